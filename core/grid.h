@@ -1,0 +1,36 @@
+// The game's 30x30 grids of signed 16-bit cells, indexed (column, row), stored column-fastest.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace tessary {
+
+inline constexpr int kGridSize = 30;
+inline constexpr int kGridCells = kGridSize * kGridSize;
+// The visible 10x10 board is the block of columns and rows 10..19; the ten cells on every side
+// are a border of holes, wide enough that no jump ever needs a range check.
+inline constexpr int kBoardFirst = 10;
+inline constexpr int kBoardLast = 19;
+inline constexpr int kBoardSize = 10;
+
+struct Grid {
+    std::array<std::int16_t, kGridCells> cells{};
+
+    static constexpr int IndexOf(int column, int row) { return column + row * kGridSize; }
+
+    // @pre column and row in 0..29
+    constexpr std::int16_t& at(int column, int row) { return cells[IndexOf(column, row)]; }
+    constexpr std::int16_t at(int column, int row) const { return cells[IndexOf(column, row)]; }
+
+    constexpr void Fill(std::int16_t value) { cells.fill(value); }
+
+    friend constexpr bool operator==(const Grid&, const Grid&) = default;
+};
+
+// True when (column, row) lies inside the 30x30 grid.
+constexpr bool InsideGrid(int column, int row) {
+    return column >= 0 && column < kGridSize && row >= 0 && row < kGridSize;
+}
+
+}  // namespace tessary

@@ -1,0 +1,78 @@
+// The jump table of the seven piece kinds, and marking the squares a chosen piece can reach.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "cell_codes.h"
+#include "game_state.h"
+#include "window_port.h"
+
+namespace tessary {
+
+inline constexpr int kPatternSpan = 7;   // offsets -3..+3 in each direction
+inline constexpr int kPatternReach = 3;
+inline constexpr int kPatternKinds = 11; // slots 0 and 8..10 hold no piece and stay zero
+
+// Indexed (dx + 3, dy + 3, kind), first index fastest. 1 means the kind may jump by (dx, dy).
+struct MovePatternTable {
+    std::array<std::int16_t, kPatternSpan * kPatternSpan * kPatternKinds> values{};
+
+    static constexpr int IndexOf(int i, int j, int kind) {
+        return i + j * kPatternSpan + kind * kPatternSpan * kPatternSpan;
+    }
+    constexpr std::int16_t at(int i, int j, int kind) const { return values[IndexOf(i, j, kind)]; }
+    constexpr std::int16_t& at(int i, int j, int kind) { return values[IndexOf(i, j, kind)]; }
+    // @pre kind in 0..10, dx and dy in -3..+3
+    constexpr bool Jumps(int kind, int dx, int dy) const {
+        return at(dx + kPatternReach, dy + kPatternReach, kind) == 1;
+    }
+};
+
+// The one place the jumps are written down; the game and the solver both read its result.
+constexpr MovePatternTable MakeMovePatterns() {
+    struct Jump {
+        std::int8_t kind, dx, dy;
+    };
+    constexpr Jump kJumps[] = {
+        // RedPiece: one square orthogonally.
+        {1, 0, -1}, {1, 0, 1}, {1, -1, 0}, {1, 1, 0},
+        // GreenPiece: one square diagonally.
+        {2, -1, -1}, {2, -1, 1}, {2, 1, 1}, {2, 1, -1},
+        // BluePiece: the four knight jumps a quarter turn carries into one another (a windmill).
+        {3, -1, -2}, {3, 2, -1}, {3, 1, 2}, {3, -2, 1},
+        // CyanPiece: the ring at distance 2 without its corners.
+        {4, -2, -1}, {4, -2, 0}, {4, -2, 1}, {4, 2, -1}, {4, 2, 0}, {4, 2, 1},
+        {4, -1, -2}, {4, 0, -2}, {4, 1, -2}, {4, -1, 2}, {4, 0, 2}, {4, 1, 2},
+        // PurplePiece: exactly three squares orthogonally.
+        {5, -3, 0}, {5, 3, 0}, {5, 0, -3}, {5, 0, 3},
+        // YellowPiece: the four corners of the ring at distance 2.
+        {6, -2, 2}, {6, -2, -2}, {6, 2, 2}, {6, 2, -2},
+    };
+    MovePatternTable table{};
+    for (const Jump& jump : kJumps) {
+        table.at(jump.dx + kPatternReach, jump.dy + kPatternReach, jump.kind) = 1;
+    }
+    // StarPiece: every square within three columns and three rows.
+    for (int i = 0; i < kPatternSpan; ++i) {
+        for (int j = 0; j < kPatternSpan; ++j) table.at(i, j, 7) = 1;
+    }
+    table.at(kPatternReach, kPatternReach, 7) = 0;
+    return table;
+}
+
+// Program-wide; filled once by BuildMovePatterns and read-only afterwards.
+extern MovePatternTable MovePatterns;
+
+void BuildMovePatterns();
+
+// Marks in MarkGrid, and shows inverted, every square the piece of `kind` at (column, row) can
+// land on; writes 0 into the rest of the 7x7 window. Refreshes the board once.
+// @pre kind in 1..7, column and row in 10..19
+void MarkReachable(GameState& state, GameWindowPort& window, std::int16_t kind,
+                   std::int16_t column, std::int16_t row);
+
+// Unmarks and restores every marked square of the visible board; refreshes the board once.
+void ClearMarks(GameState& state, GameWindowPort& window);
+
+}  // namespace tessary

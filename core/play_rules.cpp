@@ -1,0 +1,70 @@
+// HandleBoardClick: the four cases of a press on the board and the verdict after a move.
+#include "play_rules.h"
+
+#include "cell_codes.h"
+#include "move_patterns.h"
+
+namespace tessary {
+namespace {
+
+void StartEffect(GameState& state, std::uint8_t effect) {
+    state.InputMode = 0;
+    state.EffectState = effect;
+    state.EffectX = 0;
+    state.EffectY = 0;
+}
+
+// Only the two counters decide; the grid is never counted.
+void DecideStage(GameState& state, GameWindowPort& window) {
+    if (state.TargetsLeft < 1) {
+        StartEffect(state, 1);
+        // The interval is already the play interval: every effect returns it there when it ends.
+        window.EnableEffectTimer();
+        state.Score = static_cast<std::int16_t>(state.Score + state.MoveLimit - state.MovesUsed);
+    } else if (state.MovesUsed >= state.MoveLimit) {
+        StartEffect(state, 2);
+        window.SetEffectInterval(kFailureIntervalMs);
+        window.EnableEffectTimer();
+        window.DisableGiveUp();
+    }
+}
+
+void MoveChosenPiece(GameState& state, GameWindowPort& window, std::int16_t column,
+                     std::int16_t row) {
+    CellCode& destination = state.PlayGrid.at(column, row);
+    const bool usesUpGoal = destination == Target;
+    // A piece that lands on a goal square is used up together with it.
+    destination = usesUpGoal ? TargetTrace : state.SelCode;
+    state.PlayGrid.at(state.SelCol, state.SelRow) = Floor;
+    state.MarkGrid.at(column, row) = 0;
+    ClearMarks(state, window);
+    window.DrawBoard();
+    if (usesUpGoal) --state.TargetsLeft;
+    ++state.MovesUsed;
+    state.InputMode = 1;
+    DecideStage(state, window);
+}
+
+}  // namespace
+
+void HandleBoardClick(GameState& state, GameWindowPort& window, int button, std::int16_t column,
+                      std::int16_t row) {
+    const CellCode pressed = state.PlayGrid.at(column, row);
+    if (state.InputMode == 0) {
+        // Locked: nothing but the counters below.
+    } else if (state.InputMode == 1 && button == kLeftButton && HoldsPiece(pressed)) {
+        MarkReachable(state, window, PieceKind(pressed), column, row);
+        state.SelCol = column;
+        state.SelRow = row;
+        state.SelCode = pressed;
+        state.InputMode = 2;
+    } else if (state.InputMode == 2 && button == kLeftButton && state.MarkGrid.at(column, row) == 1) {
+        MoveChosenPiece(state, window, column, row);
+    } else {
+        ClearMarks(state, window);
+        state.InputMode = 1;
+    }
+    window.ShowCounters();
+}
+
+}  // namespace tessary

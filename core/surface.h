@@ -1,0 +1,71 @@
+// Pixel surfaces of RGB32 pixels and the block transfers, boxes and outlines drawn on them.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace tessary {
+
+// 0xffRRGGBB, the layout of QImage::Format_RGB32. The top byte is always 0xff; every raster
+// operation works on the 24 colour bits only, so the top byte survives inversion and XOR.
+using Rgb32 = std::uint32_t;
+
+constexpr Rgb32 Rgb(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+    return 0xff000000u | (Rgb32{red} << 16) | (Rgb32{green} << 8) | Rgb32{blue};
+}
+constexpr std::uint8_t RedOf(Rgb32 pixel) { return static_cast<std::uint8_t>(pixel >> 16); }
+constexpr std::uint8_t GreenOf(Rgb32 pixel) { return static_cast<std::uint8_t>(pixel >> 8); }
+constexpr std::uint8_t BlueOf(Rgb32 pixel) { return static_cast<std::uint8_t>(pixel); }
+
+inline constexpr Rgb32 kBlack = Rgb(0, 0, 0);
+inline constexpr Rgb32 kWhite = Rgb(255, 255, 255);
+
+// The raster operations of a classic blitter: source copy, source AND destination,
+// source XOR destination, and inverting the destination without reading a source.
+enum class RasterOp { Copy, And, Xor, Invert };
+
+class Surface {
+public:
+    Surface() = default;
+    // @pre width and height >= 0
+    Surface(int width, int height, Rgb32 fill = kWhite);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool empty() const { return pixels_.empty(); }
+
+    // Rows are contiguous; the stride is width() pixels.
+    Rgb32* data() { return pixels_.data(); }
+    const Rgb32* data() const { return pixels_.data(); }
+    Rgb32* row(int y) { return pixels_.data() + static_cast<std::ptrdiff_t>(y) * width_; }
+    const Rgb32* row(int y) const {
+        return pixels_.data() + static_cast<std::ptrdiff_t>(y) * width_;
+    }
+    // @pre (x, y) inside the surface
+    Rgb32 pixel(int x, int y) const { return row(y)[x]; }
+    void setPixel(int x, int y, Rgb32 colour) { row(y)[x] = colour; }
+
+    void Clear(Rgb32 colour);
+    // Both corner pixels included; whatever lies outside the surface is skipped.
+    void FillBox(int x1, int y1, int x2, int y2, Rgb32 colour);
+    void OutlineBox(int x1, int y1, int x2, int y2, Rgb32 colour);
+
+    friend bool operator==(const Surface&, const Surface&) = default;
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<Rgb32> pixels_;
+};
+
+// Combines the width x height rectangle at (sourceX, sourceY) of `source` into the rectangle at
+// (destX, destY) of `dest`. The rectangle is clipped to both surfaces: only the part that lies
+// inside both is touched, and nothing outside either is read or written. With RasterOp::Invert
+// the source is not read (it may be `dest` itself).
+void BlockTransfer(Surface& dest, int destX, int destY, int width, int height,
+                   const Surface& source, int sourceX, int sourceY, RasterOp op);
+
+// Inverts the colour bits of every pixel of a rectangle of `dest`, clipped to it.
+void InvertRect(Surface& dest, int x, int y, int width, int height);
+
+}  // namespace tessary
