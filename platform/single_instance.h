@@ -1,0 +1,26 @@
+// One running copy per program: a lock file in the user's runtime directory.
+#pragma once
+
+#include <QLockFile>
+#include <QString>
+#include <memory>
+
+namespace tessary {
+
+class SingleInstance {
+public:
+    // `programName` names the lock file; `directory` defaults to the user's runtime directory.
+    explicit SingleInstance(const QString& programName, const QString& directory = {});
+
+    // True when this process now holds the lock. A lock left behind by a copy that crashed is
+    // taken over, because its owner is no longer running.
+    bool acquire();
+
+    QString lockFilePath() const { return path_; }
+
+private:
+    QString path_;
+    std::unique_ptr<QLockFile> lock_;
+};
+
+}  // namespace tessary
