@@ -10,9 +10,9 @@
 
 namespace tessary {
 
-inline constexpr int kPatternSpan = 7;   // offsets -3..+3 in each direction
+inline constexpr int kPatternSpan = 7;  // offsets -3..+3 in each direction
 inline constexpr int kPatternReach = 3;
-inline constexpr int kPatternKinds = 11; // slots 0 and 8..10 hold no piece and stay zero
+inline constexpr int kPatternKinds = 11;  // slots 0 and 8..10 hold no piece and stay zero
 
 // Indexed (dx + 3, dy + 3, kind), first index fastest. 1 means the kind may jump by (dx, dy).
 struct MovePatternTable {
@@ -34,6 +34,7 @@ constexpr MovePatternTable MakeMovePatterns() {
     struct Jump {
         std::int8_t kind, dx, dy;
     };
+    // clang-format off
     constexpr Jump kJumps[] = {
         // RedPiece: one square orthogonally.
         {1, 0, -1}, {1, 0, 1}, {1, -1, 0}, {1, 1, 0},
@@ -49,6 +50,7 @@ constexpr MovePatternTable MakeMovePatterns() {
         // YellowPiece: the four corners of the ring at distance 2.
         {6, -2, 2}, {6, -2, -2}, {6, 2, 2}, {6, 2, -2},
     };
+    // clang-format on
     MovePatternTable table{};
     for (const Jump& jump : kJumps) {
         table.at(jump.dx + kPatternReach, jump.dy + kPatternReach, jump.kind) = 1;
@@ -69,8 +71,8 @@ void BuildMovePatterns();
 // Marks in MarkGrid, and shows inverted, every square the piece of `kind` at (column, row) can
 // land on; writes 0 into the rest of the 7x7 window. Refreshes the board once.
 // @pre kind in 1..7, column and row in 10..19
-void MarkReachable(GameState& state, GameWindowPort& window, std::int16_t kind,
-                   std::int16_t column, std::int16_t row);
+void MarkReachable(GameState& state, GameWindowPort& window, std::int16_t kind, std::int16_t column,
+                   std::int16_t row);
 
 // Unmarks and restores every marked square of the visible board; refreshes the board once.
 void ClearMarks(GameState& state, GameWindowPort& window);

@@ -58,7 +58,8 @@ void HandleBoardClick(GameState& state, GameWindowPort& window, int button, std:
         state.SelRow = row;
         state.SelCode = pressed;
         state.InputMode = 2;
-    } else if (state.InputMode == 2 && button == kLeftButton && state.MarkGrid.at(column, row) == 1) {
+    } else if (state.InputMode == 2 && button == kLeftButton &&
+               state.MarkGrid.at(column, row) == 1) {
         MoveChosenPiece(state, window, column, row);
     } else {
         ClearMarks(state, window);

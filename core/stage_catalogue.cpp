@@ -7,6 +7,7 @@ std::array<StageSlot, kStageSlots> StageTable{};
 
 namespace {
 
+// clang-format off
 constexpr std::array<StageSlot, kStageSlots> kStoredStages = {{
     {{"6003113333", "0033140333", "0000000333", "0005003333", "3000333333",
       "3333333333", "3333333333", "3333333333", "3333333333", "3333333333"},
@@ -40,6 +41,7 @@ constexpr std::array<StageSlot, kStageSlots> kStoredStages = {{
      11, 6, "特殊ブロックの使い方が鍵です。"},
     {},  // stage 14: never loaded
 }};
+// clang-format on
 
 struct TutorialCell {
     std::int16_t column, row;
@@ -56,6 +58,7 @@ struct Tutorial {
 constexpr std::int16_t kTutorialMoveLimit = 6;
 constexpr std::int16_t kTutorialTargets = 1;
 
+// clang-format off
 constexpr std::array<Tutorial, 3> kTutorials = {{
     {10, 19, {{{15, 15, RedPiece}, {15, 11, Target}}}, 2,
      "赤いコマは上下左右に１マス動けます。目的地まで動かしてみてください。"},
@@ -64,6 +67,7 @@ constexpr std::array<Tutorial, 3> kTutorials = {{
     {11, 18, {{{13, 17, BluePiece}, {18, 12, Target}}}, 2,
      "青のコマは少し特殊な動きをします。うまく操作して目的地に移動させてください。"},
 }};
+// clang-format on
 
 void BuildTutorial(GameState& state, const Tutorial& tutorial) {
     for (std::int16_t column = tutorial.floorFirst; column <= tutorial.floorLast; ++column) {

@@ -8,7 +8,8 @@ namespace tessary {
 
 void InstallFontSubstitutes() {
     const QStringList substitutes = {QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック"),
-                                     QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP")};
+                                     QStringLiteral("IPAGothic"),
+                                     QStringLiteral("Noto Sans CJK JP")};
     QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"), substitutes);
     QFont::insertSubstitutions(QStringLiteral("MS PGothic"), substitutes);
 }

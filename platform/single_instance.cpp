@@ -8,7 +8,8 @@ namespace tessary {
 
 SingleInstance::SingleInstance(const QString& programName, const QString& directory) {
     QString folder = directory;
-    if (folder.isEmpty()) folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (folder.isEmpty()) folder = QDir::tempPath();
     path_ = QDir(folder).filePath(programName + QStringLiteral(".lock"));
     lock_ = std::make_unique<QLockFile>(path_);
