@@ -1,7 +1,9 @@
 // Pixel surfaces of RGB32 pixels and the block transfers, boxes and outlines drawn on them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace tessary {
@@ -27,7 +29,8 @@ enum class RasterOp { Copy, And, Xor, Invert };
 class Surface {
 public:
     Surface() = default;
-    // @pre width and height >= 0
+    // A negative width or height is taken as 0. The fill, like every colour drawn by Clear,
+    // FillBox and OutlineBox, gets the top byte 0xff whatever its own top byte says.
     Surface(int width, int height, Rgb32 fill = kWhite);
 
     int width() const { return width_; }
@@ -46,7 +49,8 @@ public:
     void setPixel(int x, int y, Rgb32 colour) { row(y)[x] = colour; }
 
     void Clear(Rgb32 colour);
-    // Both corner pixels included; whatever lies outside the surface is skipped.
+    // Both corner pixels included, the corners in either order; whatever lies outside the
+    // surface is skipped. An outline whose side lies outside draws only its other sides.
     void FillBox(int x1, int y1, int x2, int y2, Rgb32 colour);
     void OutlineBox(int x1, int y1, int x2, int y2, Rgb32 colour);
 
@@ -61,11 +65,32 @@ private:
 // Combines the width x height rectangle at (sourceX, sourceY) of `source` into the rectangle at
 // (destX, destY) of `dest`. The rectangle is clipped to both surfaces: only the part that lies
 // inside both is touched, and nothing outside either is read or written. With RasterOp::Invert
-// the source is not read (it may be `dest` itself).
+// the source is not read (it may be `dest` itself) and the rectangle is clipped to `dest` only.
+// A width or height of 0 or less transfers nothing. `source` may be `dest` itself, also with
+// overlapping rectangles: every source pixel is read before the transfer writes over it.
+// Allocates nothing.
 void BlockTransfer(Surface& dest, int destX, int destY, int width, int height,
                    const Surface& source, int sourceX, int sourceY, RasterOp op);
 
 // Inverts the colour bits of every pixel of a rectangle of `dest`, clipped to it.
 void InvertRect(Surface& dest, int x, int y, int width, int height);
+
+// A transfer rectangle that lies wholly inside both of its areas.
+struct ClippedTransfer {
+    int destX = 0;
+    int destY = 0;
+    int sourceX = 0;
+    int sourceY = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// Clips the width x height rectangle at (sourceX, sourceY) of a source area of
+// sourceWidth x sourceHeight, laid at (destX, destY) of a destination area of
+// destWidth x destHeight, to the part inside both, keeping source and destination pixels paired.
+// None when nothing remains. Safe for any int values (no overflow).
+std::optional<ClippedTransfer> ClipTransfer(int destX, int destY, int width, int height,
+                                            int destWidth, int destHeight, int sourceX, int sourceY,
+                                            int sourceWidth, int sourceHeight);
 
 }  // namespace tessary
