@@ -1,0 +1,84 @@
+// The stage editor without its toolkit: the painted grid, the palette, the move preview, export.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "cell_codes.h"
+#include "editor_window_port.h"
+#include "problem_file.h"
+#include "surface.h"
+
+namespace tessary {
+
+inline constexpr int kEditBoardSize = 400;  // 10 x 10 cells of 40 x 40
+inline constexpr int kPaletteWidth = 80;    // 2 columns of 40
+inline constexpr int kPaletteHeight = 200;  // 5 rows of 40
+inline constexpr int kPreviewSize = 70;     // 7 x 7 squares of 10 x 10
+
+inline constexpr Rgb32 kPreviewCentre = Rgb(200, 0, 0);
+
+// The part that palette position (column, row) offers; none outside the 2 x 5 palette.
+// Column 0 holds 0, 1, 3, 4, 5 from the top and column 1 holds 6..10, so TargetTrace never
+// appears.
+std::optional<CellCode> PaletteCodeAt(int column, int row);
+
+// The label text of a part: its name, a space each side, between double quotes. Empty for a
+// code the palette does not offer.
+std::string PartLabelText(CellCode code);
+
+// The completion and failure boxes of an export under `name`, lines joined by CR LF.
+inline constexpr std::string_view kExportDoneTitle = "問題ファイル作成完了";
+inline constexpr std::string_view kExportFailedTitle = "問題ファイルを作成できません";
+std::string ExportDoneText(const std::string& appDir, const std::string& name,
+                           const std::string& submissionAddress);
+std::string ExportFailedText(const std::string& name, WriteFailure failure);
+
+class EditorController {
+public:
+    // `atlas` is the tile atlas (the hidden `Ppic`); it must outlive the controller.
+    // `previewBackground` is the toolkit's default background of a picture surface.
+    EditorController(EditorWindowPort& window, const Surface& atlas, Rgb32 previewBackground,
+                     std::string submissionAddress);
+
+    // Runs once before the window is first shown. False when another copy already runs: the
+    // caller then ends the program without showing anything.
+    bool OpenEditor();
+    void ClearEditGrid();
+    void DrawEditBoard();
+    // Presses of any button, in pixels of the drawing area; presses outside it are ignored.
+    void PaintCell(double x, double y);
+    void ChoosePart(double x, double y);
+    // Draws the jump preview of `code` over whatever `picMove` holds.
+    void MovePreview(CellCode code);
+    void UpdateOutputButton();
+    void ExportProblem();
+
+    CellCode PaletteCode() const { return paletteCode_; }
+    const BoardCells& EditGrid() const { return editGrid_; }
+    const std::string& AppDir() const { return appDir_; }
+    const std::string& SubmissionAddress() const { return submissionAddress_; }
+
+    const Surface& BoardSurface() const { return board_; }      // Mpic, 400 x 400
+    const Surface& PaletteSurface() const { return palette_; }  // Tpic, 80 x 200
+    const Surface& PreviewSurface() const { return preview_; }  // picMove, 70 x 70
+
+private:
+    void DrawPalette();
+
+    EditorWindowPort& window_;
+    const Surface& atlas_;
+    Rgb32 previewBackground_;
+    std::string submissionAddress_;
+
+    CellCode paletteCode_ = Floor;
+    BoardCells editGrid_{};
+    std::string appDir_;
+
+    Surface board_;
+    Surface palette_;
+    Surface preview_;
+};
+
+}  // namespace tessary
