@@ -1,0 +1,329 @@
+// The run flow, the four effect states, the help panel and the game's start and close.
+#include "game_controller.h"
+
+#include <cmath>
+#include <string_view>
+
+#include "cell_codes.h"
+#include "editor_lookup.h"
+#include "help_texts.h"
+#include "move_patterns.h"
+#include "play_rules.h"
+#include "record_file.h"
+#include "stage_catalogue.h"
+#include "tiles.h"
+
+namespace tessary {
+namespace {
+
+constexpr std::string_view kProductCaption = "Tessary";
+constexpr std::string_view kContinuedCaption = "Tessary  - continued -";
+constexpr std::string_view kNoticeTitle = "Tessary　βバージョン";
+constexpr std::string_view kNoticeText =
+    "このソフトはβ版です。\r\nこのパズルのステージを募集しています。\r\n"
+    "詳しくはReadMeをお読みください。";
+constexpr std::string_view kStartUpLine =
+    "β版ではメニューバーのサブよりエディタを起動することが可能です。\n";
+constexpr std::string_view kLastStageText =
+    "β版のステージはここまでです。\r\nぜひあなたの作ったステージを投稿してください！";
+
+constexpr int kLastStage = 13;
+constexpr int kRecordFlagRange = 5000;
+// Where the effect pictures' mask half lies on the board: centred.
+constexpr int kEffectLeft = 50;
+constexpr int kEffectTop = 100;
+
+}  // namespace
+
+std::optional<GridCell> CellAtPoint(double x, double y) {
+    // Divide and floor in floating point first, so -1 maps to column 9, not 10.
+    const double column = std::floor(x / kTileSize) + kBoardFirst;
+    const double row = std::floor(y / kTileSize) + kBoardFirst;
+    // Also false for NaN, and checked before any conversion so a far position cannot overflow.
+    if (!(column >= 0 && column < kGridSize && row >= 0 && row < kGridSize)) return std::nullopt;
+    return GridCell{static_cast<int>(column), static_cast<int>(row)};
+}
+
+std::string StageCaption(int stageNo, int score) {
+    return "Tessary  - stage" + SignedNumberText(stageNo) + " /" + SignedNumberText(score) +
+           " point -";
+}
+
+GameController::GameController(GameView& view, const BoardPictures& pictures)
+    : view_(view), pictures_(pictures), board_(kBoardPixels, kBoardPixels, kWhite) {
+    // Enough for the longest panel text, so pointing at squares does not allocate.
+    helpText_.reserve(512);
+    helpText_ = kInitialHelpText;
+}
+
+bool GameController::OpenGame() {
+    BuildStageTable();
+    BuildMovePatterns();
+    state_.InputMode = 0;
+    state_.EffectState = 0;
+    if (!view_.AcquireSingleInstance()) return false;
+
+    view_.SetCaption(kProductCaption);
+    view_.SetMenuEnabled(MenuItem::Start, true);
+    view_.SetMenuEnabled(MenuItem::Continue, false);
+    view_.SetMenuEnabled(MenuItem::End, true);
+    view_.SetMenuEnabled(MenuItem::GiveUp, false);
+    view_.SetMenuEnabled(MenuItem::Editor, true);
+    view_.DisableEffectTimer();
+    view_.SetEffectInterval(kPlayIntervalMs);
+    view_.SetHelpText(helpText_);
+    view_.SetCounterTexts("", "");
+
+    state_.AppDir.clear();
+    const std::optional<std::string> bytes =
+        view_.ReadRecordFile(state_.AppDir + std::string(kRecordFileName));
+    // Whatever cannot be read counts as a first start; the game starts in every case.
+    const RecordValues record = bytes ? ParseRecordFile(*bytes) : RecordValues{};
+    state_.RecordFlag = record.RecordFlag;
+    state_.HiScore = record.HiScore;
+    if (state_.RecordFlag == 0) {
+        view_.ShowMessage(MessageIcon::Information, kNoticeTitle, kNoticeText);
+    }
+    view_.PrintOnBoard(board_, 0, 0, kStartUpLine);
+    RefreshBoard();
+    return true;
+}
+
+void GameController::CloseGame() {
+    const double r = std::generate_canonical<double, 32>(random_);
+    // The floor of r * 5000 + 1; held to 5000 in case rounding ever lets r reach 1.
+    int n = static_cast<int>(std::floor(r * kRecordFlagRange + 1));
+    if (n > kRecordFlagRange) n = kRecordFlagRange;
+    if (n < 1) n = 1;
+    const std::string name = state_.AppDir + std::string(kRecordFileName);
+    if (!view_.WriteRecordFile(name,
+                               FormatRecordFile(static_cast<std::int16_t>(n), state_.HiScore))) {
+        view_.ShowMessage(MessageIcon::Warning, kProductCaption,
+                          "記録ファイル「" + name +
+                              "」に書き込めませんでした。\r\n"
+                              "ハイスコア" +
+                              SignedNumberText(state_.HiScore) +
+                              " 点はこのファイルに保存されていません。前回までの記録はそのまま"
+                              "残っています。\r\nこのフォルダに書き込めるか、ディスクに空きがある"
+                              "かを確かめてください。");
+    }
+}
+
+void GameController::StartRun() {
+    state_.StageNo = 1;
+    state_.MovesUsed = 0;
+    state_.Score = 0;
+    state_.InputMode = 1;
+    view_.SetCaption(StageCaption(1, 0));
+    SetUpStage(state_, *this, state_.StageNo);
+    view_.SetMenuEnabled(MenuItem::Start, false);
+    view_.SetMenuEnabled(MenuItem::GiveUp, true);
+}
+
+void GameController::ContinueRun() {
+    view_.SetMenuEnabled(MenuItem::Continue, false);
+    state_.MovesUsed = 0;
+    state_.Score = 0;
+    state_.InputMode = 1;
+    view_.SetCaption(kContinuedCaption);
+    SetUpStage(state_, *this, state_.StageNo);
+    view_.SetMenuEnabled(MenuItem::Start, false);
+    view_.SetMenuEnabled(MenuItem::GiveUp, true);
+}
+
+void GameController::GiveUp() {
+    view_.SetMenuEnabled(MenuItem::GiveUp, false);
+    state_.InputMode = 0;
+    state_.EffectState = 2;
+    state_.EffectX = 0;
+    state_.EffectY = 0;
+    view_.SetEffectInterval(kFailureIntervalMs);
+    view_.EnableEffectTimer();
+}
+
+void GameController::EndGame() {
+    // Closing the window runs CloseGame, so End writes the record file exactly as closing does.
+    view_.CloseWindow();
+}
+
+void GameController::LaunchEditor() {
+#ifdef _WIN32
+    constexpr bool windows = true;
+#else
+    constexpr bool windows = false;
+#endif
+    const std::string programDirectory = view_.ProgramDirectory();
+    for (const std::string& candidate :
+         EditorCandidates(programDirectory, view_.ProgramSearchPath(), windows)) {
+        if (view_.IsExecutableFile(candidate) && view_.StartDetached(candidate)) return;
+    }
+    const std::string name = EditorProgramName(windows);
+    view_.ShowMessage(MessageIcon::Warning, kProductCaption,
+                      "エディタ「" + name +
+                          "」を起動できませんでした。\r\n"
+                          "探した場所：ゲームと同じフォルダ（" +
+                          programDirectory + "）と、環境変数 PATH のフォルダ。\r\n" + name +
+                          " をゲームと同じフォルダに置いてから、もう一度選んでください。");
+}
+
+void GameController::EffectTick() {
+    switch (state_.EffectState) {
+        case 1:
+            TickClearWipe();
+            break;
+        case 2:
+            TickFailureMosaic();
+            break;
+        case 3:
+            TickAdvance();
+            break;
+        case 4:
+            TickFinale();
+            break;
+        default:
+            break;
+    }
+}
+
+void GameController::TickClearWipe() {
+    // Every sixth column from EffectX on; the seventh tick's column 300 lies past the picture
+    // and is clipped away by the composition.
+    for (int d = 0; d <= 294; d += 6) {
+        const int x = d + state_.EffectX;
+        ComposeMasked(board_, kEffectLeft + x, kEffectTop, pictures_.GDpic, x, 0, 1,
+                      kEffectHalfHeight);
+    }
+    ++state_.EffectX;
+    if (state_.EffectX > 6) {
+        state_.EffectState = 3;
+        view_.SetEffectInterval(kAdvancePauseMs);
+    }
+    RefreshBoard();
+}
+
+void GameController::TickFailureMosaic() {
+    for (int d = 0; d <= 280; d += 20) {
+        for (int e = 0; e <= 180; e += 20) {
+            const int x = d + state_.EffectX;
+            const int y = e + state_.EffectY;
+            ComposeMasked(board_, kEffectLeft + x, kEffectTop + y, pictures_.BADpic, x, y, 10, 10);
+        }
+    }
+    state_.EffectX = static_cast<std::int16_t>(state_.EffectX + 10);
+    if (state_.EffectX > 10) {
+        state_.EffectX = 0;
+        state_.EffectY = static_cast<std::int16_t>(state_.EffectY + 10);
+        if (state_.EffectY > 10) {
+            state_.EffectState = 4;
+            view_.SetEffectInterval(kAdvancePauseMs);
+        }
+    }
+    RefreshBoard();
+    SetHelpText(kFailureHelpText);
+}
+
+void GameController::TickAdvance() {
+    view_.DisableEffectTimer();
+    view_.SetEffectInterval(kPlayIntervalMs);
+    ++state_.StageNo;
+    state_.InputMode = 1;
+    state_.MovesUsed = 0;
+    view_.SetCaption(StageCaption(state_.StageNo, state_.Score));
+    if (state_.StageNo == kLastStage + 1) {
+        // Shown with the timer off, so no tick can run while the box is open.
+        view_.ShowMessage(MessageIcon::Information,
+                          "あなたのスコアは" + SignedNumberText(state_.Score) + " でした。",
+                          kLastStageText);
+        state_.InputMode = 0;
+        view_.SetEffectInterval(kFailureIntervalMs);
+        view_.EnableEffectTimer();
+        DisableGiveUp();
+        state_.StageNo = 1;
+        state_.EffectState = 4;
+    } else {
+        SetUpStage(state_, *this, state_.StageNo);
+    }
+}
+
+void GameController::TickFinale() {
+    for (int i = 0; i <= 200; i += 2) {
+        const auto grey = static_cast<std::uint8_t>(i / 2);
+        board_.OutlineBox(i, i, kBoardPixels - 1 - i, kBoardPixels - 1 - i, Rgb(grey, grey, grey));
+    }
+    if (state_.Score > state_.HiScore) {
+        state_.HiScore = state_.Score;
+        std::string text = helpText_;
+        text += "\r\nYou get Hiscore !\r\n";
+        text += SignedNumberText(state_.Score);
+        text += " Pts.";
+        SetHelpText(text);
+    }
+    view_.DisableEffectTimer();
+    view_.SetEffectInterval(kPlayIntervalMs);
+    state_.EffectState = 0;
+    view_.SetMenuEnabled(MenuItem::Start, true);
+    if (state_.StageNo > 1) view_.SetMenuEnabled(MenuItem::Continue, true);
+}
+
+void GameController::BoardPress(int button, double x, double y) {
+    const std::optional<GridCell> cell = CellAtPoint(x, y);
+    if (!cell || cell->column < kBoardFirst || cell->column > kBoardLast ||
+        cell->row < kBoardFirst || cell->row > kBoardLast)
+        return;
+    HandleBoardClick(state_, *this, button, static_cast<std::int16_t>(cell->column),
+                     static_cast<std::int16_t>(cell->row));
+}
+
+void GameController::ExplainCell(double x, double y) {
+    if (state_.InputMode != 1) return;
+    // While a button is held the pointer may be far off the board; past the grid the move is
+    // ignored, within it the border cells hold holes and show the hint.
+    const std::optional<GridCell> cell = CellAtPoint(x, y);
+    if (!cell) return;
+    SetHelpText(ExplanationOf(state_.PlayGrid.at(cell->column, cell->row), state_.StageHint));
+}
+
+void GameController::InvertCell(std::int16_t column, std::int16_t row) {
+    InvertRect(board_, (column - kBoardFirst) * kTileSize, (row - kBoardFirst) * kTileSize,
+               kTileSize, kTileSize);
+}
+
+void GameController::RefreshBoard() { view_.RefreshBoard(); }
+
+void GameController::DrawBoard() {
+    for (int column = kBoardFirst; column <= kBoardLast; ++column) {
+        for (int row = kBoardFirst; row <= kBoardLast; ++row) {
+            const int x = (column - kBoardFirst) * kTileSize;
+            const int y = (row - kBoardFirst) * kTileSize;
+            const CellCode code = state_.PlayGrid.at(column, row);
+            if (const std::optional<std::int16_t> tile = TileOffset(code)) {
+                BlockTransfer(board_, x, y, kTileSize, kTileSize, pictures_.TileAtlas, *tile, 0,
+                              RasterOp::Copy);
+            } else if (code == Hole) {
+                board_.FillBox(x, y, x + kTileSize - 1, y + kTileSize - 1, kBlack);
+            }
+        }
+    }
+    ShowCounters();
+    RefreshBoard();
+}
+
+void GameController::ShowCounters() {
+    // Plain digits here, unlike the captions' sign position. Short strings stay in place.
+    const std::string movesUsed = std::to_string(state_.MovesUsed);
+    const std::string moveLimit = std::to_string(state_.MoveLimit);
+    view_.SetCounterTexts(movesUsed, moveLimit);
+}
+
+void GameController::SetEffectInterval(int milliseconds) { view_.SetEffectInterval(milliseconds); }
+
+void GameController::EnableEffectTimer() { view_.EnableEffectTimer(); }
+
+void GameController::DisableGiveUp() { view_.SetMenuEnabled(MenuItem::GiveUp, false); }
+
+void GameController::SetHelpText(std::string_view text) {
+    helpText_.assign(text);
+    view_.SetHelpText(helpText_);
+}
+
+}  // namespace tessary

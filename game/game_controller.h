@@ -1,0 +1,98 @@
+// The game's run flow without a toolkit: menus, board drawing, effects, help panel, start and
+// close.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "game_state.h"
+#include "game_view.h"
+#include "surface.h"
+#include "window_port.h"
+
+namespace tessary {
+
+inline constexpr int kBoardPixels = 400;
+inline constexpr int kAdvancePauseMs = 2000;
+
+// The built-in pictures the board is drawn from; they must outlive the controller.
+struct BoardPictures {
+    const Surface& TileAtlas;  // 600 x 40
+    const Surface& GDpic;      // 300 x 400
+    const Surface& BADpic;     // 300 x 400
+};
+
+struct GridCell {
+    int column;
+    int row;
+    friend bool operator==(const GridCell&, const GridCell&) = default;
+};
+
+// Column floor(x / 40) + 10 and row floor(y / 40) + 10 of a board pixel position; nothing when
+// that cell lies outside the 30x30 grid (or the position is not a number), so that no caller
+// can read a grid outside its cells.
+std::optional<GridCell> CellAtPoint(double x, double y);
+
+// "Tessary  - stage 2 / 2 point -"
+std::string StageCaption(int stageNo, int score);
+
+class GameController : public GameWindowPort {
+public:
+    GameController(GameView& view, const BoardPictures& pictures);
+
+    // The window's creation: false when another copy of the game runs, and this one must end
+    // at once without a window, a message or touching the record file.
+    bool OpenGame();
+    // The window's close, whatever closed it. A record file that cannot be written is reported
+    // and the old file is left as it was; the window closes all the same.
+    void CloseGame();
+
+    void StartRun();
+    void ContinueRun();
+    void GiveUp();
+    void EndGame();
+    void LaunchEditor();
+
+    // One tick of the effect timer; the timer itself is the view's, no clock is read here.
+    void EffectTick();
+
+    // Pointer events in pixels of the 400x400 board. A press outside the board is ignored.
+    void BoardPress(int button, double x, double y);
+    void ExplainCell(double x, double y);
+
+    // The rules' window port, drawn into the board surface.
+    void InvertCell(std::int16_t column, std::int16_t row) override;
+    void RefreshBoard() override;
+    void DrawBoard() override;
+    void ShowCounters() override;
+    void SetEffectInterval(int milliseconds) override;
+    void EnableEffectTimer() override;
+    void DisableGiveUp() override;
+
+    GameState& state() { return state_; }
+    const GameState& state() const { return state_; }
+    Surface& board() { return board_; }
+    const Surface& board() const { return board_; }
+    const std::string& helpText() const { return helpText_; }
+
+private:
+    void SetHelpText(std::string_view text);
+    void TickClearWipe();
+    void TickFailureMosaic();
+    void TickAdvance();
+    void TickFinale();
+
+    GameView& view_;
+    BoardPictures pictures_;
+    GameState state_;
+    Surface board_;
+    // The help panel is read-only to the user, so this copy is always what it shows; the finale
+    // appends to it.
+    std::string helpText_;
+    // Never seeded: only a first number other than 0 matters in the record file.
+    std::minstd_rand random_;
+};
+
+}  // namespace tessary

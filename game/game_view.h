@@ -1,0 +1,56 @@
+// What the game controller asks of its window beyond the rules' board port.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "surface.h"
+#include "window_port.h"
+
+namespace tessary {
+
+enum class MenuItem : std::uint8_t { Start, Continue, End, GiveUp, Editor };
+
+enum class MessageIcon : std::uint8_t { Information, Warning };
+
+// The board operations of GameWindowPort (InvertCell, DrawBoard, ShowCounters) are the
+// controller's own, drawn into its surface; a view implements RefreshBoard, the timer and the
+// give-up item, and everything below. All text is UTF-8.
+class GameView : public GameWindowPort {
+public:
+    virtual void SetCaption(std::string_view caption) = 0;
+    virtual void SetHelpText(std::string_view text) = 0;
+    virtual void SetMenuEnabled(MenuItem item, bool enabled) = 0;
+    virtual void SetCounterTexts(std::string_view movesUsed, std::string_view moveLimit) = 0;
+    virtual void DisableEffectTimer() = 0;
+
+    // Modal: returns once the user has closed the box. Lines are joined by CR LF.
+    virtual void ShowMessage(MessageIcon icon, std::string_view title, std::string_view text) = 0;
+
+    // Prints one line of text with its top-left corner at (x, y) of the board surface, in the
+    // toolkit's default font and colour.
+    virtual void PrintOnBoard(Surface& board, int x, int y, std::string_view line) = 0;
+
+    // True when no other copy of the game is running, and from then on none can start.
+    virtual bool AcquireSingleInstance() = 0;
+
+    // The file's bytes, or nothing when it is missing, is not a regular file, cannot be read
+    // or is larger than any record file could be.
+    virtual std::optional<std::string> ReadRecordFile(const std::string& name) = 0;
+    // Replaces the file as a whole or not at all; false when it could not be written.
+    virtual bool WriteRecordFile(const std::string& name, std::string_view bytes) = 0;
+
+    // Absolute directory of the running game program.
+    virtual std::string ProgramDirectory() = 0;
+    // The program search list as the environment gives it (PATH).
+    virtual std::string ProgramSearchPath() = 0;
+    virtual bool IsExecutableFile(const std::string& path) = 0;
+    // Starts a program as a process of its own, waiting for nothing; false when it did not start.
+    virtual bool StartDetached(const std::string& path) = 0;
+
+    virtual void CloseWindow() = 0;
+};
+
+}  // namespace tessary

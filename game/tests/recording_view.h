@@ -1,0 +1,106 @@
+// A fake game window that keeps what the controller asked of it and answers its questions.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game_view.h"
+
+namespace tessary::testing {
+
+class RecordingView : public GameView {
+public:
+    struct Message {
+        MessageIcon icon;
+        std::string title;
+        std::string text;
+        // What the window showed while the box was open.
+        std::string caption;
+        bool timerEnabled;
+    };
+
+    void RefreshBoard() override { ++refreshes; }
+    void SetEffectInterval(int milliseconds) override { interval = milliseconds; }
+    void EnableEffectTimer() override { timerEnabled = true; }
+    void DisableGiveUp() override { menu[MenuItem::GiveUp] = false; }
+    void DisableEffectTimer() override { timerEnabled = false; }
+
+    void SetCaption(std::string_view text) override { caption = text; }
+    void SetHelpText(std::string_view text) override { helpText = text; }
+    void SetMenuEnabled(MenuItem item, bool enabled) override { menu[item] = enabled; }
+    void SetCounterTexts(std::string_view used, std::string_view limit) override {
+        movesUsedText = used;
+        moveLimitText = limit;
+    }
+    void ShowMessage(MessageIcon icon, std::string_view title, std::string_view text) override {
+        messages.push_back({icon, std::string(title), std::string(text), caption, timerEnabled});
+    }
+    void PrintOnBoard(Surface& board, int x, int y, std::string_view line) override {
+        printed.emplace_back(line);
+        printedAt = {x, y};
+        // A mark the test can find on the board: the line's first pixel.
+        board.setPixel(x, y, kPrintMark);
+    }
+    bool AcquireSingleInstance() override { return instanceFree; }
+    std::optional<std::string> ReadRecordFile(const std::string& name) override {
+        reads.push_back(name);
+        const auto found = files.find(name);
+        if (found == files.end()) return std::nullopt;
+        return found->second;
+    }
+    bool WriteRecordFile(const std::string& name, std::string_view bytes) override {
+        writes.push_back(name);
+        if (!writable) return false;
+        files[name] = bytes;
+        return true;
+    }
+    std::string ProgramDirectory() override { return programDirectory; }
+    std::string ProgramSearchPath() override { return searchPath; }
+    bool IsExecutableFile(const std::string& path) override { return executables.count(path) > 0; }
+    bool StartDetached(const std::string& path) override {
+        attempted.push_back(path);
+        if (unstartable.count(path)) return false;
+        started.push_back(path);
+        return true;
+    }
+    void CloseWindow() override { ++closeRequests; }
+
+    bool enabled(MenuItem item) const {
+        const auto found = menu.find(item);
+        return found != menu.end() && found->second;
+    }
+
+    static constexpr Rgb32 kPrintMark = Rgb(1, 2, 3);
+
+    std::string caption;
+    std::string helpText;
+    std::map<MenuItem, bool> menu;
+    std::string movesUsedText;
+    std::string moveLimitText;
+    int interval = 12;
+    bool timerEnabled = false;
+    int refreshes = 0;
+    std::vector<Message> messages;
+    std::vector<std::string> printed;
+    std::pair<int, int> printedAt{-1, -1};
+
+    bool instanceFree = true;
+    std::map<std::string, std::string> files;
+    bool writable = true;
+    std::vector<std::string> reads;
+    std::vector<std::string> writes;
+
+    std::string programDirectory = "/opt/tessary/bin";
+    std::string searchPath = "/usr/local/bin:/usr/bin";
+    std::set<std::string> executables;
+    std::set<std::string> unstartable;
+    std::vector<std::string> attempted;
+    std::vector<std::string> started;
+    int closeRequests = 0;
+};
+
+}  // namespace tessary::testing
