@@ -1,0 +1,189 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a build tree, unpacks it into a scratch root and checks what a
+# user would get: the package fields, the installed files, and the unpacked game and editor
+# running on a virtual display. Exit 77 means skipped (the programs are not built yet).
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+readonly skipped=77
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# --- the part that runs on the virtual display (started by xvfb-run below) ---------------------
+if [ "${1:-}" = "--session" ]; then
+    bin=$2 work=$3 report=$4
+    cd "$work"
+
+    # Everything the game is given comes from the unpacked tree: PATH holds only the system's
+    # own folders, so the editor can only be found beside the game.
+    "$bin/tessary" >"$report/game.log" 2>&1 &
+    game=$!
+
+    window_named() {  # name -> id of the first visible window of exactly that title, or nothing
+        timeout 30 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1
+    }
+    shoot() { import -window root "$report/$1.png" 2>/dev/null || true; }
+
+    game_window=$(window_named Tessary) || true
+    if [ -z "$game_window" ]; then
+        shoot no-game-window
+        kill "$game" 2>/dev/null || true
+        fail "no window titled \"Tessary\" appeared; the game said: $(cat "$report/game.log")"
+    fi
+    echo "game window $game_window is up"
+
+    # Open the first menu with the mouse, step to the second (サブ) and take its one enabled
+    # item, エディタの起動; ギブアップ is disabled before a run, so the keys cannot land on it.
+    eval "$(xdotool getwindowgeometry --shell "$game_window")"
+    xdotool windowfocus --sync "$game_window" 2>/dev/null || true
+    xdotool mousemove --sync $((X + 16)) $((Y + 10)) click 1
+    sleep 0.5
+    xdotool key Right
+    sleep 0.3
+    xdotool key Down Return
+
+    editor_window=$(window_named Gridwright) || true
+    if [ -z "$editor_window" ]; then
+        shoot no-editor-window
+        kill "$game" 2>/dev/null || true
+        fail "the game's editor item opened no window titled \"Gridwright\""
+    fi
+    echo "editor window $editor_window is up"
+    shoot both-windows
+    editor=$(xdotool getwindowpid "$editor_window")
+    # The editor saves nothing at close, so ending it is all its close would do.
+    kill "$editor"
+
+    # End (F9) closes the game window through its own close path, which writes the record file.
+    xdotool windowfocus --sync "$game_window" 2>/dev/null || true
+    xdotool key F9
+    for _ in $(seq 100); do
+        kill -0 "$game" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$game" 2>/dev/null; then
+        shoot game-still-open
+        kill "$game"
+        fail "the game was still running after its End key (F9)"
+    fi
+    wait "$game" || fail "the game ended with status $?: $(cat "$report/game.log")"
+    exit 0
+fi
+
+# --- the outer part: package, unpack, inspect --------------------------------------------------
+build_dir= cpack= version= programs_built=0 depends= icon= icon_sizes=
+while [ $# -gt 0 ]; do
+    case $1 in
+        --build-dir) build_dir=$2 ;;
+        --cpack) cpack=$2 ;;
+        --version) version=$2 ;;
+        --programs-built) programs_built=$2 ;;
+        --depends) depends=$2 ;;
+        --icon) icon=$2 ;;
+        --icon-sizes) icon_sizes=$2 ;;
+        *) fail "unknown argument $1" ;;
+    esac
+    shift 2
+done
+
+if [ "$programs_built" != 1 ]; then
+    echo "skipped: the game (tessary) and the editor (LATTICE) are not both part of this build"
+    exit $skipped
+fi
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/tessary-package.XXXXXX")
+keep_scratch=0
+finish() {
+    if [ "$keep_scratch" = 1 ]; then
+        echo "the package, the unpacked tree and screenshots are kept in $scratch" >&2
+    else
+        rm -rf "$scratch"
+    fi
+}
+trap 'status=$?; [ $status -eq 0 ] || keep_scratch=1; finish; exit $status' EXIT
+
+# 1. The package itself.
+if ! "$cpack" -G DEB --config "$build_dir/CPackConfig.cmake" -B "$scratch/out" \
+    >"$scratch/cpack.log" 2>&1; then
+    cat "$scratch/cpack.log" >&2
+    fail "cpack could not build the package"
+fi
+shopt -s nullglob
+debs=("$scratch"/out/*.deb)
+shopt -u nullglob
+[ ${#debs[@]} -eq 1 ] || fail "expected one .deb from cpack, found ${#debs[@]}"
+deb=${debs[0]}
+echo "built $(basename "$deb")"
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = tessary ] || fail "package name is '$(field Package)', not tessary"
+[ "$(field Version)" = "$version" ] || fail "package version '$(field Version)' is not $version"
+[ "$(field Section)" = games ] || fail "section is '$(field Section)', not games"
+[ -n "$(field Maintainer)" ] || fail "the package names no maintainer"
+[ -n "$(field Description)" ] || fail "the package has no description"
+
+# Every package the programs need at run time is a dependency, and every dependency is a real
+# package of this system (a misspelt name would make the package uninstallable).
+depends_field=$(field Depends)
+echo "Depends: $depends_field"
+listed=$(tr ',|' '\n\n' <<<"$depends_field" | sed -e 's/(.*)//' -e 's/[[:space:]]//g' -e 's/:any$//' | grep -v '^$')
+for needed in $depends; do
+    grep -qx -- "$needed" <<<"$listed" || fail "Depends lacks $needed"
+done
+for name in $listed; do
+    dpkg-query -W -f='${Package}\n' "$name" >/dev/null 2>&1 ||
+        fail "dependency $name is not a package this system knows"
+done
+
+# 2. The files: everything under /usr, where a Debian package puts programs and data.
+outside=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v -e '^\./$' -e '^\./usr/' || true)
+[ -z "$outside" ] || fail "files outside /usr: $outside"
+
+root=$scratch/root
+dpkg-deb -x "$deb" "$root"
+for program in tessary LATTICE; do
+    [ -x "$root/usr/bin/$program" ] || fail "the package has no usr/bin/$program"
+done
+
+for entry in "$root"/usr/share/applications/*.desktop; do
+    exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
+    [ -x "$root/usr/bin/$exec_name" ] ||
+        fail "$(basename "$entry") starts '$exec_name', which the package does not hold in usr/bin"
+    icon_name=$(sed -n 's/^Icon=//p' "$entry")
+    [ "$icon_name" = "$icon" ] || fail "$(basename "$entry") names icon '$icon_name', not $icon"
+done
+[ -n "$(ls "$root"/usr/share/applications/*.desktop 2>/dev/null)" ] || fail "no desktop entries"
+
+for size in $icon_sizes; do
+    png=$root/usr/share/icons/hicolor/${size}x${size}/apps/$icon.png
+    [ -f "$png" ] || fail "no ${size}x${size} icon ($png); is assets/pictures/icon$size.png there?"
+    actual=$(identify -format '%wx%h' "$png")
+    [ "$actual" = "${size}x${size}" ] || fail "the ${size}x${size} icon is $actual pixels"
+done
+
+# The metainfo, desktop entries and icons agree with each other as installed.
+appstreamcli validate-tree --no-net "$root" || fail "appstreamcli validate-tree found faults"
+
+# 3. The unpacked programs on a virtual display, in a scratch working directory, with their own
+#    runtime directory so that a game the user has open does not make this one a second copy.
+work=$scratch/work runtime=$scratch/runtime report=$scratch/report
+mkdir -p "$work" "$report" "$scratch/home"
+mkdir -m 700 "$runtime"
+# A record file of a game that was closed before, so no first-start notice holds the window.
+printf ' 1 \r\n 0 \r\n' >"$work/tessary.yen"
+
+# A random start makes it unlikely that two builds testing at once try the same display.
+first_display=$((100 + RANDOM % 400))
+env -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS -u WAYLAND_DISPLAY \
+    PATH=/usr/bin:/bin HOME="$scratch/home" XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=xcb \
+    xvfb-run -a -n "$first_display" -s '-screen 0 1024x768x24 -nolisten tcp' \
+    bash "$here/package_test.sh" --session "$root/usr/bin" "$work" "$report"
+
+# The game writes its record file into the directory it was started in, in its CR LF form.
+grep -Eqx ' [0-9]+ '$'\r' <(head -n 1 "$work/tessary.yen") ||
+    fail "the record file's first line is not a number in the written form"
+grep -qx ' 0 '$'\r' <(sed -n 2p "$work/tessary.yen") || fail "the record file lost the best score 0"
+echo "the unpacked game showed its window, started its editor and wrote its record file"
