@@ -30,15 +30,38 @@ bool ClipCorners(int a, int b, int extent, int& lo, int& hi) {
     return lo <= hi;
 }
 
-// The row kernels. `dest` and `source` never overlap here, which lets the compiler vectorise.
-void AndRow(Rgb32* __restrict dest, const Rgb32* __restrict source, int count) {
-    for (int i = 0; i < count; ++i) dest[i] &= source[i] | kOpaque;
+// The pixel rules of the raster operations; the top byte always stays as the destination has it.
+constexpr Rgb32 AndPixel(Rgb32 dest, Rgb32 source) { return dest & (source | kOpaque); }
+constexpr Rgb32 XorPixel(Rgb32 dest, Rgb32 source) { return dest ^ (source & kColourBits); }
+
+// One row of a transfer whose source and destination do not overlap. Blocks of a fixed four
+// pixels become vector operations even where the compiler leaves loops of unknown length
+// scalar (-O2); the rest of the row runs pixel by pixel.
+template <Rgb32 (*Combine)(Rgb32, Rgb32)>
+inline void CombineRow(Rgb32* __restrict dest, const Rgb32* __restrict source, int count) {
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        for (int k = 0; k < 4; ++k) dest[i + k] = Combine(dest[i + k], source[i + k]);
+    }
+    for (; i < count; ++i) dest[i] = Combine(dest[i], source[i]);
 }
-void XorRow(Rgb32* __restrict dest, const Rgb32* __restrict source, int count) {
-    for (int i = 0; i < count; ++i) dest[i] ^= source[i] & kColourBits;
+
+inline void InvertRow(Rgb32* dest, int count) {
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        for (int k = 0; k < 4; ++k) dest[i + k] ^= kColourBits;
+    }
+    for (; i < count; ++i) dest[i] ^= kColourBits;
 }
-void InvertRow(Rgb32* dest, int count) {
-    for (int i = 0; i < count; ++i) dest[i] ^= kColourBits;
+
+// The rows of a transfer between two surfaces, stepping both row pointers by their strides;
+// one loop per operation so that nothing but the row kernel runs per row.
+template <typename RowKernel>
+inline void EachRow(Rgb32* to, std::ptrdiff_t toStride, const Rgb32* from,
+                    std::ptrdiff_t fromStride, int rows, RowKernel kernel) {
+    // Indexing from the first row, rather than stepping the pointers, never forms a pointer
+    // past the end of a surface after its last row.
+    for (std::ptrdiff_t y = 0; y < rows; ++y) kernel(to + y * toStride, from + y * fromStride);
 }
 
 // A row whose source overlaps its destination inside one surface row: walking away from the
@@ -108,22 +131,25 @@ void BlockTransfer(Surface& dest, int destX, int destY, int width, int height,
     const int h = clip->height;
 
     if (&dest != &source) {
-        for (int y = 0; y < h; ++y) {
-            Rgb32* to = dest.row(clip->destY + y) + clip->destX;
-            const Rgb32* from = source.row(clip->sourceY + y) + clip->sourceX;
-            switch (op) {
-                case RasterOp::Copy:
-                    std::memcpy(to, from, static_cast<std::size_t>(w) * sizeof(Rgb32));
-                    break;
-                case RasterOp::And:
-                    AndRow(to, from, w);
-                    break;
-                case RasterOp::Xor:
-                    XorRow(to, from, w);
-                    break;
-                case RasterOp::Invert:
-                    break;
-            }
+        Rgb32* to = dest.row(clip->destY) + clip->destX;
+        const Rgb32* from = source.row(clip->sourceY) + clip->sourceX;
+        const std::ptrdiff_t toStride = dest.width(), fromStride = source.width();
+        const std::size_t rowBytes = static_cast<std::size_t>(w) * sizeof(Rgb32);
+        switch (op) {
+            case RasterOp::Copy:
+                EachRow(to, toStride, from, fromStride, h,
+                        [rowBytes](Rgb32* d, const Rgb32* s) { std::memcpy(d, s, rowBytes); });
+                break;
+            case RasterOp::And:
+                EachRow(to, toStride, from, fromStride, h,
+                        [w](Rgb32* d, const Rgb32* s) { CombineRow<AndPixel>(d, s, w); });
+                break;
+            case RasterOp::Xor:
+                EachRow(to, toStride, from, fromStride, h,
+                        [w](Rgb32* d, const Rgb32* s) { CombineRow<XorPixel>(d, s, w); });
+                break;
+            case RasterOp::Invert:
+                break;
         }
         return;
     }
@@ -140,10 +166,10 @@ void BlockTransfer(Surface& dest, int destX, int destY, int width, int height,
                 std::memmove(to, from, static_cast<std::size_t>(w) * sizeof(Rgb32));
                 break;
             case RasterOp::And:
-                OverlappingRow(to, from, w, [](Rgb32 d, Rgb32 s) { return d & (s | kOpaque); });
+                OverlappingRow(to, from, w, AndPixel);
                 break;
             case RasterOp::Xor:
-                OverlappingRow(to, from, w, [](Rgb32 d, Rgb32 s) { return d ^ (s & kColourBits); });
+                OverlappingRow(to, from, w, XorPixel);
                 break;
             case RasterOp::Invert:
                 break;
