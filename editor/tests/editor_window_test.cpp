@@ -1,0 +1,293 @@
+// The real editor window offscreen: layout, mouse, name box, Escape, message boxes, glyphs.
+#include "editor_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+#include <vector>
+
+#include "problem_file.h"
+#include "surface_view.h"
+
+namespace tessary {
+namespace {
+
+constexpr char kAddress[] = "stages@tessary.example";
+
+struct AnsweredBox {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    bool outputEnabledMeanwhile = true;
+};
+
+// Plays the user in front of modal boxes: reads each one that opens and presses its OK button.
+class BoxAnswerer {
+public:
+    explicit BoxAnswerer(const QPushButton* output) {
+        timer_.setInterval(1);
+        QObject::connect(&timer_, &QTimer::timeout, [this, output] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            boxes.push_back({box->windowTitle(), box->text(), box->icon(), output->isEnabled()});
+            box->button(QMessageBox::Ok)->click();
+        });
+        timer_.start();
+    }
+    std::vector<AnsweredBox> boxes;
+
+private:
+    QTimer timer_;
+};
+
+class EditorWindowTest : public ::testing::Test {
+protected:
+    QTemporaryDir lockDirectory;
+    QTemporaryDir workDirectory;
+    QString previousDirectory = QDir::currentPath();
+    std::unique_ptr<EditorWindow> window;
+
+    void SetUp() override {
+        ASSERT_TRUE(lockDirectory.isValid() && workDirectory.isValid());
+        ASSERT_TRUE(QDir::setCurrent(workDirectory.path()));
+        window = std::make_unique<EditorWindow>(kAddress, lockDirectory.path());
+        ASSERT_TRUE(window->Open());
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    void TearDown() override {
+        window.reset();
+        QDir::setCurrent(previousDirectory);
+    }
+
+    template <typename T>
+    T* Control(const char* name) {
+        T* control = window->findChild<T*>(name);
+        EXPECT_NE(control, nullptr) << name;
+        return control;
+    }
+    QLineEdit* NameBox() { return Control<QLineEdit>("Filetxt"); }
+    QPushButton* Output() { return Control<QPushButton>("cmdOut"); }
+    // A press and release at (x, y) of a surface's drawing area.
+    void Press(const char* surface, int x, int y, Qt::MouseButton button = Qt::LeftButton) {
+        QTest::mouseClick(Control<SurfaceView>(surface), button, {}, QPoint(x + 2, y + 2));
+    }
+    void TypeName(const QString& name) {
+        QLineEdit* box = NameBox();
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClicks(box, name);
+    }
+    static QByteArray Read(const QString& name) {
+        QFile file(name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+TEST_F(EditorWindowTest, LaysOutEveryControlToThePixel) {
+    EXPECT_EQ(window->objectName(), "FF");
+    EXPECT_EQ(window->windowTitle(), "Gridwright");
+    EXPECT_EQ(window->size(), QSize(505, 419));
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    const Qt::WindowFlags flags = window->windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_FALSE(window->windowIcon().isNull());
+
+    struct Expected {
+        const char* name;
+        QRect geometry;
+        QString toolTip;
+    };
+    const Expected controls[] = {
+        {"Mpic", {8, 8, 404, 404}, ""},
+        {"Tpic", {416, 8, 84, 204}, "マップに置きたいパーツを選んでください。"},
+        {"labPal", {416, 216, 89, 17}, ""},
+        {"picMove", {424, 240, 74, 74}, ""},
+        {"Filetxt", {416, 360, 81, 18}, "作成する問題ファイルの名前を決めて下さい。"},
+        {"cmdOut", {416, 384, 81, 25}, "問題ファイルを作成します。"},
+    };
+    for (const Expected& c : controls) {
+        const QWidget* control = Control<QWidget>(c.name);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->geometry(), c.geometry) << c.name;
+        EXPECT_EQ(control->toolTip(), c.toolTip) << c.name;
+    }
+    // The drawing areas lie inside a 2-pixel border.
+    EXPECT_EQ(Control<SurfaceView>("Mpic")->contentsRect(), QRect(2, 2, 400, 400));
+    EXPECT_EQ(Control<SurfaceView>("Tpic")->contentsRect(), QRect(2, 2, 80, 200));
+    EXPECT_EQ(Control<SurfaceView>("picMove")->contentsRect(), QRect(2, 2, 70, 70));
+
+    EXPECT_EQ(NameBox()->text(), "Filename");
+    EXPECT_EQ(NameBox()->maxLength(), 8);
+    EXPECT_EQ(Output()->text(), "Output");
+    EXPECT_TRUE(Output()->isEnabled());
+    EXPECT_EQ(Control<QLabel>("labPal")->text(), "\" 床 \"");
+    EXPECT_EQ(Control<QLabel>("labPal")->alignment(), Qt::AlignCenter);
+}
+
+// What a surface shows on screen must be the controller's pixels, unscaled and unshifted.
+TEST_F(EditorWindowTest, SurfacesShowTheControllersPixels) {
+    Press("Tpic", 50, 130);  // YellowPiece
+    Press("Mpic", 130, 250);
+    Press("Tpic", 10, 90);  // Hole
+    Press("Mpic", 0, 0);
+
+    const EditorController& editor = window->controller();
+    const std::pair<const char*, const Surface*> surfaces[] = {
+        {"Mpic", &editor.BoardSurface()},
+        {"Tpic", &editor.PaletteSurface()},
+        {"picMove", &editor.PreviewSurface()},
+    };
+    for (const auto& [name, surface] : surfaces) {
+        const QImage shown = Control<QWidget>(name)->grab().toImage();
+        int mismatches = 0;
+        for (int y = 0; y < surface->height(); ++y) {
+            for (int x = 0; x < surface->width(); ++x) {
+                if (shown.pixel(x + 2, y + 2) != surface->pixel(x, y)) ++mismatches;
+            }
+        }
+        EXPECT_EQ(mismatches, 0) << name;
+    }
+    EXPECT_EQ(editor.EditGrid().at(3, 6), YellowPiece);
+    EXPECT_EQ(editor.EditGrid().at(0, 0), Hole);
+}
+
+TEST_F(EditorWindowTest, AnyButtonChoosesAndPaintsAndOnePressPaintsOneCell) {
+    const EditorController& editor = window->controller();
+    const std::pair<Qt::MouseButton, CellCode> cases[] = {
+        {Qt::LeftButton, RedPiece}, {Qt::RightButton, BluePiece}, {Qt::MiddleButton, StarPiece}};
+    int column = 0;
+    for (const auto& [button, code] : cases) {
+        const int paletteColumn = code >= BluePiece ? 1 : 0;
+        const int paletteRow = paletteColumn == 1 ? code - 6 : code - 1;
+        Press("Tpic", 40 * paletteColumn + 1, 40 * paletteRow + 1, button);
+        EXPECT_EQ(editor.PaletteCode(), code);
+        Press("Mpic", 40 * column + 39, 399, button);
+        EXPECT_EQ(editor.EditGrid().at(column, 9), code);
+        ++column;
+    }
+
+    // Dragging across the board paints only where the button went down.
+    BoardCells expected = editor.EditGrid();
+    expected.at(5, 5) = StarPiece;
+    auto* board = Control<SurfaceView>("Mpic");
+    QTest::mousePress(board, Qt::LeftButton, {}, QPoint(2 + 205, 2 + 205));
+    QTest::mouseMove(board, QPoint(2 + 300, 2 + 205));
+    QTest::mouseMove(board, QPoint(2 + 380, 2 + 10));
+    QTest::mouseRelease(board, Qt::LeftButton, {}, QPoint(2 + 380, 2 + 10));
+    // The border around the drawing area belongs to no cell. (QTest reads (0, 0) as the centre.)
+    QTest::mouseClick(board, Qt::LeftButton, {}, QPoint(1, 1));
+    QTest::mouseClick(board, Qt::LeftButton, {}, QPoint(0, 200));
+    QTest::mouseClick(board, Qt::LeftButton, {}, QPoint(403, 403));
+    EXPECT_EQ(editor.EditGrid(), expected);
+}
+
+TEST_F(EditorWindowTest, NameBoxGatesTheOutputButtonAndEscape) {
+    BoxAnswerer answerer(Output());
+    TypeName("");
+    EXPECT_FALSE(Output()->isEnabled());
+    QTest::keyClick(NameBox(), Qt::Key_Escape);
+    EXPECT_TRUE(answerer.boxes.empty());
+    EXPECT_TRUE(QDir(workDirectory.path()).isEmpty());
+    EXPECT_EQ(window->windowTitle(), "Gridwright");
+
+    QTest::keyClicks(NameBox(), "s");
+    EXPECT_TRUE(Output()->isEnabled());
+    QTest::keyClicks(NameBox(), "tage12345");
+    EXPECT_EQ(NameBox()->text(), "stage123");
+}
+
+TEST_F(EditorWindowTest, EscapeExportsAndTheBoxWaitsForTheUser) {
+    Press("Tpic", 45, 45);  // CyanPiece
+    Press("Mpic", 170, 90);
+    TypeName("e1");
+    BoxAnswerer answerer(Output());
+    QTest::keyClick(NameBox(), Qt::Key_Escape);
+
+    ASSERT_EQ(answerer.boxes.size(), 1u);
+    const AnsweredBox& box = answerer.boxes[0];
+    EXPECT_EQ(box.title, "問題ファイル作成完了");
+    EXPECT_EQ(box.text,
+              "に\ne1を作成しました。\nこれを stages@tessary.example までメールでお送りください。");
+    EXPECT_EQ(box.icon, QMessageBox::NoIcon);
+    EXPECT_FALSE(box.outputEnabledMeanwhile);
+    EXPECT_TRUE(Output()->isEnabled());
+    EXPECT_EQ(window->windowTitle(), "e1yen");
+
+    BoardCells expected{};
+    expected.at(4, 2) = CyanPiece;
+    const QByteArray bytes = Read("e1");
+    EXPECT_EQ(bytes, QByteArray::fromStdString(FormatProblemFile(expected)));
+    EXPECT_EQ(bytes.mid(62, 31), "\t\tBmapData( 2,0)=\"0000700000\"\r\n");
+
+    // A mouse click on the button does the same, and the second file equals the first.
+    QTest::mouseClick(Output(), Qt::LeftButton);
+    EXPECT_EQ(answerer.boxes.size(), 2u);
+    EXPECT_EQ(Read("e1"), bytes);
+}
+
+TEST_F(EditorWindowTest, AFailedExportWarnsAndKeepsTheCaption) {
+    ASSERT_TRUE(QDir().mkdir("taken"));
+    TypeName("taken");
+    BoxAnswerer answerer(Output());
+    QTest::mouseClick(Output(), Qt::LeftButton);
+
+    ASSERT_EQ(answerer.boxes.size(), 1u);
+    EXPECT_EQ(answerer.boxes[0].title, "問題ファイルを作成できません");
+    EXPECT_EQ(answerer.boxes[0].icon, QMessageBox::Warning);
+    EXPECT_TRUE(answerer.boxes[0].text.contains("同じ名前のフォルダー"));
+    EXPECT_FALSE(answerer.boxes[0].outputEnabledMeanwhile);
+    EXPECT_TRUE(Output()->isEnabled());
+    EXPECT_EQ(window->windowTitle(), "Gridwright");
+    EXPECT_TRUE(QFileInfo("taken").isDir());
+}
+
+TEST_F(EditorWindowTest, ASecondWindowDoesNotOpenWhileTheFirstRuns) {
+    EditorWindow second(kAddress, lockDirectory.path());
+    EXPECT_FALSE(second.Open());
+}
+
+TEST_F(EditorWindowTest, EveryJapaneseTextHasItsGlyphs) {
+    QStringList texts = {Control<QWidget>("Tpic")->toolTip(),
+                         NameBox()->toolTip(),
+                         Output()->toolTip(),
+                         QString::fromUtf8(ExportDoneText("", "x", kAddress)),
+                         QString::fromUtf8(kExportFailedTitle.data(), kExportFailedTitle.size()),
+                         QString::fromUtf8(kExportDoneTitle.data(), kExportDoneTitle.size())};
+    for (const WriteFailure failure :
+         {WriteFailure::NameRefused, WriteFailure::IsDirectory, WriteFailure::WriteProtected,
+          WriteFailure::CannotCreate, WriteFailure::WriteFailed}) {
+        texts << QString::fromUtf8(ExportFailedText("x", failure));
+    }
+    for (CellCode code = Floor; code <= StarPiece; ++code) {
+        texts << QString::fromUtf8(PartLabelText(code));
+    }
+    const QFontMetrics metrics(Control<QLabel>("labPal")->font());
+    for (const QString& text : texts) {
+        for (const char32_t c : text.toUcs4()) {
+            if (c < 0x20) continue;
+            EXPECT_TRUE(metrics.inFontUcs4(c))
+                << "U+" << std::hex << static_cast<unsigned>(c) << " in " << text.toStdString();
+        }
+    }
+    // The longest part name fits its label.
+    EXPECT_LE(metrics.horizontalAdvance(QString::fromUtf8(PartLabelText(YellowPiece))), 89);
+}
+
+}  // namespace
+}  // namespace tessary
