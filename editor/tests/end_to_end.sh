@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# Drives the real LATTICE on a virtual display as a stage maker would, then checks the file it
+# wrote byte for byte, a screenshot, the single-instance lock and the take-over of a stale lock.
+# Usage: end_to_end.sh path/to/LATTICE
+set -euo pipefail
+
+lattice=$(readlink -f "$1")
+
+if [[ "${2:-}" != --inside ]]; then
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    mkdir -m 700 "$work/runtime"
+    mkdir "$work/stage"
+    cd "$work/stage"
+    # A private runtime directory, so a copy the user runs elsewhere cannot hold our lock.
+    export XDG_RUNTIME_DIR="$work/runtime"
+    unset QT_QPA_PLATFORM
+    xvfb-run -a -s '-screen 0 1024x768x24' "$0" "$lattice" --inside
+    exit
+fi
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+step() { echo "-- $*"; }
+
+wait_window() {  # name regex -> window id
+    timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -1
+}
+
+start_editor() {
+    "$lattice" &
+    editor_pid=$!
+    window=$(wait_window '^Gridwright$') || fail "the editor window did not appear"
+    sleep 0.3
+}
+
+# Pixel positions inside the window's client area.
+press() {  # x y [button]
+    xdotool mousemove --window "$window" "$1" "$2" click "${3:-1}"
+    sleep 0.1
+}
+palette() { press $((416 + 2 + 40 * $1 + 20)) $((8 + 2 + 40 * $2 + 20)) "${3:-1}"; }
+board() { press $((8 + 2 + 40 * $1 + 20)) $((8 + 2 + 40 * $2 + 20)) "${3:-1}"; }
+
+step "start the editor"
+start_editor
+
+step "a second copy ends at once and opens no window"
+set +e
+timeout 10 "$lattice"
+second=$?
+set -e
+[[ $second -eq 0 ]] || fail "the second copy ended with $second"
+count=$(xdotool search --onlyvisible --name '^Gridwright$' | wc -l)
+[[ $count -eq 1 ]] || fail "$count editor windows after the second start"
+
+step "paint a stage"
+palette 0 2        # Hole
+board 0 0
+board 9 9
+palette 1 4        # StarPiece
+board 3 2
+palette 0 1 3      # Target, with the right button
+board 5 7 2        # painted with the middle button
+# A drag paints only where the button went down.
+xdotool mousemove --window "$window" $((10 + 4 * 40 + 20)) $((10 + 4 * 40 + 20)) mousedown 1
+xdotool mousemove --window "$window" $((10 + 8 * 40 + 20)) $((10 + 4 * 40 + 20))
+sleep 0.1
+xdotool mouseup 1
+sleep 0.1
+
+step "name the file and press Escape"
+press $((416 + 40)) $((360 + 9))
+xdotool key ctrl+a BackSpace
+xdotool type --delay 50 e2e
+sleep 0.2
+xdotool key Escape
+
+box=$(wait_window '^問題ファイル作成完了$') || fail "no completion box"
+sleep 0.3
+import -window root "$PWD/../shot.png"
+[[ "$(xdotool getwindowname "$window")" == e2eyen ]] ||
+    fail "caption reads '$(xdotool getwindowname "$window")'"
+
+step "close the box"
+xdotool windowfocus --sync "$box"
+xdotool key Return
+for _ in $(seq 50); do
+    xdotool search --onlyvisible --name '^問題ファイル作成完了$' >/dev/null || break
+    sleep 0.1
+done
+xdotool search --onlyvisible --name '^問題ファイル作成完了$' >/dev/null && fail "box still open"
+
+step "compare the file"
+expected=$(mktemp)
+for row in 0 1 2 3 4 5 6 7 8 9; do
+    case $row in
+        0) cells=3000000000 ;;
+        2) cells=000a000000 ;;
+        4) cells=0000100000 ;;
+        7) cells=0000010000 ;;
+        9) cells=0000000003 ;;
+        *) cells=0000000000 ;;
+    esac
+    printf '\t\tBmapData( %d,0)="%s"\r\n' "$row" "$cells"
+done >"$expected"
+printf '\r\n' >>"$expected"
+[[ -f e2e ]] || fail "no file e2e in $(pwd): $(ls)"
+cmp e2e "$expected" || { od -c e2e | head -40; fail "the file differs"; }
+[[ $(stat -c %s e2e) -eq 312 ]] || fail "the file is not 312 bytes"
+[[ $(ls | wc -l) -eq 1 ]] || fail "more than the one file was left: $(ls)"
+
+step "the screenshot shows the painted board"
+pixel() { convert "$PWD/../shot.png" -format "%[pixel:p{$1,$2}]" info:; }
+[[ "$(pixel 30 30)" == "srgb(0,0,0)" || "$(pixel 30 30)" == "black" ]] ||
+    fail "the hole at cell 0,0 shows $(pixel 30 30)"
+[[ "$(pixel 70 30)" != "srgb(0,0,0)" && "$(pixel 70 30)" != "black" ]] ||
+    fail "the floor at cell 1,0 shows black"
+
+step "a crashed copy's lock does not block the next start"
+kill -KILL "$editor_pid"
+wait "$editor_pid" 2>/dev/null || true
+sleep 0.3
+start_editor
+kill -TERM "$editor_pid"
+wait "$editor_pid" 2>/dev/null || true
+echo "PASS"
