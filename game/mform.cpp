@@ -1,0 +1,274 @@
+// Building the game window to its fixed layout and carrying the controller's calls to Qt.
+#include "mform.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTimer>
+
+#include "board_view.h"
+#include "etched_line.h"
+#include "help_texts.h"
+#include "pictures.h"
+#include "play_rules.h"
+#include "record_io.h"
+#include "single_instance.h"
+
+namespace tessary {
+namespace {
+
+const BoardPictures& GamePictures() {
+    static const BoardPictures pictures{BuiltInPictures().TileAtlas, BuiltInPictures().GDpic,
+                                        BuiltInPictures().BADpic};
+    return pictures;
+}
+
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Qt's text controls break lines at LF; a CR left in would show as a stray glyph.
+QString LinesOf(std::string_view text) {
+    QString lines = FromUtf8(text);
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return lines;
+}
+
+QFont WindowFont(qreal pointSize, bool italic) {
+    QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
+    font.setPointSizeF(pointSize);
+    font.setItalic(italic);
+    return font;
+}
+
+}  // namespace
+
+Mform::Mform(const QString& lockDirectory, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowCloseButtonHint),
+      controller_(*this, GamePictures()),
+      lockDirectory_(lockDirectory) {
+    setObjectName(QStringLiteral("Mform"));
+    setWindowTitle(QStringLiteral("Tessary"));
+    setWindowIcon(WindowIcon());
+    BuildMenus();
+    BuildClientArea();
+    // The client area is fixed; the window is exactly it plus the menu bar.
+    setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+}
+
+Mform::~Mform() = default;
+
+void Mform::BuildMenus() {
+    QMenu* main = menuBar()->addMenu(QStringLiteral("メイン"));
+    main->setObjectName(QStringLiteral("Menu_main"));
+    const auto add = [this](QMenu* menu, const char* name, const QString& caption,
+                            QKeySequence shortcut, void (GameController::*command)()) {
+        QAction* action = menu->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        // A disabled action ignores its shortcut, which is what keeps F5, F6 and F9 inactive.
+        action->setShortcut(shortcut);
+        connect(action, &QAction::triggered, this, [this, command] {
+            (controller_.*command)();
+            board_->update();
+        });
+        return action;
+    };
+    start_ = add(main, "menu_start", QStringLiteral("スタート"), QKeySequence(Qt::Key_F5),
+                 &GameController::StartRun);
+    continue_ = add(main, "menu_conti", QStringLiteral("コンテニュー"), QKeySequence(Qt::Key_F6),
+                    &GameController::ContinueRun);
+    main->addSeparator()->setObjectName(QStringLiteral("bar"));
+    end_ = add(main, "menu_end", QStringLiteral("エンド"), QKeySequence(Qt::Key_F9),
+               &GameController::EndGame);
+
+    QMenu* sub = menuBar()->addMenu(QStringLiteral("サブ"));
+    sub->setObjectName(QStringLiteral("menu_sub"));
+    giveUp_ = add(sub, "menu_giveup", QStringLiteral("ギブアップ"), QKeySequence(),
+                  &GameController::GiveUp);
+    editor_ = add(sub, "menu_editer", QStringLiteral("エディタの起動"), QKeySequence(),
+                  &GameController::LaunchEditor);
+    continue_->setEnabled(false);
+    giveUp_->setEnabled(false);
+}
+
+void Mform::BuildClientArea() {
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setFixedSize(kClientWidth, kClientHeight);
+    setCentralWidget(client);
+
+    board_ = new BoardView(controller_.board(), client);
+    board_->setObjectName(QStringLiteral("Mpic"));
+    board_->setGeometry(8, 8, 404, 404);
+    connect(board_, &BoardView::pressed, this, [this](int button, QPointF position) {
+        controller_.BoardPress(button, position.x(), position.y());
+        board_->update();
+    });
+    connect(board_, &BoardView::moved, this,
+            [this](QPointF position) { controller_.ExplainCell(position.x(), position.y()); });
+
+    auto* frame = new QGroupBox(QStringLiteral("HELP"), client);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    frame->setGeometry(424, 40, 121, 129);
+    helpText_ = new QPlainTextEdit(frame);
+    helpText_->setObjectName(QStringLiteral("HelpTxt"));
+    helpText_->setGeometry(8, 16, 105, 105);
+    helpText_->setReadOnly(true);
+    helpText_->setFrameShape(QFrame::NoFrame);
+    helpText_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // Japanese runs have no spaces to break at.
+    helpText_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    helpText_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    helpText_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    helpText_->setFont(WindowFont(9.75, false));
+    QPalette helpPalette = helpText_->palette();
+    helpPalette.setColor(QPalette::Base, helpPalette.color(QPalette::Button));
+    helpText_->setPalette(helpPalette);
+    helpText_->setPlainText(LinesOf(kInitialHelpText));
+
+    // The lines first, so that the opaque labels lie over the parts that cross them.
+    (new EtchedLine(424, 368, 536, 272, QPalette::Light, client))
+        ->setObjectName(QStringLiteral("Line1"));
+    (new EtchedLine(425, 368, 537, 272, QPalette::Dark, client))
+        ->setObjectName(QStringLiteral("Line2"));
+    const auto label = [client](const char* name, int x, int y) {
+        auto* counter = new QLabel(client);
+        counter->setObjectName(QString::fromLatin1(name));
+        counter->setGeometry(x, y, 97, 49);
+        counter->setAlignment(Qt::AlignCenter);
+        counter->setFont(WindowFont(36, true));
+        counter->setAutoFillBackground(true);
+        return counter;
+    };
+    movesUsed_ = label("TeLab", 416, 256);
+    moveLimit_ = label("Mtelab", 456, 320);
+
+    effectTimer_ = new QTimer(this);
+    effectTimer_->setObjectName(QStringLiteral("Etim"));
+    effectTimer_->setTimerType(Qt::PreciseTimer);
+    effectTimer_->setInterval(kPlayIntervalMs);
+    connect(effectTimer_, &QTimer::timeout, this, [this] {
+        controller_.EffectTick();
+        // The finale draws without a refresh of its own; it shows when the tick returns.
+        board_->update();
+    });
+}
+
+bool Mform::OpenGame() {
+    opened_ = controller_.OpenGame();
+    return opened_;
+}
+
+void Mform::closeEvent(QCloseEvent* event) {
+    if (opened_) {
+        effectTimer_->stop();
+        controller_.CloseGame();
+        opened_ = false;
+    }
+    event->accept();
+}
+
+QAction* Mform::ActionOf(MenuItem item) const {
+    switch (item) {
+        case MenuItem::Start:
+            return start_;
+        case MenuItem::Continue:
+            return continue_;
+        case MenuItem::End:
+            return end_;
+        case MenuItem::GiveUp:
+            return giveUp_;
+        case MenuItem::Editor:
+            return editor_;
+    }
+    return nullptr;
+}
+
+void Mform::RefreshBoard() { board_->repaint(); }
+
+void Mform::SetEffectInterval(int milliseconds) { effectTimer_->setInterval(milliseconds); }
+
+void Mform::EnableEffectTimer() {
+    if (!effectTimer_->isActive()) effectTimer_->start();
+}
+
+void Mform::DisableEffectTimer() { effectTimer_->stop(); }
+
+void Mform::DisableGiveUp() { giveUp_->setEnabled(false); }
+
+void Mform::SetCaption(std::string_view caption) { setWindowTitle(FromUtf8(caption)); }
+
+void Mform::SetHelpText(std::string_view text) { helpText_->setPlainText(LinesOf(text)); }
+
+void Mform::SetMenuEnabled(MenuItem item, bool enabled) {
+    if (QAction* action = ActionOf(item)) action->setEnabled(enabled);
+}
+
+void Mform::SetCounterTexts(std::string_view movesUsed, std::string_view moveLimit) {
+    movesUsed_->setText(FromUtf8(movesUsed));
+    moveLimit_->setText(FromUtf8(moveLimit));
+}
+
+void Mform::ShowMessage(MessageIcon icon, std::string_view title, std::string_view text) {
+    QMessageBox box(icon == MessageIcon::Warning ? QMessageBox::Warning : QMessageBox::Information,
+                    FromUtf8(title), LinesOf(text), QMessageBox::Ok, this);
+    box.exec();
+}
+
+void Mform::PrintOnBoard(Surface& board, int x, int y, std::string_view line) {
+    QImage image(reinterpret_cast<uchar*>(board.data()), board.width(), board.height(),
+                 board.width() * static_cast<int>(sizeof(Rgb32)), QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.setFont(board_->font());
+    painter.setPen(board_->palette().color(QPalette::WindowText));
+    QString text = FromUtf8(line);
+    // The line break only moves the text position on; it is not drawn.
+    while (text.endsWith(QLatin1Char('\n'))) text.chop(1);
+    painter.drawText(QRect(x, y, board.width() - x, board.height() - y),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+}
+
+bool Mform::AcquireSingleInstance() {
+    instance_ = std::make_unique<SingleInstance>(QStringLiteral("tessary"), lockDirectory_);
+    return instance_->acquire();
+}
+
+std::optional<std::string> Mform::ReadRecordFile(const std::string& name) {
+    return ReadRecordBytes(QString::fromStdString(name));
+}
+
+bool Mform::WriteRecordFile(const std::string& name, std::string_view bytes) {
+    return WriteRecordBytes(QString::fromStdString(name), bytes);
+}
+
+std::string Mform::ProgramDirectory() {
+    return QCoreApplication::applicationDirPath().toStdString();
+}
+
+std::string Mform::ProgramSearchPath() { return qEnvironmentVariable("PATH").toStdString(); }
+
+bool Mform::IsExecutableFile(const std::string& path) {
+    const QFileInfo info(QString::fromStdString(path));
+    return info.isFile() && info.isExecutable();
+}
+
+bool Mform::StartDetached(const std::string& path) {
+    // The editor writes its files into the folder the player started the game from.
+    return QProcess::startDetached(QString::fromStdString(path), {}, QDir::currentPath());
+}
+
+void Mform::CloseWindow() { close(); }
+
+}  // namespace tessary

@@ -1,0 +1,83 @@
+// The game window Mform: layout, menus, the effect timer, and the controller's view of Qt.
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <memory>
+
+#include "game_controller.h"
+#include "game_view.h"
+
+class QAction;
+class QLabel;
+class QPlainTextEdit;
+class QTimer;
+
+namespace tessary {
+
+class BoardView;
+class SingleInstance;
+
+inline constexpr int kClientWidth = 554;
+inline constexpr int kClientHeight = 421;
+
+class Mform : public QMainWindow, public GameView {
+    Q_OBJECT
+public:
+    // `lockDirectory` is where the single-instance lock lives; empty means the user's runtime
+    // directory.
+    explicit Mform(const QString& lockDirectory = {}, QWidget* parent = nullptr);
+    ~Mform() override;
+
+    // The creation handler: false when another copy runs, and this one must end unseen.
+    bool OpenGame();
+
+    GameController& controller() { return controller_; }
+
+    // GameView
+    void RefreshBoard() override;
+    void SetEffectInterval(int milliseconds) override;
+    void EnableEffectTimer() override;
+    void DisableGiveUp() override;
+    void DisableEffectTimer() override;
+    void SetCaption(std::string_view caption) override;
+    void SetHelpText(std::string_view text) override;
+    void SetMenuEnabled(MenuItem item, bool enabled) override;
+    void SetCounterTexts(std::string_view movesUsed, std::string_view moveLimit) override;
+    void ShowMessage(MessageIcon icon, std::string_view title, std::string_view text) override;
+    void PrintOnBoard(Surface& board, int x, int y, std::string_view line) override;
+    bool AcquireSingleInstance() override;
+    std::optional<std::string> ReadRecordFile(const std::string& name) override;
+    bool WriteRecordFile(const std::string& name, std::string_view bytes) override;
+    std::string ProgramDirectory() override;
+    std::string ProgramSearchPath() override;
+    bool IsExecutableFile(const std::string& path) override;
+    bool StartDetached(const std::string& path) override;
+    void CloseWindow() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildMenus();
+    void BuildClientArea();
+    QAction* ActionOf(MenuItem item) const;
+
+    GameController controller_;
+    QString lockDirectory_;
+    std::unique_ptr<SingleInstance> instance_;
+    bool opened_ = false;
+
+    BoardView* board_ = nullptr;
+    QPlainTextEdit* helpText_ = nullptr;
+    QLabel* movesUsed_ = nullptr;
+    QLabel* moveLimit_ = nullptr;
+    QTimer* effectTimer_ = nullptr;
+    QAction* start_ = nullptr;
+    QAction* continue_ = nullptr;
+    QAction* end_ = nullptr;
+    QAction* giveUp_ = nullptr;
+    QAction* editor_ = nullptr;
+};
+
+}  // namespace tessary

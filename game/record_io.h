@@ -1,0 +1,19 @@
+// Reading and replacing the record file on disk, safely against odd files and failed writes.
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tessary {
+
+// The bytes of a regular file of at most kRecordFileMaxBytes; nothing for a missing file, a
+// directory, a pipe or device (which could block the start), an unreadable or larger file.
+std::optional<std::string> ReadRecordBytes(const QString& path);
+
+// Writes a new file beside the old one and renames it over it only when every byte is on disk,
+// so a crash or a full disk leaves the previous record whole. False when nothing was replaced.
+bool WriteRecordBytes(const QString& path, std::string_view bytes);
+
+}  // namespace tessary

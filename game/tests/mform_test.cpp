@@ -1,0 +1,312 @@
+// The real game window, offscreen: layout to the pixel, menus and keys through a run, the board.
+#include "mform.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QRawFont>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "board_view.h"
+#include "cell_codes.h"
+#include "fonts.h"
+#include "help_texts.h"
+#include "pictures.h"
+#include "stage_catalogue.h"
+#include "tiles.h"
+
+namespace tessary {
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class GameWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(home.isValid());
+        previous = QDir::currentPath();
+        QDir::setCurrent(home.path());
+        QFile record(QStringLiteral("tessary.yen"));
+        ASSERT_TRUE(record.open(QIODevice::WriteOnly));
+        record.write(" 77 \r\n 5 \r\n");
+        record.close();
+        window = std::make_unique<Mform>(home.path());
+        ASSERT_TRUE(window->OpenGame());
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    void TearDown() override {
+        window.reset();
+        QDir::setCurrent(previous);
+    }
+
+    template <typename T>
+    T* Find(const char* name) const {
+        T* found = window->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    QAction* Action(const char* name) const { return Find<QAction>(name); }
+    BoardView* Board() const { return Find<BoardView>("Mpic"); }
+    // Widget position of the centre of board cell (column, row): 2 pixels of border first.
+    static QPoint CellCentre(int column, int row) {
+        return {2 + (column - 10) * 40 + 20, 2 + (row - 10) * 40 + 20};
+    }
+    void Click(QPoint position, Qt::MouseButton button = Qt::LeftButton) {
+        QTest::mouseClick(Board(), button, {}, position);
+    }
+    void Key(Qt::Key key) {
+        QTest::keyClick(window.get(), key);
+        QCoreApplication::processEvents();
+    }
+    GameState& State() { return window->controller().state(); }
+    QString HelpShown() const { return Find<QPlainTextEdit>("HelpTxt")->toPlainText(); }
+
+    QTemporaryDir home;
+    QString previous;
+    std::unique_ptr<Mform> window;
+};
+
+TEST_F(GameWindow, LaysOutEveryControlToThePixel) {
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Tessary"));
+    EXPECT_EQ(window->objectName(), QStringLiteral("Mform"));
+    const QWidget* client = window->centralWidget();
+    EXPECT_EQ(client->size(), QSize(554, 421));
+    EXPECT_EQ(client->y(), window->menuBar()->geometry().bottom() + 1);
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    const Qt::WindowFlags flags = window->windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_FALSE(window->windowIcon().isNull());
+
+    BoardView* board = Board();
+    EXPECT_EQ(board->geometry(), QRect(8, 8, 404, 404));
+    EXPECT_EQ(board->contentsRect(), QRect(2, 2, 400, 400));
+    EXPECT_EQ(board->frameShadow(), QFrame::Sunken);
+
+    const auto* frame = Find<QGroupBox>("Frame1");
+    EXPECT_EQ(frame->geometry(), QRect(424, 40, 121, 129));
+    EXPECT_EQ(frame->title(), QStringLiteral("HELP"));
+    const auto* help = Find<QPlainTextEdit>("HelpTxt");
+    EXPECT_EQ(help->parentWidget(), frame);
+    EXPECT_EQ(help->geometry(), QRect(8, 16, 105, 105));
+    EXPECT_TRUE(help->isReadOnly());
+    EXPECT_EQ(help->frameShape(), QFrame::NoFrame);
+    EXPECT_EQ(help->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_EQ(help->palette().color(QPalette::Base), help->palette().color(QPalette::Button));
+    EXPECT_EQ(help->toPlainText(), QStringLiteral("Tessary\nVer 0.91\n \nVelmora\n"));
+    EXPECT_DOUBLE_EQ(help->font().pointSizeF(), 9.75);
+
+    for (const auto& [name, geometry] :
+         {std::pair{"TeLab", QRect(416, 256, 97, 49)}, {"Mtelab", QRect(456, 320, 97, 49)}}) {
+        const auto* label = Find<QLabel>(name);
+        EXPECT_EQ(label->geometry(), geometry) << name;
+        EXPECT_EQ(label->alignment(), Qt::AlignCenter) << name;
+        EXPECT_TRUE(label->font().italic()) << name;
+        EXPECT_EQ(label->font().pointSize(), 36) << name;
+        EXPECT_TRUE(label->text().isEmpty()) << name;
+        EXPECT_TRUE(label->autoFillBackground()) << name;
+    }
+    EXPECT_EQ(Find<QWidget>("Line1")->geometry(), QRect(424, 272, 113, 97));
+    EXPECT_EQ(Find<QWidget>("Line2")->geometry(), QRect(425, 272, 113, 97));
+
+    const auto* timer = Find<QTimer>("Etim");
+    EXPECT_EQ(timer->timerType(), Qt::PreciseTimer);
+    EXPECT_EQ(timer->interval(), 12);
+    EXPECT_FALSE(timer->isActive());
+
+    EXPECT_EQ(Find<QMenu>("Menu_main")->title(), QStringLiteral("メイン"));
+    EXPECT_EQ(Find<QMenu>("menu_sub")->title(), QStringLiteral("サブ"));
+    struct Item {
+        const char* name;
+        const char* caption;
+        QKeySequence shortcut;
+        bool enabled;
+    };
+    for (const Item& item : {Item{"menu_start", "スタート", QKeySequence(Qt::Key_F5), true},
+                             Item{"menu_conti", "コンテニュー", QKeySequence(Qt::Key_F6), false},
+                             Item{"menu_end", "エンド", QKeySequence(Qt::Key_F9), true},
+                             Item{"menu_giveup", "ギブアップ", QKeySequence(), false},
+                             Item{"menu_editer", "エディタの起動", QKeySequence(), true}}) {
+        const QAction* action = Action(item.name);
+        EXPECT_EQ(action->text(), QString::fromUtf8(item.caption)) << item.name;
+        EXPECT_EQ(action->shortcut(), item.shortcut) << item.name;
+        EXPECT_EQ(action->isEnabled(), item.enabled) << item.name;
+    }
+    EXPECT_TRUE(Action("bar")->isSeparator());
+    // The separator sits between Continue and End.
+    const QList<QAction*> main = Find<QMenu>("Menu_main")->actions();
+    ASSERT_EQ(main.size(), 4);
+    EXPECT_EQ(main[2]->objectName(), QStringLiteral("bar"));
+}
+
+TEST_F(GameWindow, FunctionKeysActOnlyWhileTheirItemIsEnabled) {
+    Key(Qt::Key_F6);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Tessary"));
+    Key(Qt::Key_F5);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Tessary  - stage 1 / 0 point -"));
+    EXPECT_FALSE(Action("menu_start")->isEnabled());
+    EXPECT_TRUE(Action("menu_giveup")->isEnabled());
+    EXPECT_EQ(Find<QLabel>("TeLab")->text(), QStringLiteral("0"));
+    EXPECT_EQ(Find<QLabel>("Mtelab")->text(), QStringLiteral("6"));
+
+    // A move, then F5 again: disabled, so the run is not restarted.
+    Click(CellCentre(15, 15));
+    Click(CellCentre(15, 14));
+    EXPECT_EQ(State().MovesUsed, 1);
+    Key(Qt::Key_F5);
+    EXPECT_EQ(State().MovesUsed, 1);
+    EXPECT_EQ(Find<QLabel>("TeLab")->text(), QStringLiteral("1"));
+
+    Action("menu_giveup")->trigger();
+    EXPECT_FALSE(Action("menu_giveup")->isEnabled());
+    const auto* timer = Find<QTimer>("Etim");
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 60);
+    // The rest of the run through the timer's own handler, one tick at a time.
+    for (int tick = 0; tick < 5; ++tick) window->controller().EffectTick();
+    EXPECT_FALSE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 12);
+    EXPECT_EQ(HelpShown(), QStringLiteral("OUT....\n  Try again."));
+    EXPECT_TRUE(Action("menu_start")->isEnabled());
+    EXPECT_FALSE(Action("menu_conti")->isEnabled());
+
+    // F9 closes the window, which writes the record file.
+    QFile::remove(QStringLiteral("tessary.yen"));
+    Key(Qt::Key_F9);
+    EXPECT_FALSE(window->isVisible());
+    const QByteArray record = ReadAll(QStringLiteral("tessary.yen"));
+    EXPECT_TRUE(record.endsWith(" \r\n 5 \r\n")) << record.constData();
+    EXPECT_TRUE(record.startsWith(' ')) << record.constData();
+}
+
+TEST_F(GameWindow, TheTimerPlaysAClearedStageOnToTheNext) {
+    Action("menu_start")->trigger();
+    for (int row = 15; row > 11; --row) {
+        Click(CellCentre(15, row));
+        Click(CellCentre(15, row - 1));
+    }
+    EXPECT_EQ(State().EffectState, 1);
+    // Waits for the real timer: the wipe, the pause and the advance.
+    QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(),
+                              QStringLiteral("Tessary  - stage 2 / 2 point -"), 20000);
+    EXPECT_FALSE(Find<QTimer>("Etim")->isActive());
+    EXPECT_TRUE(Action("menu_giveup")->isEnabled());
+}
+
+TEST_F(GameWindow, PressesAreMappedToTheCellUnderThePointer) {
+    Action("menu_start")->trigger();
+    // The last pixel of cell (14, 14) and the first of (15, 15), borders counted.
+    Click(QPoint(2 + 4 * 40 + 39, 2 + 4 * 40 + 39));
+    EXPECT_EQ(State().InputMode, 1);
+    Click(QPoint(2 + 5 * 40, 2 + 5 * 40));
+    ASSERT_EQ(State().InputMode, 2);
+    EXPECT_EQ(State().SelCol, 15);
+    EXPECT_EQ(State().SelRow, 15);
+    // A right press cancels; the border around the drawing area is not the board.
+    Click(CellCentre(15, 15), Qt::RightButton);
+    EXPECT_EQ(State().InputMode, 1);
+    Click(CellCentre(15, 15));
+    Click(QPoint(1, 1));
+    Click(QPoint(402, 100));
+    EXPECT_EQ(State().InputMode, 2);
+    Click(QPoint(2 + 5 * 40 + 20, 2 + 4 * 40 + 39));
+    EXPECT_EQ(State().PlayGrid.at(15, 14), RedPiece);
+    EXPECT_EQ(State().MovesUsed, 1);
+}
+
+TEST_F(GameWindow, MovesExplainSquaresAlsoWithAButtonHeldOffTheBoard) {
+    Action("menu_start")->trigger();
+    const auto move = [this](QPointF position, Qt::MouseButtons buttons) {
+        QMouseEvent event(QEvent::MouseMove, position, Board()->mapToGlobal(position), Qt::NoButton,
+                          buttons, Qt::NoModifier);
+        QApplication::sendEvent(Board(), &event);
+    };
+    move(CellCentre(15, 11), Qt::NoButton);
+    EXPECT_EQ(HelpShown(), QString::fromUtf8(ExplanationOf(Target, "").data()));
+    const QString hint = QString::fromUtf8(State().StageHint.data(),
+                                           static_cast<qsizetype>(State().StageHint.size()));
+    move(QPointF(-150, 300), Qt::LeftButton);
+    EXPECT_EQ(HelpShown(), hint);
+    move(CellCentre(15, 15), Qt::LeftButton);
+    // Far beyond the grid nothing is read and the panel keeps its text.
+    move(QPointF(5000, -3000), Qt::LeftButton);
+    EXPECT_EQ(HelpShown(), QString::fromUtf8(ExplanationOf(RedPiece, "").data()));
+}
+
+TEST_F(GameWindow, TheBoardShowsTheSurfacePixelForPixel) {
+    // Before any stage: the start-up line in the top-left corner of the white board.
+    const Surface& surface = window->controller().board();
+    int inked = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 400; ++x) inked += surface.pixel(x, y) != kWhite;
+    EXPECT_GT(inked, 100);
+    for (int x = 0; x < 400; ++x) EXPECT_EQ(surface.pixel(x, 399), kWhite);
+
+    Action("menu_start")->trigger();
+    const Surface& atlas = BuiltInPictures().TileAtlas;
+    const QImage shown = Board()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), QSize(404, 404));
+    int wrong = 0;
+    for (int y = 0; y < 400; ++y) {
+        for (int x = 0; x < 400; ++x) {
+            const int column = 10 + x / 40;
+            const int row = 10 + y / 40;
+            const auto tile = TileOffset(State().PlayGrid.at(column, row));
+            ASSERT_TRUE(tile);
+            const Rgb32 expected = atlas.pixel(*tile + x % 40, y % 40);
+            wrong += surface.pixel(x, y) != expected;
+            wrong += shown.pixel(2 + x, 2 + y) != expected;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST(GameWindowFonts, EveryPanelTextHasGlyphsInThePanelFont) {
+    QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
+    font.setPointSizeF(9.75);
+    const QRawFont raw = QRawFont::fromFont(font);
+    ASSERT_TRUE(raw.isValid());
+    QStringList texts;
+    for (CellCode code = 0; code <= StarPiece; ++code) {
+        const std::string_view text = ExplanationOf(code, "");
+        texts << QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    }
+    BuildStageTable();
+    for (const StageSlot& slot : StageTable)
+        texts << QString::fromUtf8(slot.Hint.data(), static_cast<qsizetype>(slot.Hint.size()));
+    for (const QString& text : texts) {
+        for (const uint character : text.toUcs4())
+            EXPECT_TRUE(raw.supportsCharacter(character))
+                << "U+" << std::hex << character << " in " << text.toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace tessary
+
+int main(int argc, char** argv) {
+    // Also while ctest lists the tests, before any test environment applies.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    tessary::InstallFontSubstitutes();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

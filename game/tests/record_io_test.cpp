@@ -1,0 +1,164 @@
+// The record file on disk: hostile files read as a first start, and a replace that is whole.
+#include "record_io.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <functional>
+#include <string>
+
+#include "record_file.h"
+
+namespace tessary {
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+bool WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+struct HostileCase {
+    const char* name;
+    // Lays out "tessary.yen" in the directory; returns false to skip where it cannot be made.
+    std::function<bool(const QString& path)> make;
+    RecordValues expected;
+};
+
+class HostileRecordFile : public ::testing::TestWithParam<HostileCase> {};
+
+// What the game starts with: the numbers read, or those of a first start.
+RecordValues StartValues(const QString& path) {
+    const std::optional<std::string> bytes = ReadRecordBytes(path);
+    return bytes ? ParseRecordFile(*bytes) : RecordValues{};
+}
+
+TEST_P(HostileRecordFile, StartsWithWhatCanBeReadAndZeroForTheRest) {
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    const QString path = directory.filePath(QStringLiteral("tessary.yen"));
+    if (!GetParam().make(path)) GTEST_SKIP() << "cannot lay out this case here";
+    EXPECT_EQ(StartValues(path), GetParam().expected);
+}
+
+const auto Content = [](QByteArray bytes) {
+    return [bytes](const QString& path) { return WriteAll(path, bytes); };
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, HostileRecordFile,
+    ::testing::Values(
+        HostileCase{"Written", Content(" 4711 \r\n 57 \r\n"), {4711, 57}},
+        HostileCase{"Missing", [](const QString&) { return true; }, {0, 0}},
+        HostileCase{"Empty", Content(""), {0, 0}},
+        HostileCase{"OneNumber", Content(" 12 \r\n"), {12, 0}},
+        HostileCase{"Words", Content("high score: lots\r\n"), {0, 0}},
+        HostileCase{"Negative", Content("-1\r\n-57\r\n"), {0, 0}},
+        HostileCase{"OutOf16BitRange", Content("70000\r\n32768\r\n"), {0, 0}},
+        HostileCase{"NulBytes", Content(QByteArray(" 12 \0\0 34", 9)), {12, 0}},
+        HostileCase{"AtTheSizeCap",
+                    Content(QByteArray(" 9 8 ") + QByteArray(kRecordFileMaxBytes - 5, ' ')),
+                    {9, 8}},
+        HostileCase{"OneBytePastTheSizeCap",
+                    Content(QByteArray(" 9 8 ") + QByteArray(kRecordFileMaxBytes - 4, ' ')),
+                    {0, 0}},
+        HostileCase{"MegabyteOfGarbage",
+                    [](const QString& path) {
+                        QByteArray garbage(1 << 20, '\0');
+                        for (int i = 0; i < garbage.size(); ++i)
+                            garbage[i] = static_cast<char>((i * 7919) % 251);
+                        garbage.replace(0, 8, " 11 22 ");
+                        return WriteAll(path, garbage);
+                    },
+                    {0, 0}},
+        HostileCase{"Directory",
+                    [](const QString& path) {
+                        return QDir().mkdir(path) && WriteAll(path + "/x", " 5 5 ");
+                    },
+                    {0, 0}},
+        HostileCase{"Unreadable",
+                    [](const QString& path) {
+                        if (geteuid() != 0) {
+                            return WriteAll(path, " 5 5 ") &&
+                                   QFile::setPermissions(path, QFileDevice::Permissions{});
+                        }
+                        // Permissions do not stop root; a file that fails on read does.
+                        return QFileInfo::exists("/proc/self/mem") &&
+                               QFile::link("/proc/self/mem", path);
+                    },
+                    {0, 0}},
+        // Opening a pipe would wait for a writer forever, and the game would never start.
+        HostileCase{"NamedPipe",
+                    [](const QString& path) {
+                        return mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+                    },
+                    {0, 0}},
+        HostileCase{"DanglingLink",
+                    [](const QString& path) { return QFile::link(path + ".gone", path); },
+                    {0, 0}}),
+    [](const ::testing::TestParamInfo<HostileCase>& info) { return info.param.name; });
+
+class RecordWrite : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(directory.isValid());
+        path = directory.filePath(QStringLiteral("tessary.yen"));
+    }
+    QStringList Entries() const {
+        return QDir(directory.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    }
+
+    QTemporaryDir directory;
+    QString path;
+};
+
+TEST_F(RecordWrite, ReplacesTheWholeFileWithExactlyTheGivenBytes) {
+    ASSERT_TRUE(WriteAll(path, QByteArray(100, 'x')));
+    ASSERT_TRUE(WriteRecordBytes(path, FormatRecordFile(4711, 57)));
+    EXPECT_EQ(ReadAll(path), QByteArray(" 4711 \r\n 57 \r\n"));
+    EXPECT_EQ(Entries(), QStringList{"tessary.yen"});
+}
+
+TEST_F(RecordWrite, AWriteThatBreaksOffLeavesTheOldRecordWhole) {
+    ASSERT_TRUE(WriteAll(path, " 1 \r\n 42 \r\n"));
+    // A file-size limit below the record's length fails the write as a full disk would.
+    struct rlimit previous {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto previousHandler = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit tight = previous;
+    tight.rlim_cur = 4;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+    const bool written = WriteRecordBytes(path, FormatRecordFile(4711, 57));
+    setrlimit(RLIMIT_FSIZE, &previous);
+    signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(ReadAll(path), QByteArray(" 1 \r\n 42 \r\n"));
+    EXPECT_EQ(Entries(), QStringList{"tessary.yen"});
+}
+
+TEST_F(RecordWrite, AnUnwritablePlaceFailsWithoutHarm) {
+    // The name is taken by a directory with something in it.
+    ASSERT_TRUE(QDir().mkdir(path));
+    ASSERT_TRUE(WriteAll(path + "/keep", "k"));
+    EXPECT_FALSE(WriteRecordBytes(path, FormatRecordFile(1, 2)));
+    EXPECT_TRUE(QFileInfo(path).isDir());
+    EXPECT_EQ(ReadAll(path + "/keep"), QByteArray("k"));
+    EXPECT_EQ(Entries(), QStringList{"tessary.yen"});
+    // A folder that does not exist.
+    EXPECT_FALSE(WriteRecordBytes(directory.filePath("gone/tessary.yen"), "x"));
+}
+
+}  // namespace
+}  // namespace tessary
