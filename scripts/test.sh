@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: once with warnings as errors,
 # once under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Last, the fuzz preset runs each reader of outside input for a bounded number of inputs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
 jobs=$(nproc)
-for preset in ci asan; do
+for preset in ci asan fuzz; do
     echo "== $preset: configure and build"
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset" -j "$jobs"
