@@ -13,8 +13,18 @@ struct Pictures {
     Surface BADpic;     // 300 x 400: the OUT mask half above its image half
 };
 
+// Where the PNG files lie in the program's resources.
+inline constexpr const char* kTileAtlasResource = ":/tessary/tiles.png";
+inline constexpr const char* kGoodResource = ":/tessary/good.png";
+inline constexpr const char* kOutResource = ":/tessary/out.png";
+inline constexpr const char* kIcon16Resource = ":/tessary/icon16.png";
+inline constexpr const char* kIcon32Resource = ":/tessary/icon32.png";
+
 // Decoded on the first call, from the resources linked into the program; the same surfaces
-// afterwards. No picture file is read from disk.
+// afterwards. No picture file is read from disk. A picture that cannot be decoded (a broken
+// build) is replaced by a harmless one of the right size, with a warning on the console: the
+// atlas by plain mid grey, an effect picture by an all-white mask over an all-black image,
+// which leaves the board unchanged when composed.
 const Pictures& BuiltInPictures();
 
 // The window icon of both programs, in its 16 x 16 and 32 x 32 sizes.

@@ -1,0 +1,67 @@
+// The window icon: grey frame, navy title bar with a close mark, a body with a few white
+// lines. Measures scale with the size but never drop below one pixel, so 16 x 16 stays legible.
+#include "icon.h"
+
+#include <algorithm>
+
+namespace tessary::art {
+
+Picture DrawIcon(int size) {
+    const Colour outline = MakeColour(33, 33, 41);
+    const Colour frameLight = MakeColour(231, 231, 231);
+    const Colour frame = MakeColour(189, 189, 189);
+    const Colour frameShade = MakeColour(123, 123, 123);
+    const Colour navy = MakeColour(0, 16, 123);
+    const Colour navyLight = MakeColour(24, 57, 165);
+    const Colour body = MakeColour(66, 99, 132);
+    const Colour bodyShade = MakeColour(41, 66, 99);
+    const Colour white = kWhiteColour;
+
+    Picture icon(size, size, kTransparent);
+    const int unit = std::max(1, size / 16);
+    const int top = unit;
+    const int bottom = size - 1 - unit;
+    const int left = 0;
+    const int right = size - 1;
+
+    // Outline, then the frame's bevel lit from the upper right like the game's tiles.
+    icon.FillRect(left, top, right - left + 1, bottom - top + 1, outline);
+    icon.FillRect(left + 1, top + 1, right - left - 1, bottom - top - 1, frame);
+    for (int i = 0; i < unit; ++i) {
+        icon.FillRect(left + 1, top + 1 + i, right - left - 1, 1, frameLight);     // top
+        icon.FillRect(right - 1 - i, top + 1, 1, bottom - top - 1, frameLight);    // right
+        icon.FillRect(left + 1 + i, top + 2, 1, bottom - top - 2, frameShade);     // left
+        icon.FillRect(left + 2, bottom - 1 - i, right - left - 3, 1, frameShade);  // bottom
+    }
+    const int innerLeft = left + 1 + unit;
+    const int innerRight = right - 1 - unit;
+    const int innerTop = top + 1 + unit;
+    const int innerBottom = bottom - 1 - unit;
+
+    const int barHeight = std::max(3, size * 3 / 16);
+    icon.FillRect(innerLeft, innerTop, innerRight - innerLeft + 1, barHeight, navy);
+    icon.FillRect(innerLeft, innerTop, innerRight - innerLeft + 1, std::max(1, barHeight / 3),
+                  navyLight);
+    // The close mark: a small white box at the bar's right end.
+    const int mark = std::max(1, barHeight - 2 * unit);
+    icon.FillRect(innerRight - unit - mark + 1, innerTop + (barHeight - mark) / 2, mark, mark,
+                  white);
+
+    const int bodyTop = innerTop + barHeight;
+    icon.FillRect(innerLeft, bodyTop, innerRight - innerLeft + 1, innerBottom - bodyTop + 1, body);
+    icon.FillRect(innerLeft, bodyTop, innerRight - innerLeft + 1, unit, bodyShade);  // bar's shadow
+    icon.FillRect(innerLeft, bodyTop, unit, innerBottom - bodyTop + 1, bodyShade);
+
+    // Three white lines of text on the body.
+    const int bodyWidth = innerRight - innerLeft + 1;
+    const int lineGap = std::max(2, (innerBottom - bodyTop + 1) / 4);
+    const int lengths[] = {bodyWidth * 6 / 10, bodyWidth * 4 / 10, bodyWidth * 7 / 10};
+    for (int line = 0; line < 3; ++line) {
+        const int y = bodyTop + unit + (line + 1) * lineGap - unit;
+        if (y + unit - 1 > innerBottom - unit) break;
+        icon.FillRect(innerLeft + 2 * unit, y, std::max(1, lengths[line] - 2 * unit), unit, white);
+    }
+    return icon;
+}
+
+}  // namespace tessary::art

@@ -1,0 +1,100 @@
+// Shapes as signed distance fields: polygons, circles, boxes and their combinations.
+#include "shapes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace tessary::art {
+
+Field PolygonField(std::vector<Point> corners) {
+    return [corners = std::move(corners)](double x, double y) {
+        double nearest = std::numeric_limits<double>::max();
+        bool inside = false;
+        const std::size_t count = corners.size();
+        for (std::size_t i = 0, j = count - 1; i < count; j = i++) {
+            const Point a = corners[j];
+            const Point b = corners[i];
+            const double ex = b.x - a.x;
+            const double ey = b.y - a.y;
+            const double wx = x - a.x;
+            const double wy = y - a.y;
+            const double t = std::clamp((wx * ex + wy * ey) / (ex * ex + ey * ey), 0.0, 1.0);
+            const double dx = wx - ex * t;
+            const double dy = wy - ey * t;
+            nearest = std::min(nearest, dx * dx + dy * dy);
+            if ((a.y > y) != (b.y > y) && x < a.x + (y - a.y) * ex / ey) inside = !inside;
+        }
+        const double distance = std::sqrt(nearest);
+        return inside ? distance : -distance;
+    };
+}
+
+Field RoundedConvexField(const std::vector<Point>& corners, Point centre, double radius) {
+    // Shrinking every corner towards the centre by the same factor moves each edge inward by a
+    // distance proportional to its distance from the centre; for the near-regular shapes drawn
+    // here that is close to a uniform inset, which is all the softening needs.
+    const double nearestEdge = PolygonField(corners)(centre.x, centre.y);
+    const double factor = (nearestEdge - radius) / nearestEdge;
+    std::vector<Point> shrunk;
+    for (const Point& corner : corners) {
+        shrunk.push_back(
+            {centre.x + (corner.x - centre.x) * factor, centre.y + (corner.y - centre.y) * factor});
+    }
+    Field inner = PolygonField(std::move(shrunk));
+    return [inner = std::move(inner), radius](double x, double y) { return inner(x, y) + radius; };
+}
+
+Field CircleField(Point centre, double radius) {
+    return [centre, radius](double x, double y) {
+        return radius - std::hypot(x - centre.x, y - centre.y);
+    };
+}
+
+Field BoxField(double left, double top, double right, double bottom, double radius) {
+    const double cx = (left + right) / 2;
+    const double cy = (top + bottom) / 2;
+    const double hx = (right - left) / 2 - radius;
+    const double hy = (bottom - top) / 2 - radius;
+    return [=](double x, double y) {
+        const double qx = std::abs(x - cx) - hx;
+        const double qy = std::abs(y - cy) - hy;
+        const double outside = std::hypot(std::max(qx, 0.0), std::max(qy, 0.0));
+        const double inside = std::min(std::max(qx, qy), 0.0);
+        return -(outside + inside - radius);
+    };
+}
+
+Field Union(Field a, Field b) {
+    return [a = std::move(a), b = std::move(b)](double x, double y) {
+        return std::max(a(x, y), b(x, y));
+    };
+}
+
+Field Subtract(Field from, Field cut) {
+    return [from = std::move(from), cut = std::move(cut)](double x, double y) {
+        return std::min(from(x, y), -cut(x, y));
+    };
+}
+
+Field Place(Field shape, double dx, double dy, double factor) {
+    return [shape = std::move(shape), dx, dy, factor](double x, double y) {
+        return shape((x - dx) / factor, (y - dy) / factor) * factor;
+    };
+}
+
+Coverage Cover(const Field& shape, int width, int height) {
+    Coverage covered(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) covered.set(x, y, shape(x + 0.5, y + 0.5) > 0);
+    }
+    return covered;
+}
+
+Point Gradient(const Field& shape, double x, double y) {
+    constexpr double step = 0.25;
+    return {(shape(x + step, y) - shape(x - step, y)) / (2 * step),
+            (shape(x, y + step) - shape(x, y - step)) / (2 * step)};
+}
+
+}  // namespace tessary::art

@@ -1,0 +1,38 @@
+// Shapes as signed distance fields: positive inside, negative outside, in pixel units.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "raster.h"
+
+namespace tessary::art {
+
+struct Point {
+    double x;
+    double y;
+};
+
+// Continuous coordinates: pixel (x, y) covers [x, x+1) x [y, y+1), its centre is (x+0.5, y+0.5).
+using Field = std::function<double(double x, double y)>;
+
+// Signed distance to a simple polygon given in either winding order.
+Field PolygonField(std::vector<Point> corners);
+// The polygon with its corners rounded by `radius`: it is shrunk by the radius about its
+// inner point and grown back, which keeps convex outlines exact and only softens the corners.
+Field RoundedConvexField(const std::vector<Point>& corners, Point centre, double radius);
+Field CircleField(Point centre, double radius);
+// An axis-aligned box from (left, top) to (right, bottom) with corners rounded by `radius`.
+Field BoxField(double left, double top, double right, double bottom, double radius);
+Field Union(Field a, Field b);
+Field Subtract(Field from, Field cut);
+// Moves a field by (dx, dy) and scales it by `factor` about the origin.
+Field Place(Field shape, double dx, double dy, double factor);
+
+// The pixels whose centre lies inside the field.
+Coverage Cover(const Field& shape, int width, int height);
+
+// The field's gradient at a point, by central differences; points inward at an edge.
+Point Gradient(const Field& shape, double x, double y);
+
+}  // namespace tessary::art

@@ -1,0 +1,69 @@
+// The built-in pictures, decoded once from the embedded PNG files into core surfaces.
+#include "pictures.h"
+
+#include <QImage>
+#include <QtGlobal>
+#include <cstring>
+
+#include "tiles.h"
+
+// Q_INIT_RESOURCE may not be used inside a namespace.
+static void RegisterPictureResources() { Q_INIT_RESOURCE(tessary_pictures); }
+
+namespace tessary {
+namespace {
+
+Surface SurfaceFromImage(const QImage& decoded) {
+    const QImage image = decoded.convertToFormat(QImage::Format_RGB32);
+    Surface surface(image.width(), image.height());
+    for (int y = 0; y < image.height(); ++y) {
+        std::memcpy(surface.row(y), image.constScanLine(y),
+                    static_cast<std::size_t>(image.width()) * sizeof(Rgb32));
+    }
+    return surface;
+}
+
+// An effect picture that shows nothing: composing it leaves every board pixel as it was.
+Surface BlankEffect(int width, int height) {
+    Surface blank(width, height, kBlack);
+    blank.FillBox(0, 0, width - 1, kEffectHalfHeight - 1, kWhite);
+    return blank;
+}
+
+Surface Load(const char* resource, int width, int height, Surface (*fallback)(int, int)) {
+    const QImage image(QString::fromLatin1(resource));
+    if (image.isNull() || image.width() != width || image.height() != height) {
+        qWarning("tessary: the built-in picture %s could not be decoded; drawing without it",
+                 resource);
+        return fallback(width, height);
+    }
+    return SurfaceFromImage(image);
+}
+
+Pictures DecodePictures() {
+    RegisterPictureResources();
+    Pictures pictures;
+    pictures.TileAtlas =
+        Load(kTileAtlasResource, kAtlasWidth, kAtlasHeight,
+             [](int width, int height) { return Surface(width, height, Rgb(128, 128, 128)); });
+    pictures.GDpic = Load(kGoodResource, kEffectWidth, kEffectHeight, BlankEffect);
+    pictures.BADpic = Load(kOutResource, kEffectWidth, kEffectHeight, BlankEffect);
+    return pictures;
+}
+
+}  // namespace
+
+const Pictures& BuiltInPictures() {
+    static const Pictures pictures = DecodePictures();
+    return pictures;
+}
+
+QIcon WindowIcon() {
+    RegisterPictureResources();
+    QIcon icon;
+    icon.addFile(QString::fromLatin1(kIcon16Resource), QSize(16, 16));
+    icon.addFile(QString::fromLatin1(kIcon32Resource), QSize(32, 32));
+    return icon;
+}
+
+}  // namespace tessary
