@@ -95,7 +95,8 @@ if [ "$programs_built" != 1 ]; then
 fi
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/tessary-package.XXXXXX")
-keep_scratch=0
+# TESSARY_KEEP_PACKAGE_TEST=1 keeps the scratch tree (package, unpacked root, screenshots).
+keep_scratch=${TESSARY_KEEP_PACKAGE_TEST:-0}
 finish() {
     if [ "$keep_scratch" = 1 ]; then
         echo "the package, the unpacked tree and screenshots are kept in $scratch" >&2
