@@ -1,0 +1,70 @@
+// The exact least-moves solver of a board under the play rules, with a budget of positions.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "cell_codes.h"
+#include "grid.h"
+#include "problem_file.h"
+
+namespace tessary {
+
+// Enough for every built-in stage with a wide margin; at most some 40 bytes a position on
+// boards like them, and under 700 MiB even for a board packed with pieces.
+inline constexpr std::uint64_t kDefaultMaxPositions = 8'000'000;
+
+// One jump in board coordinates (column, row 0..9 from the top left, as in a problem file).
+struct SolverMove {
+    std::int16_t fromColumn = 0, fromRow = 0;
+    std::int16_t toColumn = 0, toRow = 0;
+    CellCode piece = Floor;
+    bool usesUpTarget = false;  // the piece landed on a goal square and is gone with it
+
+    friend bool operator==(const SolverMove&, const SolverMove&) = default;
+};
+
+struct SolveOptions {
+    // Longest move list worth finding; none means as many as it takes.
+    std::optional<int> moveLimit;
+    // Distinct positions the search may keep; reaching it ends the search with BudgetReached.
+    std::uint64_t maxPositions = kDefaultMaxPositions;
+};
+
+enum class SolveOutcome {
+    Solved,         // `moves` is the least count and `solution` one list of that length
+    NoSolution,     // proved: no list within the limit (or none at all when `unsolvable`)
+    BudgetReached,  // stopped at maxPositions; every count up to `provedImpossibleUpTo` fails
+};
+
+struct SolveResult {
+    SolveOutcome outcome = SolveOutcome::NoSolution;
+    int moves = 0;
+    std::vector<SolverMove> solution;
+    // Every move count from 0 up to this one is proved not to clear the board; -1 for none.
+    int provedImpossibleUpTo = -1;
+    // No move count at all clears it, whatever the limit.
+    bool unsolvable = false;
+    std::uint64_t positionsStored = 0;    // distinct positions kept, the measure of the budget
+    std::uint64_t positionsExpanded = 0;  // positions whose moves were generated
+};
+
+// Finds the least number of moves after which `targetsLeft` goal squares have been used up,
+// under exactly the play rules: pieces jump by MovePatterns, land only on Floor or Target, and
+// one landing on a Target is gone with it, leaving TargetTrace. As in the game, the stage is
+// decided only after a move, so a `targetsLeft` below 1 takes one move of any piece.
+// Codes outside 0..10 are read as Hole. Never needs more memory than the budget allows.
+SolveResult SolveBoard(const BoardCells& board, int targetsLeft, const SolveOptions& options = {});
+
+// The same question answered the plain way, as the floor the solver is measured and checked
+// against: breadth first over whole boards, level by level up to the limit, every board kept
+// once, no bound and no pruning. Gives `moves` and the counts but no move list. Its budget
+// counts boards kept, like the solver's.
+SolveResult SolveBoardBreadthFirst(const BoardCells& board, int targetsLeft,
+                                   const SolveOptions& options = {});
+
+// The visible block of a play grid (columns and rows 10..19) as a board.
+BoardCells BoardOfPlayGrid(const Grid& playGrid);
+
+}  // namespace tessary

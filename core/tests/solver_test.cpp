@@ -1,0 +1,361 @@
+// The solver: every built-in stage within its limit, replayed through the real play rules;
+// hand-worked boards; and agreement with the plain breadth-first search on random boards.
+#include "solver.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "move_patterns.h"
+#include "play_rules.h"
+#include "stage_catalogue.h"
+
+namespace tessary {
+namespace {
+
+// A board written as in a problem file: ten rows of "0".."9"/"a", missing rows and squares Hole.
+BoardCells BoardOf(std::initializer_list<std::string_view> rows) {
+    BoardCells board;
+    board.cells.fill(Hole);
+    int row = 0;
+    for (std::string_view text : rows) {
+        for (int column = 0; column < 10 && column < static_cast<int>(text.size()); ++column)
+            board.at(column, row) = text[column] == 'a' ? StarPiece : text[column] - '0';
+        ++row;
+    }
+    return board;
+}
+
+// Plays `moves` press by press through HandleBoardClick from a state set up for play, and
+// checks that the stage is decided by the last move and cleared by it, not before.
+void ExpectClearsExactly(GameState state, const std::vector<SolverMove>& moves) {
+    GameWindowPort window;
+    state.InputMode = 1;
+    state.MovesUsed = 0;
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        const SolverMove& move = moves[i];
+        SCOPED_TRACE("move " + std::to_string(i + 1));
+        const auto fromColumn = static_cast<std::int16_t>(kBoardFirst + move.fromColumn);
+        const auto fromRow = static_cast<std::int16_t>(kBoardFirst + move.fromRow);
+        const auto toColumn = static_cast<std::int16_t>(kBoardFirst + move.toColumn);
+        const auto toRow = static_cast<std::int16_t>(kBoardFirst + move.toRow);
+        ASSERT_EQ(state.PlayGrid.at(fromColumn, fromRow), move.piece);
+        ASSERT_EQ(state.PlayGrid.at(toColumn, toRow) == Target, move.usesUpTarget);
+        HandleBoardClick(state, window, kLeftButton, fromColumn, fromRow);
+        ASSERT_EQ(state.InputMode, 2);
+        ASSERT_EQ(state.MarkGrid.at(toColumn, toRow), 1) << "not a jump the rules allow";
+        HandleBoardClick(state, window, kLeftButton, toColumn, toRow);
+        if (i + 1 < moves.size()) {
+            ASSERT_EQ(state.EffectState, 0) << "decided too early";
+        }
+    }
+    EXPECT_EQ(state.EffectState, 1) << "the last move does not clear the stage";
+    EXPECT_EQ(state.MovesUsed, static_cast<std::int16_t>(moves.size()));
+}
+
+GameState PlayStateOf(const BoardCells& board, int targetsLeft, int moveLimit) {
+    BuildMovePatterns();
+    GameState state;
+    state.PlayGrid.Fill(Hole);
+    state.MarkGrid.Fill(3);
+    for (int row = 0; row < kBoardSize; ++row) {
+        for (int column = 0; column < kBoardSize; ++column)
+            state.PlayGrid.at(kBoardFirst + column, kBoardFirst + row) = board.at(column, row);
+    }
+    state.TargetsLeft = static_cast<std::int16_t>(targetsLeft);
+    state.MoveLimit = static_cast<std::int16_t>(moveLimit);
+    return state;
+}
+
+class BuiltInStage : public ::testing::TestWithParam<int> {};
+
+TEST_P(BuiltInStage, IsClearedWithinItsLimitByTheLeastMoves) {
+    BuildStageTable();
+    BuildMovePatterns();
+    GameWindowPort window;
+    GameState state;
+    SetUpStage(state, window, static_cast<std::int16_t>(GetParam()));
+    const BoardCells board = BoardOfPlayGrid(state.PlayGrid);
+
+    const SolveResult free = SolveBoard(board, state.TargetsLeft);
+    ASSERT_EQ(free.outcome, SolveOutcome::Solved);
+    EXPECT_LE(free.moves, state.MoveLimit);
+    EXPECT_EQ(free.provedImpossibleUpTo, free.moves - 1);
+    ASSERT_EQ(free.solution.size(), static_cast<std::size_t>(free.moves));
+
+    const SolveResult limited = SolveBoard(board, state.TargetsLeft, {state.MoveLimit});
+    ASSERT_EQ(limited.outcome, SolveOutcome::Solved);
+    EXPECT_EQ(limited.moves, free.moves);
+
+    // One move fewer is proved impossible, not merely not found.
+    const SolveResult shorter = SolveBoard(board, state.TargetsLeft, {free.moves - 1});
+    EXPECT_EQ(shorter.outcome, SolveOutcome::NoSolution);
+    EXPECT_EQ(shorter.provedImpossibleUpTo, free.moves - 1);
+    EXPECT_FALSE(shorter.unsolvable);
+
+    state.StageNo = static_cast<std::int16_t>(GetParam());
+    state.Score = 100;
+    GameState played = state;
+    {
+        SCOPED_TRACE("replay of stage " + std::to_string(GetParam()));
+        ExpectClearsExactly(state, free.solution);
+    }
+    // The replay above works on a copy; play it again here to read the score it leaves.
+    played.InputMode = 1;
+    for (const SolverMove& move : free.solution) {
+        HandleBoardClick(played, window, kLeftButton, kBoardFirst + move.fromColumn,
+                         kBoardFirst + move.fromRow);
+        HandleBoardClick(played, window, kLeftButton, kBoardFirst + move.toColumn,
+                         kBoardFirst + move.toRow);
+    }
+    EXPECT_EQ(played.Score, 100 + state.MoveLimit - free.moves);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllThirteen, BuiltInStage, ::testing::Range(1, 14));
+
+// The stages whose plain search is quick give a count known from outside the solver.
+TEST(Solver, AgreesWithThePlainSearchOnTheSmallerStages) {
+    BuildStageTable();
+    BuildMovePatterns();
+    for (int stage : {1, 2, 3, 4, 5, 6, 8, 10, 11, 12}) {
+        GameWindowPort window;
+        GameState state;
+        SetUpStage(state, window, static_cast<std::int16_t>(stage));
+        const BoardCells board = BoardOfPlayGrid(state.PlayGrid);
+        const SolveResult plain =
+            SolveBoardBreadthFirst(board, state.TargetsLeft, {state.MoveLimit});
+        const SolveResult solved = SolveBoard(board, state.TargetsLeft);
+        ASSERT_EQ(plain.outcome, SolveOutcome::Solved) << "stage " << stage;
+        EXPECT_EQ(solved.moves, plain.moves) << "stage " << stage;
+    }
+}
+
+struct HandWorked {
+    const char* name;
+    BoardCells board;
+    int targetsLeft;
+    std::optional<int> limit;
+    SolveOutcome outcome;
+    int moves;        // when solved
+    bool unsolvable;  // when not
+};
+
+TEST(Solver, HandWorkedBoards) {
+    const HandWorked cases[] = {
+        // A green piece keeps the colour of its square; the goal is on the other colour.
+        {"unreachable goal",
+         BoardOf({"5100000000", "0000000000", "0000000000"}),
+         1,
+         {},
+         SolveOutcome::NoSolution,
+         0,
+         true},
+        // The green piece is boxed in by holes; the red one walks to its own goal, but the
+        // goal beside the green piece stays out of every piece's reach.
+        {"one of two goals out of reach",
+         BoardOf({"5103333333", "3333333333", "4013333333"}),
+         2,
+         {},
+         SolveOutcome::NoSolution,
+         0,
+         true},
+        {"the reachable goal is enough",
+         BoardOf({"5103333333", "3333333333", "4013333333"}),
+         1,
+         {},
+         SolveOutcome::Solved,
+         2,
+         false},
+        // The purple piece jumps three squares onto the red one's square, then three more onto
+        // the goal; the red piece can reach nothing but the square below it, and must go there.
+        {"a piece makes room",
+         BoardOf({"8334331333", "3330333333"}),
+         1,
+         {},
+         SolveOutcome::Solved,
+         3,
+         false},
+        {"making room does not fit in two", BoardOf({"8334331333", "3330333333"}), 1, 2,
+         SolveOutcome::NoSolution, 0, false},
+        // The red piece stands next to both goals; taking the left one with it strands the
+        // purple piece, whose only jump is onto that goal. Red right, purple onto the left.
+        {"the nearest piece is the wrong one",
+         BoardOf({"8331413333"}),
+         2,
+         {},
+         SolveOutcome::Solved,
+         2,
+         false},
+        // The yellow piece is beside the goal but never changes the parity of its square; the
+        // red one four squares below walks up.
+        {"the nearest piece cannot reach",
+         BoardOf({"0000000000", "0000000000", "0000000000", "0000000000", "0000900000",
+                  "0000010000", "0000000000", "0000000000", "0000000000", "0000040000"}),
+         1,
+         {},
+         SolveOutcome::Solved,
+         4,
+         false},
+        {"more goals wanted than squares",
+         BoardOf({"4101000000"}),
+         3,
+         {},
+         SolveOutcome::NoSolution,
+         0,
+         true},
+        // Covering the only goal twice is impossible however long the limit.
+        {"more goals wanted, with a limit", BoardOf({"4100000000"}), 2, 50,
+         SolveOutcome::NoSolution, 0, true},
+        {"fewer goals wanted than squares",
+         BoardOf({"1401000000"}),
+         1,
+         {},
+         SolveOutcome::Solved,
+         1,
+         false},
+        // Nothing to cover: as in play, the first move of any piece decides the stage.
+        {"no goal wanted", BoardOf({"4000000000"}), 0, {}, SolveOutcome::Solved, 1, false},
+        {"no goal wanted and no move",
+         BoardOf({"4333333333", "3333333333"}),
+         0,
+         {},
+         SolveOutcome::NoSolution,
+         0,
+         true},
+        {"no piece", BoardOf({"1000000000"}), 1, {}, SolveOutcome::NoSolution, 0, true},
+        // More open goals than the exact assignment takes on: the looser bound must stay exact.
+        {"ten goals in a row",
+         BoardOf({"1111111111", "4444444444"}),
+         10,
+         {},
+         SolveOutcome::Solved,
+         10,
+         false},
+        {"ten goals and nine pieces",
+         BoardOf({"1111111111", "4444404444"}),
+         10,
+         {},
+         SolveOutcome::NoSolution,
+         0,
+         true},
+        {"ten goals, two far pieces",
+         BoardOf({"1111111111", "0000000000", "0000000000", "0000440000"}),
+         2,
+         {},
+         SolveOutcome::Solved,
+         6,
+         false},
+        // Two red pieces in a dead end can only shuffle: no goal in their reach, but they can
+        // move for ever, so only the exhausted search proves it.
+        {"pieces that only shuffle",
+         BoardOf({"4403333333", "0003333333", "3333333333", "1333333333"}),
+         1,
+         {},
+         SolveOutcome::NoSolution,
+         0,
+         true},
+    };
+    for (const HandWorked& worked : cases) {
+        SCOPED_TRACE(worked.name);
+        const SolveResult result = SolveBoard(worked.board, worked.targetsLeft, {worked.limit});
+        ASSERT_EQ(result.outcome, worked.outcome);
+        if (worked.outcome == SolveOutcome::Solved) {
+            EXPECT_EQ(result.moves, worked.moves);
+            ExpectClearsExactly(PlayStateOf(worked.board, worked.targetsLeft, worked.moves),
+                                result.solution);
+        } else {
+            EXPECT_EQ(result.unsolvable, worked.unsolvable);
+            if (worked.limit) {
+                EXPECT_EQ(result.provedImpossibleUpTo, *worked.limit);
+            }
+        }
+    }
+}
+
+TEST(Solver, TheNearestPieceIsLeftForTheFarGoal) {
+    const SolveResult result = SolveBoard(BoardOf({"8331413333"}), 2);
+    ASSERT_EQ(result.outcome, SolveOutcome::Solved);
+    for (const SolverMove& move : result.solution) {
+        EXPECT_TRUE(move.usesUpTarget);
+        // Red to the right-hand goal, purple to the left-hand one, in either order.
+        EXPECT_EQ(move.toColumn, move.piece == RedPiece ? 5 : 3);
+    }
+}
+
+TEST(Solver, StopsAtTheBudgetWithAnHonestProof) {
+    BuildStageTable();
+    GameWindowPort window;
+    GameState state;
+    SetUpStage(state, window, 9);
+    const BoardCells board = BoardOfPlayGrid(state.PlayGrid);
+    const SolveResult full = SolveBoard(board, state.TargetsLeft);
+    ASSERT_EQ(full.outcome, SolveOutcome::Solved);
+    for (std::uint64_t budget :
+         {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{100}, full.positionsStored / 2}) {
+        SCOPED_TRACE(budget);
+        const SolveResult cut = SolveBoard(board, state.TargetsLeft, {std::nullopt, budget});
+        ASSERT_EQ(cut.outcome, SolveOutcome::BudgetReached);
+        EXPECT_LE(cut.positionsStored, budget);
+        EXPECT_LT(cut.provedImpossibleUpTo, full.moves);
+        EXPECT_TRUE(cut.solution.empty());
+    }
+    // A budget of exactly what the search needs is enough.
+    const SolveResult exact =
+        SolveBoard(board, state.TargetsLeft, {std::nullopt, full.positionsStored});
+    EXPECT_EQ(exact.outcome, SolveOutcome::Solved);
+}
+
+// Random little boards: every count the solver gives must be the plain search's, and every
+// move list must clear the board under the real rules.
+TEST(Solver, AgreesWithThePlainSearchOnRandomBoards) {
+    std::mt19937 random(20240611);
+    std::uniform_int_distribution<int> percent(0, 99), kind(RedPiece, StarPiece);
+    int solved = 0, unsolved = 0, neverSolvable = 0;
+    for (int trial = 0; trial < 300; ++trial) {
+        BoardCells board;
+        board.cells.fill(Hole);
+        int goals = 0;
+        for (int row = 0; row < 5; ++row) {
+            for (int column = 0; column < 5; ++column) {
+                const int roll = percent(random);
+                const CellCode code = roll < 20   ? Hole
+                                      : roll < 70 ? Floor
+                                      : roll < 82 ? Target
+                                                  : static_cast<CellCode>(kind(random));
+                goals += code == Target ? 1 : 0;
+                board.at(column + 3, row + 2) = code;
+            }
+        }
+        const int targetsLeft = std::max(1, goals - trial % 3);
+        const SolveResult plain = SolveBoardBreadthFirst(board, targetsLeft, {5});
+        const SolveResult result = SolveBoard(board, targetsLeft, {5});
+        SCOPED_TRACE("trial " + std::to_string(trial) + "\n" + FormatProblemFile(board));
+        ASSERT_EQ(result.outcome, plain.outcome);
+        if (result.outcome == SolveOutcome::Solved) {
+            ++solved;
+            ASSERT_EQ(result.moves, plain.moves);
+            ExpectClearsExactly(PlayStateOf(board, targetsLeft, result.moves), result.solution);
+        } else {
+            ++unsolved;
+            EXPECT_EQ(result.provedImpossibleUpTo, 5);
+        }
+        if (result.unsolvable) {
+            // "Never" must survive a plain search with no limit, where that search can finish.
+            ++neverSolvable;
+            const SolveResult unlimited =
+                SolveBoardBreadthFirst(board, targetsLeft, {std::nullopt, 200'000});
+            if (unlimited.outcome != SolveOutcome::BudgetReached) {
+                EXPECT_EQ(unlimited.outcome, SolveOutcome::NoSolution);
+            }
+        }
+    }
+    // The boards must exercise every answer to mean anything.
+    EXPECT_GT(solved, 50);
+    EXPECT_GT(unsolved - neverSolvable, 10);
+    EXPECT_GT(neverSolvable, 10);
+}
+
+}  // namespace
+}  // namespace tessary
