@@ -122,7 +122,7 @@ std::string ExportFailedText(const std::string& name, WriteFailure failure) {
     return "問題ファイル「" + name + "」を作成できませんでした。\r\n" +
            std::string(FailureReason(failure)) +
            "\r\n別の名前を入力するか、原因を取り除いてから、もう一度 Output を押してください。"
-           "作成中の盤面はそのまま残っています。";
+           "\r\n作成中の盤面はそのまま残っています。";
 }
 
 EditorController::EditorController(EditorWindowPort& window, const Surface& atlas,
