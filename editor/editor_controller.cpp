@@ -121,7 +121,7 @@ std::string ExportDoneText(const std::string& appDir, const std::string& name,
 std::string ExportFailedText(const std::string& name, WriteFailure failure) {
     return "問題ファイル「" + name + "」を作成できませんでした。\r\n" +
            std::string(FailureReason(failure)) +
-           "\r\n別の名前を入力するか、原因を取り除いてから、もう一度 Output を押してください。"
+           "\r\n名前を変えるか原因を取り除いて、もう一度 Output を押してください。"
            "\r\n作成中の盤面はそのまま残っています。";
 }
 
