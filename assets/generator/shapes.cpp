@@ -30,19 +30,26 @@ Field PolygonField(std::vector<Point> corners) {
     };
 }
 
-Field RoundedConvexField(const std::vector<Point>& corners, Point centre, double radius) {
-    // Shrinking every corner towards the centre by the same factor moves each edge inward by a
-    // distance proportional to its distance from the centre; for the near-regular shapes drawn
-    // here that is close to a uniform inset, which is all the softening needs.
-    const double nearestEdge = PolygonField(corners)(centre.x, centre.y);
-    const double factor = (nearestEdge - radius) / nearestEdge;
-    std::vector<Point> shrunk;
-    for (const Point& corner : corners) {
-        shrunk.push_back(
-            {centre.x + (corner.x - centre.x) * factor, centre.y + (corner.y - centre.y) * factor});
+Field ConvexField(std::vector<Point> corners) {
+    // Orient the corners counter-clockwise on screen (y down), so that each edge's left-hand
+    // normal points inside.
+    double area = 0;
+    for (std::size_t i = 0, j = corners.size() - 1; i < corners.size(); j = i++) {
+        area += corners[j].x * corners[i].y - corners[i].x * corners[j].y;
     }
-    Field inner = PolygonField(std::move(shrunk));
-    return [inner = std::move(inner), radius](double x, double y) { return inner(x, y) + radius; };
+    if (area < 0) std::reverse(corners.begin(), corners.end());
+    return [corners = std::move(corners)](double x, double y) {
+        double nearest = std::numeric_limits<double>::max();
+        for (std::size_t i = 0, j = corners.size() - 1; i < corners.size(); j = i++) {
+            const Point a = corners[j];
+            const Point b = corners[i];
+            const double length = std::hypot(b.x - a.x, b.y - a.y);
+            // Positive on the inner side of the edge.
+            const double across = ((b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x)) / length;
+            nearest = std::min(nearest, across);
+        }
+        return nearest;
+    };
 }
 
 Field CircleField(Point centre, double radius) {
@@ -92,7 +99,8 @@ Coverage Cover(const Field& shape, int width, int height) {
 }
 
 Point Gradient(const Field& shape, double x, double y) {
-    constexpr double step = 0.25;
+    // Small, so that near a corner the gradient is that of one edge rather than a blend.
+    constexpr double step = 0.02;
     return {(shape(x + step, y) - shape(x - step, y)) / (2 * step),
             (shape(x, y + step) - shape(x, y - step)) / (2 * step)};
 }

@@ -18,9 +18,10 @@ using Field = std::function<double(double x, double y)>;
 
 // Signed distance to a simple polygon given in either winding order.
 Field PolygonField(std::vector<Point> corners);
-// The polygon with its corners rounded by `radius`: it is shrunk by the radius about its
-// inner point and grown back, which keeps convex outlines exact and only softens the corners.
-Field RoundedConvexField(const std::vector<Point>& corners, Point centre, double radius);
+// A convex polygon measured edge by edge: the distance to the nearest edge's line, so that every
+// bevel follows one edge and two bevels meet in a sharp mitre at a corner rather than a round
+// glint. Exact inside; outside it is the "mitred" distance, which is what a cut-out needs.
+Field ConvexField(std::vector<Point> corners);
 Field CircleField(Point centre, double radius);
 // An axis-aligned box from (left, top) to (right, bottom) with corners rounded by `radius`.
 Field BoxField(double left, double top, double right, double bottom, double radius);

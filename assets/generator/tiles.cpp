@@ -3,9 +3,11 @@
 // right, like the rest of the game's pictures.
 #include "tiles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <vector>
 
 #include "lighting.h"
 #include "shapes.h"
@@ -46,10 +48,48 @@ void PaintShape(Picture& tile, const Field& shape, const Ramp& ramp,
     }
 }
 
+// A pixel whose colour none of its neighbours in the shape shares is a stray: where two bevel
+// faces meet at a corner the normal there is ambiguous and may pick a colour of its own. Such
+// pixels take the colour most of their neighbours have.
+void RemoveStrays(Picture& tile, const Field& shape) {
+    const Picture painted = tile;
+    auto inside = [&](int x, int y) {
+        return painted.Contains(x, y) && shape(x + 0.5, y + 0.5) > 0;
+    };
+    for (int y = 0; y < kTile; ++y) {
+        for (int x = 0; x < kTile; ++x) {
+            if (!inside(x, y)) continue;
+            std::vector<std::pair<Colour, int>> around;
+            bool shared = false;
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    if ((dx == 0 && dy == 0) || !inside(x + dx, y + dy)) continue;
+                    const Colour colour = painted.at(x + dx, y + dy);
+                    shared = shared || colour == painted.at(x, y);
+                    auto found = std::find_if(around.begin(), around.end(), [&](const auto& entry) {
+                        return entry.first == colour;
+                    });
+                    if (found == around.end()) {
+                        around.emplace_back(colour, 1);
+                    } else {
+                        ++found->second;
+                    }
+                }
+            }
+            if (shared || around.empty()) continue;
+            const auto most =
+                std::max_element(around.begin(), around.end(),
+                                 [](const auto& a, const auto& b) { return a.second < b.second; });
+            tile.set(x, y, most->first);
+        }
+    }
+}
+
 void PaintBevelled(Picture& tile, const Field& shape, const Ramp& ramp, double width,
                    double steepness) {
     PaintShape(tile, shape, ramp,
                [&](double x, double y) { return BevelNormal(shape, x, y, width, steepness); });
+    RemoveStrays(tile, shape);
 }
 
 // A faint raised panel one pixel wide, so the goal tiles sit apart from plain grey.
@@ -137,9 +177,9 @@ Picture DrawKey() {
 }
 
 Field KeyImprintField() {
-    const Field bow = Subtract(BoxField(24, 12, 39, 28, 4.5), BoxField(29, 17, 34, 23, 1.8));
-    const Field shaft = BoxField(4, 17, 25.5, 22, 1.0);
-    const Field bit = BoxField(7, 21, 13, 29, 1.0);
+    const Field bow = Subtract(CircleField({31.5, 20.0}, 7.6), CircleField({31.5, 20.0}, 2.7));
+    const Field shaft = BoxField(4, 17, 25, 22, 0.6);
+    const Field bit = BoxField(7, 21, 12, 28, 0.6);
     return Union(Union(bow, shaft), bit);
 }
 
@@ -153,19 +193,26 @@ const Ramp& ReliefRamp() {
     return ramp;
 }
 
+// Unlike the other reliefs the imprint has a face of its own, a shade lighter than the tile,
+// so the used goal still reads as a key from across the board.
 Picture DrawKeyImprint() {
+    static const Ramp imprint({{0.0, Grey(66)},
+                               {0.25, Grey(90)},
+                               {kFlatBrightness, Grey(148)},
+                               {0.9, Grey(189)},
+                               {1.0, Grey(206)}},
+                              1);
     Picture tile = BlankTile();
     PaintFaintPanel(tile);
-    PaintBevelled(tile, KeyImprintField(), ReliefRamp(), 1.6, 1.4);
+    PaintBevelled(tile, KeyImprintField(), imprint, 2.0, 1.2);
     return tile;
 }
 
 // --- triangles ---------------------------------------------------------------------------------
 
 Field TriangleField() {
-    const Field outer =
-        RoundedConvexField({{20.5, 3.4}, {39.4, 38.0}, {1.6, 38.0}}, {20.5, 26.0}, 1.6);
-    const Field opening = PolygonField({{20.5, 19.5}, {27.0, 31.0}, {14.0, 31.0}});
+    const Field outer = ConvexField({{20.5, 3.9}, {39.4, 38.0}, {1.6, 38.0}});
+    const Field opening = ConvexField({{20.5, 21.0}, {26.0, 31.0}, {15.0, 31.0}});
     return Subtract(outer, opening);
 }
 
@@ -218,7 +265,7 @@ Ramp RingRamp(Colour deep, Colour shadow, Colour mid, Colour light, Colour shine
 constexpr Point kStarCentre{20.5, 20.8};
 constexpr double kStarOuter = 19.8;
 constexpr double kStarInner = 9.0;
-constexpr double kStarRidge = 4.5;  // how high the centre stands above the points
+constexpr double kStarRidge = 5.5;  // how high the centre stands above the points
 
 Point StarCorner(int index) {
     const double angle = -std::numbers::pi / 2 + index * std::numbers::pi / 5;
@@ -301,7 +348,7 @@ Picture DrawTileAtlas() {
                  MakeColour(197, 197, 156), MakeColour(230, 230, 189));
     // Anchored so the ten facets fall on four tones: the two described pale yellows for most,
     // a brighter one for the two facing the light, a deeper one for the two turned away.
-    const Ramp starRamp({{0.2, MakeColour(181, 181, 132)},
+    const Ramp starRamp({{0.2, MakeColour(173, 173, 123)},
                          {0.45, MakeColour(198, 198, 148)},
                          {0.82, MakeColour(214, 214, 160)},
                          {0.92, MakeColour(231, 231, 181)}},

@@ -180,23 +180,23 @@ Picture DrawGood(std::string& error) {
     if (!error.empty()) return {};
     const std::vector<EdgeDistance> edges = InnerDistance(word);
     const Colour rim = MakeColour(255, 222, 181);
-    const Colour rimShade = MakeColour(230, 197, 156);
+    const Colour rimShade = MakeColour(222, 189, 148);
     const Colour outline = MakeColour(115, 82, 49);
     const Colour bandLit = MakeColour(206, 181, 148);
     const Colour bandShade = MakeColour(198, 173, 140);
-    const Colour floor = MakeColour(181, 156, 123);
+    const Colour hollow = MakeColour(186, 161, 128);
     return Compose(
         word,
         [&](int x, int y) {
             const EdgeDistance& edge = edges[static_cast<std::size_t>(y * kEffectWidth + x)];
             const double facing = FacesLight(SmoothedToward(word, edges, x, y));
-            if (edge.distance < 1.5) return facing < -0.35 ? rimShade : rim;
+            if (edge.distance < 1.5) return facing < -0.2 ? rimShade : rim;
             if (edge.distance < 2.5) return rim;
             if (edge.distance < 3.5) return outline;
             // Inside the outline the letter is hollow: the inner wall under the lit edge is
             // in shade and the wall under the shaded edge catches the light.
-            if (edge.distance < 6.5) return facing > 0.2 ? bandShade : bandLit;
-            return floor;
+            if (edge.distance < 7.5) return facing > 0.2 ? bandShade : bandLit;
+            return hollow;
         },
         error);
 }
