@@ -1,0 +1,337 @@
+// tessary-solve: least moves and one move list for problem files and the built-in stages.
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "game_state.h"
+#include "move_patterns.h"
+#include "problem_file.h"
+#include "solver.h"
+#include "stage_catalogue.h"
+#include "window_port.h"
+
+namespace {
+
+using namespace tessary;
+
+constexpr std::string_view kProgram = "tessary-solve";
+
+// Exit statuses; with several boards the most serious one wins, in this order.
+constexpr int kSolved = 0;
+constexpr int kNoSolution = 1;
+constexpr int kBadInput = 2;
+constexpr int kBudgetReached = 3;
+
+int Severity(int status) {
+    switch (status) {
+        case kBadInput:
+            return 3;
+        case kBudgetReached:
+            return 2;
+        case kNoSolution:
+            return 1;
+        default:
+            return 0;
+    }
+}
+
+void Combine(int& overall, int status) {
+    if (Severity(status) > Severity(overall)) overall = status;
+}
+
+constexpr std::string_view kHelp = R"(使い方: tessary-solve [オプション] ファイル...
+       tessary-solve [オプション] --stage N
+       tessary-solve [オプション] --all-stages
+
+問題ファイル (エディタの出力) や組み込みのステージを解き、クリアできる最少の手数と、
+その手数で解ける手順をひとつ表示します。問題ファイルでは、ファイルにある目的地を
+すべて使い切るとクリアです。組み込みのステージでは、そのステージの目的地の数と
+制限手数 (MoveLimit) を使い、最少手数の横に制限手数を表示します。
+
+オプション:
+  --stage N          組み込みのステージ N (1〜13) を解く。何度でも指定できます
+  --all-stages       組み込みの 13 ステージをすべて解く
+  --limit N          N 手までの解だけを探す (指定しなければ手数に上限なし)
+  --max-positions N  探索で覚える局面の上限 (既定 8000000、およそ 40 バイト/局面)
+  --help             この説明を表示して終了
+  --version          版を表示して終了
+  --                 これより後はすべてファイル名として扱う
+
+手順の書き方:
+  ステージ 4: 9 moves (制限 11 手)
+     1. 青いコマ (0,0) -> (1,2)
+     2. 青いコマ (1,2) -> (4,0)  目的地に入って消える (残り 2)
+  座標は問題ファイルと同じ (列,行) で、左上が (0,0)、右下が (9,9) です。
+  各手は、そのコマが最初のマスから次のマスへ跳ぶことを表します。目的地に入った
+  コマは目的地とともに消え、「残り」はまだ使い切る必要のある目的地の数です。
+
+終了コード:
+  0  すべて解けた
+  1  制限手数 (または --limit) 以内の解がない
+  2  ファイルや引数が正しくない
+  3  局面の上限に達して探索を打ち切った (--max-positions で上限を上げてください)
+  複数を解いたときは 2、3、1、0 の順に重いものを返します。
+)";
+
+struct Job {
+    std::string file;  // empty for a built-in stage
+    int stage = 0;
+};
+
+struct Options {
+    std::vector<Job> jobs;
+    std::optional<int> limit;
+    std::uint64_t maxPositions = kDefaultMaxPositions;
+};
+
+void Error(std::string_view where, std::string_view message) {
+    std::fprintf(stderr, "%.*s: %.*s: %.*s\n", static_cast<int>(kProgram.size()), kProgram.data(),
+                 static_cast<int>(where.size()), where.data(), static_cast<int>(message.size()),
+                 message.data());
+}
+
+void UsageError(std::string_view message) {
+    std::fprintf(stderr, "%.*s: %.*s (--help で使い方を表示します)\n",
+                 static_cast<int>(kProgram.size()), kProgram.data(),
+                 static_cast<int>(message.size()), message.data());
+}
+
+template <typename Number>
+std::optional<Number> ParseNumber(std::string_view text, Number least, Number most) {
+    Number value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size() || value < least || value > most)
+        return std::nullopt;
+    return value;
+}
+
+// Returns false on a usage error, already reported.
+bool ParseArguments(int argc, char** argv, Options& options, bool& stop) {
+    bool filesOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view argument = argv[i];
+        if (filesOnly || argument.empty() || argument[0] != '-' || argument == "-") {
+            options.jobs.push_back({std::string(argument), 0});
+            continue;
+        }
+        if (argument == "--") {
+            filesOnly = true;
+            continue;
+        }
+        if (argument == "--help" || argument == "-h") {
+            std::fwrite(kHelp.data(), 1, kHelp.size(), stdout);
+            stop = true;
+            return true;
+        }
+        if (argument == "--version") {
+            std::printf("%.*s %s\n", static_cast<int>(kProgram.size()), kProgram.data(),
+                        TESSARY_VERSION);
+            stop = true;
+            return true;
+        }
+        if (argument == "--all-stages") {
+            for (int stage = 1; stage <= kStageCount; ++stage) options.jobs.push_back({"", stage});
+            continue;
+        }
+        std::string_view name = argument, value;
+        bool hasValue = false;
+        if (const auto equals = argument.find('='); equals != std::string_view::npos) {
+            name = argument.substr(0, equals);
+            value = argument.substr(equals + 1);
+            hasValue = true;
+        }
+        if (name != "--stage" && name != "--limit" && name != "--max-positions") {
+            UsageError("不明なオプションです: " + std::string(argument));
+            return false;
+        }
+        if (!hasValue) {
+            if (i + 1 >= argc) {
+                UsageError(std::string(name) + " のあとに数を指定してください");
+                return false;
+            }
+            value = argv[++i];
+        }
+        if (name == "--stage") {
+            const auto stage = ParseNumber<int>(value, 1, kStageCount);
+            if (!stage) {
+                UsageError("--stage には 1 から 13 のステージ番号を指定してください: " +
+                           std::string(value));
+                return false;
+            }
+            options.jobs.push_back({"", *stage});
+        } else if (name == "--limit") {
+            options.limit = ParseNumber<int>(value, 0, 10000);
+            if (!options.limit) {
+                UsageError("--limit には 0 から 10000 の手数を指定してください: " +
+                           std::string(value));
+                return false;
+            }
+        } else {
+            const auto positions =
+                ParseNumber<std::uint64_t>(value, 1, std::uint64_t{4'000'000'000});
+            if (!positions) {
+                UsageError("--max-positions には 1 から 4000000000 の数を指定してください: " +
+                           std::string(value));
+                return false;
+            }
+            options.maxPositions = *positions;
+        }
+    }
+    if (options.jobs.empty()) {
+        UsageError("解くファイルか --stage N か --all-stages を指定してください");
+        return false;
+    }
+    return true;
+}
+
+// The file's bytes, or a message saying why it cannot be read. Reads no more than one byte past
+// the largest problem file, so a wrong name (a device, a huge file) costs nothing.
+std::variant<std::string, std::string> ReadProblemFile(const std::string& name) {
+    std::error_code error;
+    if (std::filesystem::is_directory(name, error)) {
+        return std::variant<std::string, std::string>(
+            std::in_place_index<1>, "ディレクトリです。問題ファイルを指定してください。");
+    }
+    std::FILE* file = std::fopen(name.c_str(), "rb");
+    if (!file) {
+        const int cause = errno;
+        std::string why = cause == ENOENT ? "ファイルが見つかりません。"
+                          : cause == EACCES
+                              ? "読む権限がありません。"
+                              : "開けません (" + std::string(std::strerror(cause)) + ")。";
+        return std::variant<std::string, std::string>(std::in_place_index<1>, why);
+    }
+    std::string bytes(kProblemFileMaxBytes + 1, '\0');
+    const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) {
+        return std::variant<std::string, std::string>(std::in_place_index<1>,
+                                                      "読み込みの途中で失敗しました。");
+    }
+    if (got > kProblemFileMaxBytes) {
+        return std::variant<std::string, std::string>(
+            std::in_place_index<1>, "ファイルが大きすぎます (" +
+                                        std::to_string(kProblemFileMaxBytes) +
+                                        " バイトを超えています)。問題ファイルは " +
+                                        std::to_string(kProblemFileBytes) + " バイトです。");
+    }
+    bytes.resize(got);
+    return std::variant<std::string, std::string>(std::in_place_index<0>, std::move(bytes));
+}
+
+std::string_view PieceName(CellCode piece) {
+    switch (piece) {
+        case RedPiece:
+            return "赤いコマ";
+        case GreenPiece:
+            return "緑のコマ";
+        case BluePiece:
+            return "青いコマ";
+        case CyanPiece:
+            return "水色のコマ";
+        case PurplePiece:
+            return "紫のコマ";
+        case YellowPiece:
+            return "黄色いコマ";
+        default:
+            return "星のコマ";
+    }
+}
+
+// Prints the outcome for one board under `title` and returns its exit status.
+int Report(const std::string& title, const SolveResult& result, int targetsLeft,
+           std::optional<int> stageLimit, std::optional<int> searchLimit,
+           std::uint64_t maxPositions) {
+    std::string limits;
+    if (stageLimit) limits += " (制限 " + std::to_string(*stageLimit) + " 手)";
+    if (searchLimit) limits += " (--limit " + std::to_string(*searchLimit) + ")";
+
+    if (result.outcome == SolveOutcome::Solved) {
+        const bool overLimit = stageLimit && result.moves > *stageLimit;
+        std::printf("%s: %d moves%s%s\n", title.c_str(), result.moves, limits.c_str(),
+                    overLimit ? "  制限手数を超えています" : "");
+        int left = targetsLeft;
+        int number = 0;
+        for (const SolverMove& move : result.solution) {
+            std::printf("  %2d. %.*s (%d,%d) -> (%d,%d)", ++number,
+                        static_cast<int>(PieceName(move.piece).size()),
+                        PieceName(move.piece).data(), move.fromColumn, move.fromRow, move.toColumn,
+                        move.toRow);
+            if (move.usesUpTarget)
+                std::printf("  目的地に入って消える (残り %d)", --left < 0 ? 0 : left);
+            std::printf("\n");
+        }
+        return overLimit ? kNoSolution : kSolved;
+    }
+    if (result.outcome == SolveOutcome::NoSolution) {
+        if (result.unsolvable) {
+            std::printf("%s: 何手かけても解けません%s\n", title.c_str(), limits.c_str());
+        } else {
+            std::printf("%s: %d 手以内の解はありません%s\n", title.c_str(),
+                        result.provedImpossibleUpTo, limits.c_str());
+        }
+        return kNoSolution;
+    }
+    std::printf("%s: 局面の上限 (%llu) に達したので探索を打ち切りました%s。", title.c_str(),
+                static_cast<unsigned long long>(maxPositions), limits.c_str());
+    if (result.provedImpossibleUpTo >= 0)
+        std::printf("%d 手以下の解がないことまでは確かめました。", result.provedImpossibleUpTo);
+    std::printf("--max-positions で上限を上げてください。\n");
+    return kBudgetReached;
+}
+
+int SolveFile(const std::string& name, const Options& options) {
+    auto read = ReadProblemFile(name);
+    if (read.index() == 1) {
+        Error(name, std::get<1>(read));
+        return kBadInput;
+    }
+    const auto parsed = ParseProblemFile(std::get<0>(read));
+    if (const auto* error = std::get_if<ProblemFileError>(&parsed)) {
+        Error(name, error->message);
+        return kBadInput;
+    }
+    const BoardCells& board = std::get<BoardCells>(parsed);
+    int goals = 0;
+    for (CellCode code : board.cells) goals += code == Target ? 1 : 0;
+    const SolveResult result = SolveBoard(board, goals, {options.limit, options.maxPositions});
+    return Report(name, result, goals, std::nullopt, options.limit, options.maxPositions);
+}
+
+int SolveStage(int stage, const Options& options) {
+    GameWindowPort noWindow;
+    GameState state;
+    SetUpStage(state, noWindow, static_cast<std::int16_t>(stage));
+    const SolveResult result = SolveBoard(BoardOfPlayGrid(state.PlayGrid), state.TargetsLeft,
+                                          {options.limit, options.maxPositions});
+    return Report("ステージ " + std::to_string(stage), result, state.TargetsLeft, state.MoveLimit,
+                  options.limit, options.maxPositions);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    bool stop = false;
+    if (!ParseArguments(argc, argv, options, stop)) return kBadInput;
+    if (stop) return kSolved;
+
+    BuildStageTable();
+    BuildMovePatterns();
+    int overall = kSolved;
+    for (const Job& job : options.jobs) {
+        Combine(overall,
+                job.stage > 0 ? SolveStage(job.stage, options) : SolveFile(job.file, options));
+        std::fflush(stdout);
+    }
+    return overall;
+}

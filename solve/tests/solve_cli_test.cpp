@@ -1,0 +1,214 @@
+// tessary-solve run as a program: what it prints, where, and the exit status it returns.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "problem_file.h"
+
+namespace tessary {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string Quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+std::string Slurp(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+int Lines(const std::string& text) {
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+class SolveProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::path(::testing::TempDir()) / (std::string("tessary-solve-") + test->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string Write(const std::string& name, const std::string& bytes) {
+        const fs::path path = dir_ / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path.string();
+    }
+
+    Outcome Solve(const std::vector<std::string>& arguments) {
+        std::string command = Quoted(TESSARY_SOLVE_PROGRAM);
+        for (const std::string& argument : arguments) command += " " + Quoted(argument);
+        const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
+        command += " >" + Quoted(out.string()) + " 2>" + Quoted(err.string()) + " </dev/null";
+        const int raw = std::system(command.c_str());
+        Outcome run;
+        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        run.out = Slurp(out);
+        run.err = Slurp(err);
+        return run;
+    }
+
+    fs::path dir_;
+};
+
+// Stage 4 as the editor would write it: nine moves, from a blue piece in the top left corner.
+std::string StageFourFile() {
+    const char* rows[] = {"6003113333", "0033140333", "0000000333", "0005003333", "3000333333",
+                          "3333333333", "3333333333", "3333333333", "3333333333", "3333333333"};
+    BoardCells board;
+    for (int row = 0; row < 10; ++row) {
+        for (int column = 0; column < 10; ++column) board.at(column, row) = rows[row][column] - '0';
+    }
+    return FormatProblemFile(board);
+}
+
+TEST_F(SolveProgram, GoodFilePrintsTheLeastMovesAndEachJump) {
+    const std::string file = Write("stage4", StageFourFile());
+    const Outcome run = Solve({file});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out.rfind(file + ": 9 moves\n", 0), 0u) << run.out;
+    EXPECT_EQ(Lines(run.out), 1 + 9);
+    // Every goal a jump uses up is said, down to none left.
+    EXPECT_NE(run.out.find("目的地に入って消える (残り 0)"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("青いコマ (0,0) -> ("), std::string::npos) << run.out;
+}
+
+TEST_F(SolveProgram, UnsolvableBoardsAndTooShortLimitsExitWithOne) {
+    BoardCells boxed;
+    boxed.cells.fill(Hole);
+    boxed.at(0, 0) = GreenPiece;  // a diagonal piece never reaches the square beside it
+    boxed.at(1, 0) = Target;
+    boxed.at(1, 1) = Floor;
+    const std::string file = Write("boxed", FormatProblemFile(boxed));
+    Outcome run = Solve({file});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, file + ": 何手かけても解けません\n");
+    EXPECT_EQ(run.err, "");
+
+    run = Solve({"--stage", "9", "--limit", "7"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "ステージ 9: 7 手以内の解はありません (制限 9 手) (--limit 7)\n");
+
+    run = Solve({"--limit=8", "--stage=9"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.rfind("ステージ 9: 8 moves (制限 9 手) (--limit 8)\n", 0), 0u) << run.out;
+}
+
+TEST_F(SolveProgram, BadInputIsOneLineOnStandardErrorNamingTheFile) {
+    std::string trace = StageFourFile();
+    trace[31 * 3 + 18] = '2';
+    struct Case {
+        std::string file;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {Write("trace", trace), "4 行目: マス (0,3) の「2」"},
+        {Write("empty", ""), "空です"},
+        {Write("huge", std::string(100'000, '0')), "大きすぎます"},
+        {(dir_ / "missing").string(), "見つかりません"},
+        {dir_.string(), "ディレクトリです"},
+    };
+    for (const Case& bad : cases) {
+        SCOPED_TRACE(bad.file);
+        const Outcome run = Solve({bad.file});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(Lines(run.err), 1) << run.err;
+        EXPECT_EQ(run.err.rfind("tessary-solve: " + bad.file + ": ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find(bad.mentions), std::string::npos) << run.err;
+    }
+}
+
+TEST_F(SolveProgram, SeveralBoardsGoOnAfterABadOneAndReturnTheWorstStatus) {
+    const std::string good = Write("good", StageFourFile());
+    const std::string missing = (dir_ / "missing").string();
+    // Options hold for every board, wherever they stand.
+    Outcome run = Solve({missing, good, "--stage", "9", "--limit", "9"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.out.find(good + ": 9 moves (--limit 9)\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("ステージ 9: 8 moves (制限 9 手) (--limit 9)\n"), std::string::npos);
+    EXPECT_EQ(Lines(run.err), 1);
+
+    run = Solve({good, "--stage", "9", "--limit", "8", "--stage", "9", "--max-positions", "5"});
+    EXPECT_EQ(run.status, 3) << "a stopped search outweighs a missing solution";
+    EXPECT_NE(run.out.find(good + ": 8 手以内の解はありません (--limit 8)\n"), std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.err, "");
+}
+
+TEST_F(SolveProgram, BudgetReachedExitsWithThreeAndSaysWhatIsProved) {
+    const Outcome run = Solve({"--stage", "9", "--max-positions", "10"});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_NE(run.out.find("ステージ 9: 局面の上限 (10) に達した"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("--max-positions"), std::string::npos);
+    EXPECT_EQ(run.err, "");
+}
+
+TEST_F(SolveProgram, AllStagesPrintTheirCountBesideTheirLimit) {
+    const Outcome run = Solve({"--all-stages"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    const char* heads[] = {
+        "ステージ 1: 4 moves (制限 6 手)\n", "ステージ 4: 9 moves (制限 11 手)\n",
+        "ステージ 9: 8 moves (制限 9 手)\n", "ステージ 11: 6 moves (制限 11 手)\n",
+        "ステージ 13: 9 moves (制限 11 手)\n"};
+    for (const char* head : heads) EXPECT_NE(run.out.find(head), std::string::npos) << head;
+    int stages = 0;
+    for (std::size_t at = 0; (at = run.out.find("moves (制限", at)) != std::string::npos; ++at)
+        ++stages;
+    EXPECT_EQ(stages, 13);
+}
+
+TEST_F(SolveProgram, UsageErrorsExitWithTwo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"--stage", "14"},
+        {"--stage", "0"},
+        {"--stage"},
+        {"--limit", "x", "--stage", "1"},
+        {"--limit", "-1", "--stage", "1"},
+        {"--max-positions", "0", "--stage", "1"},
+        {"--max-positions", "12abc", "--stage", "1"},
+        {"--bogus", "--stage", "1"},
+    };
+    for (const auto& arguments : cases) {
+        const Outcome run = Solve(arguments);
+        EXPECT_EQ(run.status, 2) << ::testing::PrintToString(arguments);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(Lines(run.err), 1) << run.err;
+        EXPECT_EQ(run.err.rfind("tessary-solve: ", 0), 0u) << run.err;
+    }
+}
+
+TEST_F(SolveProgram, HelpAndVersion) {
+    Outcome run = Solve({"--help"});
+    EXPECT_EQ(run.status, 0);
+    for (const char* part :
+         {"--stage N", "--all-stages", "--limit N", "--max-positions N", "(列,行)", "終了コード"})
+        EXPECT_NE(run.out.find(part), std::string::npos) << part;
+    run = Solve({"--version"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, std::string("tessary-solve ") + TESSARY_VERSION + "\n");
+}
+
+}  // namespace
+}  // namespace tessary
