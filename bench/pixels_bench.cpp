@@ -145,13 +145,21 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            times_[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
+            if (run.error_occurred) continue;
+            if (run.run_type == Run::RT_Iteration) {
+                times_[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
+            } else if (run.aggregate_name == "median") {
+                // The only figure left when the single runs are not reported.
+                medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
+            }
         }
     }
 
     // Median time per iteration of a benchmark, or 0 when it did not run (filtered out).
     double Median(const std::string& name) const {
+        if (const auto median = medians_.find(name); median != medians_.end()) {
+            return median->second;
+        }
         const auto found = times_.find(name);
         if (found == times_.end() || found->second.empty()) return 0.0;
         std::vector<double> times = found->second;
@@ -161,6 +169,7 @@ public:
 
 private:
     std::map<std::string, std::vector<double>> times_;
+    std::map<std::string, double> medians_;
 };
 
 }  // namespace

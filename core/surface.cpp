@@ -43,7 +43,9 @@ inline void CombineRow(Rgb32* __restrict dest, const Rgb32* __restrict source, i
     for (; i + 4 <= count; i += 4) {
         for (int k = 0; k < 4; ++k) dest[i + k] = Combine(dest[i + k], source[i + k]);
     }
-    for (; i < count; ++i) dest[i] = Combine(dest[i], source[i]);
+    // At most three pixels are left; a bound the compiler can see spares the tail any vector
+    // set-up of its own (measurably faster for the mosaic's ten-pixel rows at -O3).
+    for (int k = 0; k < (count & 3); ++k) dest[i + k] = Combine(dest[i + k], source[i + k]);
 }
 
 inline void InvertRow(Rgb32* dest, int count) {
@@ -51,17 +53,25 @@ inline void InvertRow(Rgb32* dest, int count) {
     for (; i + 4 <= count; i += 4) {
         for (int k = 0; k < 4; ++k) dest[i + k] ^= kColourBits;
     }
-    for (; i < count; ++i) dest[i] ^= kColourBits;
+    for (int k = 0; k < (count & 3); ++k) dest[i + k] ^= kColourBits;
 }
 
-// The rows of a transfer between two surfaces, stepping both row pointers by their strides;
-// one loop per operation so that nothing but the row kernel runs per row.
-template <typename RowKernel>
-inline void EachRow(Rgb32* to, std::ptrdiff_t toStride, const Rgb32* from,
-                    std::ptrdiff_t fromStride, int rows, RowKernel kernel) {
-    // Indexing from the first row, rather than stepping the pointers, never forms a pointer
-    // past the end of a surface after its last row.
-    for (std::ptrdiff_t y = 0; y < rows; ++y) kernel(to + y * toStride, from + y * fromStride);
+// A rectangle of a transfer between two surfaces that do not overlap, row by row. Indexing
+// from the first row, rather than stepping the pointers, never forms a pointer past the end of
+// a surface after its last row.
+template <Rgb32 (*Combine)(Rgb32, Rgb32)>
+void CombineRect(Rgb32* to, std::ptrdiff_t toStride, const Rgb32* from, std::ptrdiff_t fromStride,
+                 int width, int height) {
+    if (width == 1) {
+        // A one-pixel column, as the clear wipe composes them: nothing to set up per row.
+        for (std::ptrdiff_t y = 0; y < height; ++y) {
+            to[y * toStride] = Combine(to[y * toStride], from[y * fromStride]);
+        }
+        return;
+    }
+    for (std::ptrdiff_t y = 0; y < height; ++y) {
+        CombineRow<Combine>(to + y * toStride, from + y * fromStride, width);
+    }
 }
 
 // A row whose source overlaps its destination inside one surface row: walking away from the
@@ -137,16 +147,15 @@ void BlockTransfer(Surface& dest, int destX, int destY, int width, int height,
         const std::size_t rowBytes = static_cast<std::size_t>(w) * sizeof(Rgb32);
         switch (op) {
             case RasterOp::Copy:
-                EachRow(to, toStride, from, fromStride, h,
-                        [rowBytes](Rgb32* d, const Rgb32* s) { std::memcpy(d, s, rowBytes); });
+                for (std::ptrdiff_t y = 0; y < h; ++y) {
+                    std::memcpy(to + y * toStride, from + y * fromStride, rowBytes);
+                }
                 break;
             case RasterOp::And:
-                EachRow(to, toStride, from, fromStride, h,
-                        [w](Rgb32* d, const Rgb32* s) { CombineRow<AndPixel>(d, s, w); });
+                CombineRect<AndPixel>(to, toStride, from, fromStride, w, h);
                 break;
             case RasterOp::Xor:
-                EachRow(to, toStride, from, fromStride, h,
-                        [w](Rgb32* d, const Rgb32* s) { CombineRow<XorPixel>(d, s, w); });
+                CombineRect<XorPixel>(to, toStride, from, fromStride, w, h);
                 break;
             case RasterOp::Invert:
                 break;

@@ -123,6 +123,8 @@ TEST(BlockTransfer, ClipsToBothSurfacesAtEveryEdge) {
     };
     const Case cases[] = {
         {"inside both", 2, 1, 3, 2, 1, 1},
+        {"one column", 6, 0, 1, 6, 3, 0},
+        {"clipped to one column", -3, 1, 4, 3, 0, 0},
         {"whole source", 3, 3, 4, 3, 0, 0},
         {"past the left edge", -2, 1, 4, 3, 0, 0},
         {"past the right edge", 5, 1, 4, 3, 0, 0},
