@@ -50,10 +50,20 @@ std::string StageCaption(int stageNo, int score) {
 }
 
 GameController::GameController(GameView& view, const BoardPictures& pictures)
-    : view_(view), pictures_(pictures), board_(kBoardPixels, kBoardPixels, kWhite) {
+    : GameController(view, [pictures] { return pictures; }) {}
+
+GameController::GameController(GameView& view, std::function<BoardPictures()> loadPictures)
+    : view_(view),
+      loadPictures_(std::move(loadPictures)),
+      board_(kBoardPixels, kBoardPixels, kWhite) {
     // Enough for the longest panel text, so pointing at squares does not allocate.
     helpText_.reserve(512);
     helpText_ = kInitialHelpText;
+}
+
+const BoardPictures& GameController::Pictures() {
+    if (!pictures_) pictures_.emplace(loadPictures_());
+    return *pictures_;
 }
 
 bool GameController::OpenGame() {
@@ -186,12 +196,12 @@ void GameController::EffectTick() {
 }
 
 void GameController::TickClearWipe() {
+    const Surface& good = Pictures().GDpic;
     // Every sixth column from EffectX on; the seventh tick's column 300 lies past the picture
     // and is clipped away by the composition.
     for (int d = 0; d <= 294; d += 6) {
         const int x = d + state_.EffectX;
-        ComposeMasked(board_, kEffectLeft + x, kEffectTop, pictures_.GDpic, x, 0, 1,
-                      kEffectHalfHeight);
+        ComposeMasked(board_, kEffectLeft + x, kEffectTop, good, x, 0, 1, kEffectHalfHeight);
     }
     ++state_.EffectX;
     if (state_.EffectX > 6) {
@@ -202,11 +212,12 @@ void GameController::TickClearWipe() {
 }
 
 void GameController::TickFailureMosaic() {
+    const BoardPictures& pictures = Pictures();
     for (int d = 0; d <= 280; d += 20) {
         for (int e = 0; e <= 180; e += 20) {
             const int x = d + state_.EffectX;
             const int y = e + state_.EffectY;
-            ComposeMasked(board_, kEffectLeft + x, kEffectTop + y, pictures_.BADpic, x, y, 10, 10);
+            ComposeMasked(board_, kEffectLeft + x, kEffectTop + y, pictures.BADpic, x, y, 10, 10);
         }
     }
     state_.EffectX = static_cast<std::int16_t>(state_.EffectX + 10);
@@ -291,14 +302,14 @@ void GameController::InvertCell(std::int16_t column, std::int16_t row) {
 void GameController::RefreshBoard() { view_.RefreshBoard(); }
 
 void GameController::DrawBoard() {
+    const Surface& atlas = Pictures().TileAtlas;
     for (int column = kBoardFirst; column <= kBoardLast; ++column) {
         for (int row = kBoardFirst; row <= kBoardLast; ++row) {
             const int x = (column - kBoardFirst) * kTileSize;
             const int y = (row - kBoardFirst) * kTileSize;
             const CellCode code = state_.PlayGrid.at(column, row);
             if (const std::optional<std::int16_t> tile = TileOffset(code)) {
-                BlockTransfer(board_, x, y, kTileSize, kTileSize, pictures_.TileAtlas, *tile, 0,
-                              RasterOp::Copy);
+                BlockTransfer(board_, x, y, kTileSize, kTileSize, atlas, *tile, 0, RasterOp::Copy);
             } else if (code == Hole) {
                 board_.FillBox(x, y, x + kTileSize - 1, y + kTileSize - 1, kBlack);
             }

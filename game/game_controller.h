@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -41,6 +42,9 @@ std::string StageCaption(int stageNo, int score);
 class GameController : public GameWindowPort {
 public:
     GameController(GameView& view, const BoardPictures& pictures);
+    // Decoding the pictures takes a good part of start-up, and the start-up screen needs none
+    // of them: `loadPictures` runs on the first drawing that does.
+    GameController(GameView& view, std::function<BoardPictures()> loadPictures);
 
     // The window's creation: false when another copy of the game runs, and this one must end
     // at once without a window, a message or touching the record file.
@@ -84,8 +88,11 @@ private:
     void TickAdvance();
     void TickFinale();
 
+    const BoardPictures& Pictures();
+
     GameView& view_;
-    BoardPictures pictures_;
+    std::function<BoardPictures()> loadPictures_;
+    std::optional<BoardPictures> pictures_;
     GameState state_;
     Surface board_;
     // The help panel is read-only to the user, so this copy is always what it shows; the finale

@@ -28,10 +28,9 @@
 namespace tessary {
 namespace {
 
-const BoardPictures& GamePictures() {
-    static const BoardPictures pictures{BuiltInPictures().TileAtlas, BuiltInPictures().GDpic,
-                                        BuiltInPictures().BADpic};
-    return pictures;
+BoardPictures GamePictures() {
+    const tessary::Pictures& pictures = BuiltInPictures();
+    return {pictures.TileAtlas, pictures.GDpic, pictures.BADpic};
 }
 
 QString FromUtf8(std::string_view text) {
@@ -57,7 +56,7 @@ QFont WindowFont(qreal pointSize, bool italic) {
 Mform::Mform(const QString& lockDirectory, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowCloseButtonHint),
-      controller_(*this, GamePictures()),
+      controller_(*this, std::function<BoardPictures()>(GamePictures)),
       lockDirectory_(lockDirectory) {
     setObjectName(QStringLiteral("Mform"));
     setWindowTitle(QStringLiteral("Tessary"));

@@ -1,0 +1,276 @@
+// Game drawing and effect ticks, idle cost, and start-up against an empty window of its shape.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWindow>
+#include <chrono>
+#include <memory>
+
+#include "fonts.h"
+#include "game_controller.h"
+#include "mform.h"
+#include "pictures.h"
+#include "stage_catalogue.h"
+
+namespace tessary {
+namespace {
+
+// A window that does nothing, so the controller's own work is what is measured.
+class NullView : public GameView {
+public:
+    void SetCaption(std::string_view) override {}
+    void SetHelpText(std::string_view) override {}
+    void SetMenuEnabled(MenuItem, bool) override {}
+    void SetCounterTexts(std::string_view, std::string_view) override {}
+    void DisableEffectTimer() override {}
+    void ShowMessage(MessageIcon, std::string_view, std::string_view) override {}
+    void PrintOnBoard(Surface&, int, int, std::string_view) override {}
+    bool AcquireSingleInstance() override { return true; }
+    std::optional<std::string> ReadRecordFile(const std::string&) override {
+        return std::string(" 1 \r\n 0 \r\n");
+    }
+    bool WriteRecordFile(const std::string&, std::string_view) override { return true; }
+    std::string ProgramDirectory() override { return "/"; }
+    std::string ProgramSearchPath() override { return {}; }
+    bool IsExecutableFile(const std::string&) override { return false; }
+    bool StartDetached(const std::string&) override { return false; }
+    void CloseWindow() override {}
+};
+
+struct Bench {
+    Bench() {
+        game.OpenGame();
+        game.StartRun();
+    }
+    NullView view;
+    BoardPictures pictures{BuiltInPictures().TileAtlas, BuiltInPictures().GDpic,
+                           BuiltInPictures().BADpic};
+    GameController game{view, pictures};
+};
+
+void BM_DrawBoard(benchmark::State& state) {
+    Bench bench;
+    for (auto _ : state) {
+        bench.game.DrawBoard();
+        benchmark::DoNotOptimize(bench.game.board().data());
+    }
+}
+BENCHMARK(BM_DrawBoard);
+
+// One tick of an effect state, its step counters cycled through the values a run gives them.
+void BM_ClearWipeTick(benchmark::State& state) {
+    Bench bench;
+    GameState& s = bench.game.state();
+    for (auto _ : state) {
+        s.EffectState = 1;
+        if (s.EffectX > 6) s.EffectX = 0;
+        bench.game.EffectTick();
+        benchmark::DoNotOptimize(bench.game.board().data());
+    }
+}
+BENCHMARK(BM_ClearWipeTick);
+
+void BM_FailureMosaicTick(benchmark::State& state) {
+    Bench bench;
+    GameState& s = bench.game.state();
+    for (auto _ : state) {
+        if (s.EffectState != 2) {
+            s.EffectState = 2;
+            s.EffectX = 0;
+            s.EffectY = 0;
+        }
+        bench.game.EffectTick();
+        benchmark::DoNotOptimize(bench.game.board().data());
+    }
+}
+BENCHMARK(BM_FailureMosaicTick);
+
+// The advance sets up and draws the next stage.
+void BM_AdvanceTick(benchmark::State& state) {
+    Bench bench;
+    GameState& s = bench.game.state();
+    for (auto _ : state) {
+        s.EffectState = 3;
+        if (s.StageNo >= kStageCount - 1) s.StageNo = 0;
+        bench.game.EffectTick();
+        benchmark::DoNotOptimize(bench.game.board().data());
+    }
+}
+BENCHMARK(BM_AdvanceTick);
+
+void BM_FinaleTick(benchmark::State& state) {
+    Bench bench;
+    for (auto _ : state) {
+        bench.game.state().EffectState = 4;
+        bench.game.EffectTick();
+        benchmark::DoNotOptimize(bench.game.board().data());
+    }
+}
+BENCHMARK(BM_FinaleTick);
+
+void WaitExposed(QWidget& window) {
+    window.show();
+    while (!window.windowHandle() || !window.windowHandle()->isExposed())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::processEvents();
+}
+
+void ShowEmptyWindow();
+
+// A window built and shown in a running program, against the floor of an empty window of the same
+// shape with a menu bar of the same two menus, timed in the same iteration; the ratio is the figure
+// to read.
+void BM_StartUpToShownWindow(benchmark::State& state) {
+    QTemporaryDir home;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(home.path());
+    // A record file of a game closed before, so no first-start notice waits for a click.
+    QFile record(QStringLiteral("tessary.yen"));
+    record.open(QIODevice::WriteOnly);
+    record.write(" 1 \r\n 0 \r\n");
+    record.close();
+
+    using Clock = std::chrono::steady_clock;
+    double emptySeconds = 0;
+    double gameSeconds = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        ShowEmptyWindow();
+        const auto t1 = Clock::now();
+        {
+            // The lock goes where the game puts it: the user's runtime directory.
+            Mform window;
+            if (!window.OpenGame()) state.SkipWithError("another copy holds the lock");
+            WaitExposed(window);
+        }
+        const auto t2 = Clock::now();
+        const double empty = std::chrono::duration<double>(t1 - t0).count();
+        const double game = std::chrono::duration<double>(t2 - t1).count();
+        emptySeconds += empty;
+        gameSeconds += game;
+        state.SetIterationTime(game);
+    }
+    state.counters["empty_window_ms"] = 1000 * emptySeconds / state.iterations();
+    state.counters["ratio_to_empty_window"] = gameSeconds / emptySeconds;
+    QDir::setCurrent(previous);
+}
+BENCHMARK(BM_StartUpToShownWindow)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The whole start of a program, as the player waits for it: a fresh process that makes its
+// application object, loads fonts and plugins, builds its window and shows it. This program
+// runs itself as the child, once as the game and once as the empty window, alternately.
+void BM_ProcessStartUpToShownWindow(benchmark::State& state) {
+    QTemporaryDir home;
+    QFile record(home.filePath(QStringLiteral("tessary.yen")));
+    record.open(QIODevice::WriteOnly);
+    record.write(" 1 \r\n 0 \r\n");
+    record.close();
+    const auto run = [&](const char* what) {
+        QProcess child;
+        child.setWorkingDirectory(home.path());
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QElapsedTimer clock;
+        clock.start();
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--start-up-child=") + QLatin1String(what)});
+        if (!child.waitForFinished(30000) || child.exitCode() != 0)
+            state.SkipWithError("the child did not start up");
+        return clock.nsecsElapsed() / 1e9;
+    };
+    double emptySeconds = 0;
+    double gameSeconds = 0;
+    for (auto _ : state) {
+        emptySeconds += run("empty");
+        const double game = run("game");
+        gameSeconds += game;
+        state.SetIterationTime(game);
+    }
+    state.counters["empty_window_ms"] = 1000 * emptySeconds / state.iterations();
+    state.counters["ratio_to_empty_window"] = gameSeconds / emptySeconds;
+}
+BENCHMARK(BM_ProcessStartUpToShownWindow)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40);
+
+void ShowEmptyWindow() {
+    QMainWindow empty;
+    empty.menuBar()->addMenu(QStringLiteral("メイン"));
+    empty.menuBar()->addMenu(QStringLiteral("サブ"));
+    auto* client = new QWidget(&empty);
+    client->setFixedSize(kClientWidth, kClientHeight);
+    empty.setCentralWidget(client);
+    WaitExposed(empty);
+}
+
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The idle game in its event loop: no timer runs while no effect plays, so the share of a CPU
+// it takes should be next to nothing.
+void BM_IdleWindow(benchmark::State& state) {
+    QTemporaryDir home;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(home.path());
+    QFile record(QStringLiteral("tessary.yen"));
+    record.open(QIODevice::WriteOnly);
+    record.write(" 1 \r\n 0 \r\n");
+    record.close();
+    Mform window;
+    window.OpenGame();
+    WaitExposed(window);
+    double cpu = 0;
+    double wall = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        const double before = CpuSeconds();
+        QTimer::singleShot(500, qApp, &QCoreApplication::quit);
+        QCoreApplication::exec();
+        cpu += CpuSeconds() - before;
+        wall += clock.nsecsElapsed() / 1e9;
+    }
+    state.counters["cpu_share"] = cpu / wall;
+    QDir::setCurrent(previous);
+}
+BENCHMARK(BM_IdleWindow)->Iterations(4)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tessary
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::string child = argc > 1 ? argv[1] : "";
+    if (child.rfind("--start-up-child=", 0) == 0) {
+        // Exactly what the game's own main does up to the shown window, then out.
+        QApplication application(argc, argv);
+        if (child == "--start-up-child=empty") {
+            tessary::ShowEmptyWindow();
+            return 0;
+        }
+        tessary::InstallFontSubstitutes();
+        tessary::Mform window;
+        if (!window.OpenGame()) return 1;
+        tessary::WaitExposed(window);
+        return 0;
+    }
+    QApplication application(argc, argv);
+    tessary::InstallFontSubstitutes();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
