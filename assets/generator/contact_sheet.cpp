@@ -56,6 +56,8 @@ Picture SampleBoard(const Picture& atlas) {
         "0000a00000", "0080002000", "0001000900", "3000000003", "3300550033",
     };
     Picture board(400, 400, kBlackColour);
+    // Squares around the red piece at (2, 2), marked the way the game marks reachable squares.
+    static constexpr std::pair<int, int> kMarked[] = {{2, 1}, {1, 2}, {3, 2}, {2, 3}};
     for (int row = 0; row < 10; ++row) {
         for (int column = 0; column < 10; ++column) {
             const char cell = kRows[row][column];
@@ -63,6 +65,13 @@ Picture SampleBoard(const Picture& atlas) {
             if (code == 3) continue;  // a hole is a black square
             const int tile = code <= 2 ? code : code - 1;
             board.Paste(atlas.Crop(tile * kTile, 0, kTile, kTile), column * kTile, row * kTile);
+        }
+    }
+    for (auto [column, row] : kMarked) {
+        for (int y = row * kTile; y < (row + 1) * kTile; ++y) {
+            for (int x = column * kTile; x < (column + 1) * kTile; ++x) {
+                board.set(x, y, board.at(x, y) ^ 0xffffffu);
+            }
         }
     }
     return board;
@@ -109,8 +118,10 @@ Picture DrawContactSheet(const Picture& atlas, const Picture& good, const Pictur
     sheet.Paste(out, kMargin + kEffectWidth + 24, y);
     y += 2 * kEffectHalf + 24;
 
-    label.Write(sheet, kMargin, y, "laid over a board as the effects lay them, at (50, 100)", 14,
-                kFaintInk);
+    label.Write(sheet, kMargin, y,
+                "a sample board with four marked (inverted) squares, and each word laid over it at "
+                "(50, 100)",
+                14, kFaintInk);
     y += 24;
     Picture cleared = SampleBoard(atlas);
     Compose(cleared, 50, 100, good);

@@ -113,7 +113,10 @@ void PaintFaintPanel(Picture& tile) {
 Picture DrawFloor() {
     Picture tile(kTile, kTile, kBlackColour);
     Speckle speckle(0x5eed0001u);
-    // Nine greys from 107 to 148; most pixels near the middle, a few light and dark grains.
+    // Nine greys from 107 to 148. Most grains sit in the upper half with a sprinkling of dark
+    // ones: the game marks reachable squares by inverting them, and a panel centred on 128
+    // would invert to itself. Lying a little above the middle, the panel inverts to a clearly
+    // darker square with light grains, so a marked square stands out.
     static constexpr int kGreys[] = {107, 112, 117, 122, 127, 132, 137, 142, 148};
     for (int y = 0; y < kTile; ++y) {
         for (int x = 0; x < kTile; ++x) {
@@ -126,7 +129,8 @@ Picture DrawFloor() {
                 tile.set(x, y, Grey(49));
             } else {
                 const int roll = speckle.Below(6) + speckle.Below(6) - 5;  // -5..5, peaked
-                int index = 4 + roll * 4 / 5;
+                int index = 7 + roll * 2 / 5;
+                if (speckle.Below(100) < 9) index = speckle.Below(3);
                 // The panel lies below the frame: the frame's upper and right walls shade
                 // the grains along them.
                 if (ring == 3 && (y == 3 || x == kTile - 4)) index -= 2;

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QImage>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -269,6 +270,23 @@ TEST(Tiles, FloorHasItsFrameLinesAndSpeckledPanel) {
     EXPECT_EQ(frame, 0);
     EXPECT_EQ(interior, 0);
     EXPECT_GE(speckle.size(), 4u) << "a speckle, not a flat fill";
+}
+
+// The game marks a reachable floor square by inverting it. A panel whose greys average 128
+// inverts to itself and the mark would all but vanish; the floor must invert to a square
+// that looks clearly different.
+TEST(Tiles, InvertedFloorLooksDifferentFromFloor) {
+    long sum = 0;
+    int count = 0;
+    for (int y = 3; y < kTileSize - 3; ++y) {
+        for (int x = 3; x < kTileSize - 3; ++x) {
+            sum += RedOf(TilePixel(0, x, y));
+            ++count;
+        }
+    }
+    const double mean = static_cast<double>(sum) / count;
+    const double invertedMean = 255 - mean;
+    EXPECT_GE(std::abs(mean - invertedMean), 12.0) << "panel mean " << mean;
 }
 
 // Shapes stand on the dithered background, carry their described colours, and are lit from the
