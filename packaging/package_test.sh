@@ -74,13 +74,14 @@ if [ "${1:-}" = "--session" ]; then
 fi
 
 # --- the outer part: package, unpack, inspect --------------------------------------------------
-build_dir= cpack= version= programs_built=0 depends= icon= icon_sizes=
+build_dir= cpack= version= programs_built=0 also= depends= icon= icon_sizes=
 while [ $# -gt 0 ]; do
     case $1 in
         --build-dir) build_dir=$2 ;;
         --cpack) cpack=$2 ;;
         --version) version=$2 ;;
         --programs-built) programs_built=$2 ;;
+        --also) also=$2 ;;
         --depends) depends=$2 ;;
         --icon) icon=$2 ;;
         --icon-sizes) icon_sizes=$2 ;;
@@ -110,7 +111,7 @@ trap 'status=$?; [ $status -eq 0 ] || keep_scratch=1; finish; exit $status' EXIT
 if ! "$cpack" -G DEB --config "$build_dir/CPackConfig.cmake" -B "$scratch/out" \
     >"$scratch/cpack.log" 2>&1; then
     cat "$scratch/cpack.log" >&2
-    fail "cpack could not build the package"
+    fail "cpack could not build the package (is every target built? cmake --build first)"
 fi
 shopt -s nullglob
 debs=("$scratch"/out/*.deb)
@@ -145,7 +146,7 @@ outside=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v -e '^\./$' -e '^\./usr
 
 root=$scratch/root
 dpkg-deb -x "$deb" "$root"
-for program in tessary LATTICE; do
+for program in tessary LATTICE $also; do
     [ -x "$root/usr/bin/$program" ] || fail "the package has no usr/bin/$program"
 done
 
