@@ -103,7 +103,15 @@ private:
     int pieceCount_ = 0;
     int keyWords_ = 1;
     // Destinations of every kind from every standing square, landable squares only.
-    std::array<std::array<std::vector<std::uint8_t>, kCells>, kPieceKindCount + 1> jumps_;
+    // Fixed arrays rather than lists: setting a search up allocates next to nothing.
+    struct Destinations {
+        std::array<std::uint8_t, 48> cells;
+        std::uint8_t count = 0;
+        const std::uint8_t* begin() const { return cells.data(); }
+        const std::uint8_t* end() const { return cells.data() + count; }
+        void Add(int cell) { cells[count++] = static_cast<std::uint8_t>(cell); }
+    };
+    std::array<std::array<Destinations, kCells>, kPieceKindCount + 1> jumps_{};
     // distance_[(kind * goals + goal) * 100 + cell]
     std::vector<std::uint8_t> distance_;
 
@@ -158,8 +166,7 @@ void Search::AnalyseBoard(const BoardCells& board) {
                     const int column = ColumnOf(from) + dx, row = RowOf(from) + dy;
                     if (column < 0 || column > 9 || row < 0 || row > 9) continue;
                     const int to = column + row * 10;
-                    if (standingIndex_[to] >= 0 || goalIndex_[to] >= 0)
-                        jumps_[kind][from].push_back(static_cast<std::uint8_t>(to));
+                    if (standingIndex_[to] >= 0 || goalIndex_[to] >= 0) jumps_[kind][from].Add(to);
                 }
             }
         }
@@ -169,12 +176,6 @@ void Search::AnalyseBoard(const BoardCells& board) {
 void Search::MeasureDistances() {
     const int goals = static_cast<int>(goalCells_.size());
     distance_.assign(static_cast<std::size_t>((kPieceKindCount + 1) * goals * kCells), kNoDistance);
-    std::array<std::array<std::vector<std::uint8_t>, kCells>, kPieceKindCount + 1> reverse;
-    for (int kind = 1; kind <= kPieceKindCount; ++kind) {
-        for (std::uint8_t from : standingCells_) {
-            for (std::uint8_t to : jumps_[kind][from]) reverse[kind][to].push_back(from);
-        }
-    }
     // Backwards from each goal; a path may only pass over standing squares, since landing on
     // any goal uses the piece up.
     std::vector<std::uint8_t> queue;
@@ -186,10 +187,18 @@ void Search::MeasureDistances() {
             distance[goalCells_[goal]] = 0;
             for (std::size_t next = 0; next < queue.size(); ++next) {
                 const std::uint8_t at = queue[next];
-                for (std::uint8_t from : reverse[kind][at]) {
-                    if (distance[from] != kNoDistance) continue;
-                    distance[from] = static_cast<std::uint8_t>(distance[at] + 1);
-                    queue.push_back(from);
+                // Every square that reaches `at` in one jump: the jumps taken backwards.
+                for (int dy = -kPatternReach; dy <= kPatternReach; ++dy) {
+                    for (int dx = -kPatternReach; dx <= kPatternReach; ++dx) {
+                        const int column = ColumnOf(at) - dx, row = RowOf(at) - dy;
+                        if (!kPatterns.Jumps(kind, dx, dy) || column < 0 || column > 9 || row < 0 ||
+                            row > 9)
+                            continue;
+                        const int from = column + row * 10;
+                        if (standingIndex_[from] < 0 || distance[from] != kNoDistance) continue;
+                        distance[from] = static_cast<std::uint8_t>(distance[at] + 1);
+                        queue.push_back(static_cast<std::uint8_t>(from));
+                    }
                 }
             }
         }
