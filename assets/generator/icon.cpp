@@ -24,14 +24,21 @@ Picture DrawIcon(int size) {
     const int left = 0;
     const int right = size - 1;
 
-    // Outline, then the frame's bevel lit from the upper right like the game's tiles.
+    // Outline, then the frame's bevel lit from the upper right like the game's tiles: each
+    // frame pixel takes the side it is nearest to; at the corners the top and the right win.
     icon.FillRect(left, top, right - left + 1, bottom - top + 1, outline);
-    icon.FillRect(left + 1, top + 1, right - left - 1, bottom - top - 1, frame);
-    for (int i = 0; i < unit; ++i) {
-        icon.FillRect(left + 1, top + 1 + i, right - left - 1, 1, frameLight);     // top
-        icon.FillRect(right - 1 - i, top + 1, 1, bottom - top - 1, frameLight);    // right
-        icon.FillRect(left + 1 + i, top + 2, 1, bottom - top - 2, frameShade);     // left
-        icon.FillRect(left + 2, bottom - 1 - i, right - left - 3, 1, frameShade);  // bottom
+    for (int y = top + 1; y < bottom; ++y) {
+        for (int x = left + 1; x < right; ++x) {
+            const int fromTop = y - (top + 1);
+            const int fromRight = (right - 1) - x;
+            const int fromLeft = x - (left + 1);
+            const int fromBottom = (bottom - 1) - y;
+            const int nearest = std::min({fromTop, fromRight, fromLeft, fromBottom});
+            if (nearest >= unit) continue;
+            const bool lit = fromTop == nearest || fromRight == nearest;
+            const bool rim = nearest < std::max(1, unit / 2);
+            icon.set(x, y, !rim ? frame : lit ? frameLight : frameShade);
+        }
     }
     const int innerLeft = left + 1 + unit;
     const int innerRight = right - 1 - unit;
@@ -47,19 +54,23 @@ Picture DrawIcon(int size) {
     icon.FillRect(innerRight - unit - mark + 1, innerTop + (barHeight - mark) / 2, mark, mark,
                   white);
 
+    // The body, with the bar's shadow on it where there is room for one.
     const int bodyTop = innerTop + barHeight;
+    const int shadow = size >= 32 ? unit : 0;
     icon.FillRect(innerLeft, bodyTop, innerRight - innerLeft + 1, innerBottom - bodyTop + 1, body);
-    icon.FillRect(innerLeft, bodyTop, innerRight - innerLeft + 1, unit, bodyShade);  // bar's shadow
-    icon.FillRect(innerLeft, bodyTop, unit, innerBottom - bodyTop + 1, bodyShade);
+    icon.FillRect(innerLeft, bodyTop, innerRight - innerLeft + 1, shadow, bodyShade);
+    icon.FillRect(innerLeft, bodyTop, shadow, innerBottom - bodyTop + 1, bodyShade);
 
-    // Three white lines of text on the body.
-    const int bodyWidth = innerRight - innerLeft + 1;
-    const int lineGap = std::max(2, (innerBottom - bodyTop + 1) / 4);
+    // Three white lines of text, spread evenly down the body.
+    const int firstRow = bodyTop + shadow;
+    const int usable = innerBottom - firstRow + 1;
+    const int spacing = std::max(2 * unit, usable * 2 / 7);
+    const int bodyWidth = innerRight - innerLeft + 1 - shadow;
     const int lengths[] = {bodyWidth * 6 / 10, bodyWidth * 4 / 10, bodyWidth * 7 / 10};
     for (int line = 0; line < 3; ++line) {
-        const int y = bodyTop + unit + (line + 1) * lineGap - unit;
-        if (y + unit - 1 > innerBottom - unit) break;
-        icon.FillRect(innerLeft + 2 * unit, y, std::max(1, lengths[line] - 2 * unit), unit, white);
+        const int y = firstRow + (spacing - unit) + line * spacing;
+        icon.FillRect(innerLeft + shadow + 2 * unit, y, std::max(1, lengths[line] - 2 * unit), unit,
+                      white);
     }
     return icon;
 }
