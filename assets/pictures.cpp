@@ -24,34 +24,33 @@ Surface SurfaceFromImage(const QImage& decoded) {
 }
 
 // An effect picture that shows nothing: composing it leaves every board pixel as it was.
-Surface BlankEffect(int width, int height) {
-    Surface blank(width, height, kBlack);
-    blank.FillBox(0, 0, width - 1, kEffectHalfHeight - 1, kWhite);
+Surface BlankEffect() {
+    Surface blank(kEffectWidth, kEffectHeight, kBlack);
+    blank.FillBox(0, 0, kEffectWidth - 1, kEffectHalfHeight - 1, kWhite);
     return blank;
 }
 
-Surface Load(const char* resource, int width, int height, Surface (*fallback)(int, int)) {
-    const QImage image(QString::fromLatin1(resource));
-    if (image.isNull() || image.width() != width || image.height() != height) {
-        qWarning("tessary: the built-in picture %s could not be decoded; drawing without it",
-                 resource);
-        return fallback(width, height);
-    }
-    return SurfaceFromImage(image);
-}
-
 Pictures DecodePictures() {
-    RegisterPictureResources();
     Pictures pictures;
-    pictures.TileAtlas =
-        Load(kTileAtlasResource, kAtlasWidth, kAtlasHeight,
-             [](int width, int height) { return Surface(width, height, Rgb(128, 128, 128)); });
-    pictures.GDpic = Load(kGoodResource, kEffectWidth, kEffectHeight, BlankEffect);
-    pictures.BADpic = Load(kOutResource, kEffectWidth, kEffectHeight, BlankEffect);
+    pictures.TileAtlas = LoadPicture(kTileAtlasResource, kAtlasWidth, kAtlasHeight,
+                                     Surface(kAtlasWidth, kAtlasHeight, Rgb(128, 128, 128)));
+    pictures.GDpic = LoadPicture(kGoodResource, kEffectWidth, kEffectHeight, BlankEffect());
+    pictures.BADpic = LoadPicture(kOutResource, kEffectWidth, kEffectHeight, BlankEffect());
     return pictures;
 }
 
 }  // namespace
+
+Surface LoadPicture(const char* resource, int width, int height, Surface fallback) {
+    RegisterPictureResources();
+    const QImage image(QString::fromLatin1(resource));
+    if (image.isNull() || image.width() != width || image.height() != height) {
+        qWarning("tessary: the built-in picture %s could not be decoded; drawing without it",
+                 resource);
+        return fallback;
+    }
+    return SurfaceFromImage(image);
+}
 
 const Pictures& BuiltInPictures() {
     static const Pictures pictures = DecodePictures();

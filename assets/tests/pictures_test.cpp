@@ -100,6 +100,30 @@ TEST(EmbeddedPictures, ArePalettePictures) {
     }
 }
 
+// A picture that is missing or not of the expected size never reaches the drawing code: the
+// caller's stand-in does, so a broken build draws plainly instead of reading out of bounds.
+TEST(LoadPicture, GivesTheFallbackForAMissingOrMisfitPicture) {
+    const Surface fallback(4, 3, Rgb(1, 2, 3));
+    struct Case {
+        const char* resource;
+        int width;
+        int height;
+        bool decoded;
+    } cases[] = {{":/tessary/no-such-picture.png", 4, 3, false},
+                 {kIcon16Resource, 600, 40, false},
+                 {kIcon16Resource, 16, 17, false},
+                 {kIcon16Resource, 16, 16, true}};
+    for (const Case& c : cases) {
+        const Surface loaded = LoadPicture(c.resource, c.width, c.height, fallback);
+        if (c.decoded) {
+            EXPECT_EQ(loaded.width(), c.width) << c.resource;
+            EXPECT_EQ(loaded.height(), c.height) << c.resource;
+        } else {
+            EXPECT_TRUE(loaded == fallback) << c.resource << " as " << c.width << "x" << c.height;
+        }
+    }
+}
+
 TEST(WindowIcon, OffersSixteenAndThirtyTwo) {
     const QIcon icon = WindowIcon();
     ASSERT_FALSE(icon.isNull());
