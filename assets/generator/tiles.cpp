@@ -130,7 +130,7 @@ Picture DrawFloor() {
             } else {
                 const int roll = speckle.Below(6) + speckle.Below(6) - 5;  // -5..5, peaked
                 int index = 7 + roll * 2 / 5;
-                if (speckle.Below(100) < 9) index = speckle.Below(3);
+                if (speckle.Below(100) < 7) index = 1 + speckle.Below(3);
                 // The panel lies below the frame: the frame's upper and right walls shade
                 // the grains along them.
                 if (ring == 3 && (y == 3 || x == kTile - 4)) index -= 2;
