@@ -5,6 +5,7 @@
 #include <array>
 #include <bit>
 #include <limits>
+#include <new>
 #include <unordered_set>
 
 #include "move_patterns.h"
@@ -60,6 +61,8 @@ class Search {
 public:
     Search(const BoardCells& board, int targetsLeft, const SolveOptions& options);
     SolveResult Run();
+    // What is proved when memory gave out before the budget did: the same as a reached budget.
+    SolveResult OutOfMemory() const;
 
 private:
     // What never changes during a search: which squares pieces can stand on, the goal squares,
@@ -125,6 +128,7 @@ private:
     std::vector<std::vector<std::uint32_t>> open_;  // by f, last in first out
     std::uint64_t positionsExpanded_ = 0;
     bool cutByLimit_ = false;
+    int level_ = 0;  // the f being expanded: every count below it is proved impossible
 };
 
 Search::Search(const BoardCells& board, int targetsLeft, const SolveOptions& options)
@@ -409,6 +413,16 @@ SolveResult Search::SolveWithoutGoals() {
     return result;
 }
 
+SolveResult Search::OutOfMemory() const {
+    SolveResult result;
+    result.outcome = SolveOutcome::BudgetReached;
+    result.outOfMemory = true;
+    result.provedImpossibleUpTo = level_ - 1;
+    result.positionsStored = parent_.size();
+    result.positionsExpanded = positionsExpanded_;
+    return result;
+}
+
 SolveResult Search::Run() {
     if (targetsLeft_ < 1) return SolveWithoutGoals();
     SolveResult result;
@@ -422,6 +436,7 @@ SolveResult Search::Run() {
         result.provedImpossibleUpTo = limit_;
         return result;
     }
+    level_ = rootBound;
     if (maxPositions_ < 1) {
         result.outcome = SolveOutcome::BudgetReached;
         result.provedImpossibleUpTo = rootBound - 1;
@@ -443,6 +458,7 @@ SolveResult Search::Run() {
     // first pop at f proves every count below f impossible, and the first clearing move seen
     // from a position at the lowest f is a least one.
     for (std::size_t f = static_cast<std::size_t>(rootBound); f < open_.size(); ++f) {
+        level_ = static_cast<int>(f);
         while (!open_[f].empty()) {
             const std::uint32_t index = open_[f].back();
             open_[f].pop_back();
@@ -508,7 +524,13 @@ SolveResult Search::Run() {
 }  // namespace
 
 SolveResult SolveBoard(const BoardCells& board, int targetsLeft, const SolveOptions& options) {
-    return Search(board, targetsLeft, options).Run();
+    Search search(board, targetsLeft, options);
+    try {
+        return search.Run();
+    } catch (const std::bad_alloc&) {
+        // A budget larger than the machine can hold ends like a reached budget, not in a crash.
+        return search.OutOfMemory();
+    }
 }
 
 namespace {

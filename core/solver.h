@@ -11,9 +11,9 @@
 
 namespace tessary {
 
-// Enough for every built-in stage with a wide margin; at most some 40 bytes a position on
-// boards like them, and under 700 MiB even for a board packed with pieces.
-inline constexpr std::uint64_t kDefaultMaxPositions = 8'000'000;
+// Enough for every built-in stage a thousandfold. A position takes some 40 bytes on boards like
+// them (240 MiB at this budget) and about twice that on a board packed with pieces.
+inline constexpr std::uint64_t kDefaultMaxPositions = 6'000'000;
 
 // One jump in board coordinates (column, row 0..9 from the top left, as in a problem file).
 struct SolverMove {
@@ -28,7 +28,8 @@ struct SolverMove {
 struct SolveOptions {
     // Longest move list worth finding; none means as many as it takes.
     std::optional<int> moveLimit;
-    // Distinct positions the search may keep; reaching it ends the search with BudgetReached.
+    // Distinct positions the search may keep; reaching it ends the search with BudgetReached,
+    // and so does running out of memory first.
     std::uint64_t maxPositions = kDefaultMaxPositions;
 };
 
@@ -46,6 +47,8 @@ struct SolveResult {
     int provedImpossibleUpTo = -1;
     // No move count at all clears it, whatever the limit.
     bool unsolvable = false;
+    // BudgetReached because memory gave out before maxPositions was reached.
+    bool outOfMemory = false;
     std::uint64_t positionsStored = 0;    // distinct positions kept, the measure of the budget
     std::uint64_t positionsExpanded = 0;  // positions whose moves were generated
 };

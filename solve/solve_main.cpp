@@ -60,7 +60,7 @@ constexpr std::string_view kHelp = R"(使い方: tessary-solve [オプション]
   --stage N          組み込みのステージ N (1〜13) を解く。何度でも指定できます
   --all-stages       組み込みの 13 ステージをすべて解く
   --limit N          N 手までの解だけを探す (指定しなければ手数に上限なし)
-  --max-positions N  探索で覚える局面の上限 (既定 8000000、およそ 40 バイト/局面)
+  --max-positions N  探索で覚える局面の上限 (既定 6000000、1 局面およそ 40〜80 バイト)
   --help             この説明を表示して終了
   --version          版を表示して終了
   --                 これより後はすべてファイル名として扱う
@@ -281,11 +281,18 @@ int Report(const std::string& title, const SolveResult& result, int targetsLeft,
         }
         return kNoSolution;
     }
-    std::printf("%s: 局面の上限 (%llu) に達したので探索を打ち切りました%s。", title.c_str(),
-                static_cast<unsigned long long>(maxPositions), limits.c_str());
+    if (result.outOfMemory) {
+        std::printf("%s: 局面 %llu 個でメモリが足りなくなったので探索を打ち切りました%s。",
+                    title.c_str(), static_cast<unsigned long long>(result.positionsStored),
+                    limits.c_str());
+    } else {
+        std::printf("%s: 局面の上限 (%llu) に達したので探索を打ち切りました%s。", title.c_str(),
+                    static_cast<unsigned long long>(maxPositions), limits.c_str());
+    }
     if (result.provedImpossibleUpTo >= 0)
         std::printf("%d 手以下の解がないことまでは確かめました。", result.provedImpossibleUpTo);
-    std::printf("--max-positions で上限を上げてください。\n");
+    std::printf(result.outOfMemory ? "メモリの多い環境でもう一度試してください。\n"
+                                   : "--max-positions で上限を上げてください。\n");
     return kBudgetReached;
 }
 
