@@ -23,7 +23,9 @@ case $mode in
             echo "no inputs in $*" >&2
             exit 1
         fi
-        exec "$fuzzer" "${files[@]}"
+        # Any failure is 1: libFuzzer's own code for a crash is 77, which ctest could take for
+        # a skip where a test declares that code.
+        "$fuzzer" "${files[@]}" || exit 1
         ;;
     explore)
         work=$1 runs=$2 regressions=$3
@@ -40,16 +42,15 @@ case $mode in
         for folder in "${folders[@]}"; do [ -d "$folder" ] && existing+=("$folder"); done
         [ -d "$regressions" ] && existing+=("$regressions")
         # The first folder is where libFuzzer adds what it grows: the scratch one.
-        if "$fuzzer" -runs="$runs" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-            -artifact_prefix="$work/crashes/" "$@" "$work/grown" "${existing[@]}"; then
-            exit 0
-        fi
-        status=$?
+        status=0
+        "$fuzzer" -runs="$runs" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+            -artifact_prefix="$work/crashes/" "$@" "$work/grown" "${existing[@]}" || status=$?
+        [ $status -eq 0 ] && exit 0
         echo >&2
         echo "The fuzzer found an input that breaks the reader (kept in $work/crashes/)." >&2
         echo "Fix the reader, then commit the input under $regressions/ so that the replay" >&2
         echo "test keeps trying it." >&2
-        exit $status
+        exit 1
         ;;
     *)
         echo "unknown mode $mode" >&2
