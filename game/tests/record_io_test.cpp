@@ -77,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const QString& path) {
                         QByteArray garbage(1 << 20, '\0');
                         for (int i = 0; i < garbage.size(); ++i)
-                            garbage[i] = static_cast<char>((i * 7919) % 251);
+                            garbage[i] =
+                                static_cast<char>((static_cast<unsigned>(i) * 7919u) % 251u);
                         garbage.replace(0, 8, " 11 22 ");
                         return WriteAll(path, garbage);
                     },
