@@ -7,14 +7,16 @@ scripts/install-deps.sh
 
 cmake --preset dev >/dev/null
 cmake --build --preset dev -j "$(nproc)"
-for program in game/tessary editor/LATTICE; do
-    [ -x "build/dev/$program" ] || { echo "build/dev/$program was not built" >&2; exit 1; }
-done
-
 rm -rf build/package
 cpack -G DEB --config build/dev/CPackConfig.cmake -B build/package >/dev/null
 deb=$(find build/package -maxdepth 1 -name 'tessary_*.deb' | head -n 1)
 [ -n "$deb" ] || { echo "cpack made no package" >&2; exit 1; }
+# A build without the Qt programs would make a package without a game to install.
+contents=$(dpkg-deb -c "$deb")
+for program in tessary LATTICE; do
+    grep -q "/usr/bin/$program\$" <<<"$contents" ||
+        { echo "the package holds no $program: was it built?" >&2; exit 1; }
+done
 
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
