@@ -6,7 +6,7 @@ scripts/install-deps.sh
 cmake --preset dev >/dev/null
 cmake --build --preset dev -j "$(nproc)"
 
-game=build/dev/game/tessary
+game=build/dev/bin/tessary
 if [ ! -x "$game" ]; then
     echo "Built everything; the game program is not part of this build yet." >&2
     exit 0
