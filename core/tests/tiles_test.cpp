@@ -6,31 +6,12 @@
 #include <climits>
 #include <optional>
 
+#include "pixel_assertions.h"
+
 namespace tessary {
 namespace {
 
-// Names the first differing pixel and how many differ, where a plain comparison of two
-// surfaces would print only their bytes.
-::testing::AssertionResult SamePixels(const Surface& actual, const Surface& expected) {
-    if (actual.width() != expected.width() || actual.height() != expected.height()) {
-        return ::testing::AssertionFailure()
-               << "size " << actual.width() << "x" << actual.height() << ", expected "
-               << expected.width() << "x" << expected.height();
-    }
-    int differing = 0;
-    ::testing::Message first;
-    for (int y = 0; y < actual.height(); ++y) {
-        for (int x = 0; x < actual.width(); ++x) {
-            if (actual.pixel(x, y) == expected.pixel(x, y)) continue;
-            if (differing++ == 0) {
-                first << " (first at " << x << "," << y << ": 0x" << std::hex << actual.pixel(x, y)
-                      << ", expected 0x" << expected.pixel(x, y) << ")";
-            }
-        }
-    }
-    if (differing == 0) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << differing << " pixels differ" << first;
-}
+using testing::SamePixels;
 
 TEST(TileOffset, GivesEachCodesTileOrNone) {
     struct Case {
