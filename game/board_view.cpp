@@ -1,13 +1,29 @@
 // Painting the board surface without a copy, and turning pointer events into board pixels.
 #include "board_view.h"
 
-#include <QImage>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <cstring>
 
 #include "play_rules.h"
 
 namespace tessary {
+namespace {
+
+constexpr int kLineFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine;
+
+// Views onto a surface's own memory: Format_RGB32 is its pixel layout.
+QImage ImageOf(Surface& surface) {
+    return QImage(reinterpret_cast<uchar*>(surface.data()), surface.width(), surface.height(),
+                  surface.width() * static_cast<int>(sizeof(Rgb32)), QImage::Format_RGB32);
+}
+QImage ImageOf(const Surface& surface) {
+    return QImage(reinterpret_cast<const uchar*>(surface.data()), surface.width(), surface.height(),
+                  surface.width() * static_cast<int>(sizeof(Rgb32)), QImage::Format_RGB32);
+}
+
+}  // namespace
 
 BoardView::BoardView(const Surface& board, QWidget* parent) : QFrame(parent), board_(board) {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -18,16 +34,63 @@ BoardView::BoardView(const Surface& board, QWidget* parent) : QFrame(parent), bo
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+void BoardView::PrintLine(Surface& surface, int x, int y, const QString& line) {
+    QImage image = ImageOf(surface);
+    const QFont lineFont = font();
+    const QColor colour = palette().color(QPalette::WindowText);
+    const QRect textArea(x, y, surface.width() - x, surface.height() - y);
+    // Glyphs may reach a little beyond the line's own height; half a line on each side holds
+    // whatever the font draws there.
+    const int height = QFontMetrics(lineFont).height();
+    const QRect band = QRect(0, y - height / 2, surface.width(), 2 * height) & image.rect();
+    QImage before = image.copy(band);
+    {
+        QPainter painter(&image);
+        painter.setFont(lineFont);
+        painter.setPen(colour);
+        painter.drawText(textArea, kLineFlags, line);
+    }
+    if (&surface != &board_ || band.isEmpty()) return;
+    printed_ =
+        PrintedLine{band, textArea, line, lineFont, colour, std::move(before), image.copy(band)};
+}
+
+bool BoardView::PrintedLineStillShown() const {
+    const PrintedLine& line = *printed_;
+    const auto rowBytes = static_cast<std::size_t>(line.band.width()) * sizeof(Rgb32);
+    for (int row = 0; row < line.band.height(); ++row) {
+        const Rgb32* shown = board_.row(line.band.y() + row) + line.band.x();
+        if (std::memcmp(shown, line.after.constScanLine(row), rowBytes) != 0) return false;
+    }
+    return true;
+}
+
+void BoardView::PaintPrintedLine(QPainter& painter, const PrintedLine& line) const {
+    painter.save();
+    painter.translate(contentsRect().topLeft());
+    painter.setClipRect(line.band);
+    // The board as it was under the line, square for square, then the line at full resolution.
+    painter.drawImage(line.band, line.before);
+    painter.setFont(line.font);
+    painter.setPen(line.colour);
+    painter.drawText(line.textArea, kLineFlags, line.text);
+    painter.restore();
+}
+
 void BoardView::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
-    // A view onto the surface's own memory: Format_RGB32 is its pixel layout.
-    const QImage image(reinterpret_cast<const uchar*>(board_.data()), board_.width(),
-                       board_.height(), board_.width() * static_cast<int>(sizeof(Rgb32)),
-                       QImage::Format_RGB32);
     QPainter painter(this);
     // Squares are pixel art: when the screen scales, pixels grow as blocks, never blur.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(contentsRect(), image);
+    painter.drawImage(contentsRect(), ImageOf(board_));
+    // At one device pixel per board pixel the surface already shows the line as it was printed.
+    if (!printed_ || devicePixelRatioF() == 1.0) return;
+    // Once anything has drawn over the line, the board shows only what its surface holds.
+    if (!PrintedLineStillShown()) {
+        printed_.reset();
+        return;
+    }
+    PaintPrintedLine(painter, *printed_);
 }
 
 QPointF BoardView::ToBoard(QPointF widgetPosition) const {

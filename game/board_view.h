@@ -1,8 +1,14 @@
 // The board control Mpic: a sunken frame around the controller's 400x400 surface.
 #pragma once
 
+#include <QColor>
+#include <QFont>
 #include <QFrame>
+#include <QImage>
 #include <QPointF>
+#include <QRect>
+#include <QString>
+#include <optional>
 
 #include "surface.h"
 
@@ -13,6 +19,12 @@ class BoardView : public QFrame {
 public:
     // The surface is the controller's and must outlive the view; it is painted, never copied.
     BoardView(const Surface& board, QWidget* parent);
+
+    // Prints one line of text into `surface` at (x, y) in the view's font and text colour, so that
+    // the line is part of the board picture like any other pixels. On a screen of higher density
+    // the view draws the same line again at the screen's resolution, for as long as the printed
+    // pixels stay untouched on the board.
+    void PrintLine(Surface& surface, int x, int y, const QString& line);
 
 signals:
     // Positions in pixels of the drawing area, as floating point; buttons as 1 left, 2 right,
@@ -26,9 +38,23 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    // A line printed on the board, with the board's rows around it before and after printing.
+    struct PrintedLine {
+        QRect band;      // full-width rows of the board that the line may have inked
+        QRect textArea;  // where the text was laid out, in board pixels
+        QString text;
+        QFont font;
+        QColor colour;
+        QImage before;  // the band as it was before the line was printed
+        QImage after;   // the band as printing left it
+    };
+
     QPointF ToBoard(QPointF widgetPosition) const;
+    bool PrintedLineStillShown() const;
+    void PaintPrintedLine(QPainter& painter, const PrintedLine& line) const;
 
     const Surface& board_;
+    std::optional<PrintedLine> printed_;
 };
 
 }  // namespace tessary

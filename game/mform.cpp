@@ -7,12 +7,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTimer>
@@ -227,16 +225,10 @@ void Mform::ShowMessage(MessageIcon icon, std::string_view title, std::string_vi
 }
 
 void Mform::PrintOnBoard(Surface& board, int x, int y, std::string_view line) {
-    QImage image(reinterpret_cast<uchar*>(board.data()), board.width(), board.height(),
-                 board.width() * static_cast<int>(sizeof(Rgb32)), QImage::Format_RGB32);
-    QPainter painter(&image);
-    painter.setFont(board_->font());
-    painter.setPen(board_->palette().color(QPalette::WindowText));
     QString text = FromUtf8(line);
     // The line break only moves the text position on; it is not drawn.
     while (text.endsWith(QLatin1Char('\n'))) text.chop(1);
-    painter.drawText(QRect(x, y, board.width() - x, board.height() - y),
-                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+    board_->PrintLine(board, x, y, text);
 }
 
 bool Mform::AcquireSingleInstance() {

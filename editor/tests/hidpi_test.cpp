@@ -1,0 +1,126 @@
+// The editor on a screen of higher density (QT_SCALE_FACTOR): the same layout in logical pixels,
+// and the board, palette and preview grown square by square, never blurred.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+#include <memory>
+
+#include "cell_codes.h"
+#include "editor_window.h"
+#include "fonts.h"
+#include "surface_view.h"
+
+namespace tessary {
+namespace {
+
+constexpr char kAddress[] = "stages@tessary.example";
+
+double ScaleFactor() { return qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(); }
+
+// Device pixels of `shown` (a grab of a view whose drawing area starts at (2, 2)) whose colour is
+// that of no surface pixel they cover: zero for a picture scaled nearest-neighbour. At a whole
+// scale each device pixel covers exactly one surface pixel, so every pixel must have become a
+// block of its own colour.
+int PixelsNotFromASquareBeneath(const QImage& shown, const Surface& surface) {
+    const double scale = shown.devicePixelRatio();
+    const auto covered = [scale](int d) {
+        return std::pair{static_cast<int>(std::floor(d / scale + 1e-9)),
+                         static_cast<int>(std::ceil((d + 1) / scale - 1e-9)) - 1};
+    };
+    const int border = static_cast<int>(std::lround(2 * scale));
+    int wrong = 0;
+    for (int dy = 0; dy < static_cast<int>(std::lround(surface.height() * scale)); ++dy) {
+        const auto [y0, y1] = covered(dy);
+        for (int dx = 0; dx < static_cast<int>(std::lround(surface.width() * scale)); ++dx) {
+            const auto [x0, x1] = covered(dx);
+            const auto colour = static_cast<Rgb32>(shown.pixel(border + dx, border + dy));
+            bool found = false;
+            for (int y = y0; y <= y1 && !found; ++y)
+                for (int x = x0; x <= x1 && !found; ++x) found = surface.pixel(x, y) == colour;
+            wrong += !found;
+        }
+    }
+    return wrong;
+}
+
+class DenseScreenEditor : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(lockDirectory.isValid() && workDirectory.isValid());
+        ASSERT_TRUE(QDir::setCurrent(workDirectory.path()));
+        window = std::make_unique<EditorWindow>(kAddress, lockDirectory.path());
+        ASSERT_TRUE(window->Open());
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        // Without the scale the test would pass on any screen and prove nothing.
+        ASSERT_GT(ScaleFactor(), 1.0);
+        ASSERT_DOUBLE_EQ(window->devicePixelRatioF(), ScaleFactor());
+    }
+    void TearDown() override {
+        window.reset();
+        QDir::setCurrent(previousDirectory);
+    }
+    SurfaceView* View(const char* name) const {
+        return window->findChild<SurfaceView*>(QString::fromLatin1(name));
+    }
+    // A press at (x, y) of a surface's drawing area, in logical pixels.
+    void Press(const char* surface, int x, int y) {
+        QTest::mouseClick(View(surface), Qt::LeftButton, {}, QPoint(x + 2, y + 2));
+    }
+
+    QTemporaryDir lockDirectory;
+    QTemporaryDir workDirectory;
+    QString previousDirectory = QDir::currentPath();
+    std::unique_ptr<EditorWindow> window;
+};
+
+TEST_F(DenseScreenEditor, KeepsTheLayoutInLogicalPixels) {
+    EXPECT_EQ(window->size(), QSize(505, 419));
+    const std::pair<const char*, QRect> controls[] = {
+        {"Mpic", {8, 8, 404, 404}},      {"Tpic", {416, 8, 84, 204}},
+        {"labPal", {416, 216, 89, 17}},  {"picMove", {424, 240, 74, 74}},
+        {"Filetxt", {416, 360, 81, 18}}, {"cmdOut", {416, 384, 81, 25}},
+    };
+    for (const auto& [name, geometry] : controls) {
+        const auto* control = window->findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(control, nullptr) << name;
+        EXPECT_EQ(control->geometry(), geometry) << name;
+    }
+}
+
+TEST_F(DenseScreenEditor, GrowsEverySurfacePixelIntoABlockOfOneColour) {
+    // A chosen part shows in the preview and is framed in the palette; two painted cells.
+    Press("Tpic", 50, 130);  // YellowPiece
+    Press("Mpic", 130, 250);
+    Press("Tpic", 10, 90);  // Hole
+    Press("Mpic", 0, 0);
+    const EditorController& editor = window->controller();
+    ASSERT_EQ(editor.EditGrid().at(3, 6), YellowPiece);
+    const std::pair<const char*, const Surface*> surfaces[] = {
+        {"Mpic", &editor.BoardSurface()},
+        {"Tpic", &editor.PaletteSurface()},
+        {"picMove", &editor.PreviewSurface()},
+    };
+    for (const auto& [name, surface] : surfaces) {
+        const QImage shown = View(name)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_DOUBLE_EQ(shown.devicePixelRatio(), ScaleFactor()) << name;
+        EXPECT_EQ(PixelsNotFromASquareBeneath(shown, *surface), 0) << name;
+    }
+}
+
+}  // namespace
+}  // namespace tessary
+
+int main(int argc, char** argv) {
+    // Also while ctest lists the tests, before any test environment applies.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) qputenv("QT_SCALE_FACTOR", "2");
+    QApplication application(argc, argv);
+    tessary::InstallFontSubstitutes();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

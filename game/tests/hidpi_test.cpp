@@ -1,0 +1,157 @@
+// The game window on a screen of higher density (QT_SCALE_FACTOR): the same layout in logical
+// pixels, the board's pixel art grown square by square, and the start-up line drawn sharp.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+
+#include "board_view.h"
+#include "fonts.h"
+#include "mform.h"
+
+namespace tessary {
+namespace {
+
+double ScaleFactor() { return qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(); }
+
+// Device pixels of `shown` (a grab of a view whose drawing area starts at `origin`) in the
+// board rows [firstRow, endRow) whose colour is that of no board pixel they cover: zero for a
+// picture scaled nearest-neighbour, never blurred. At a whole scale each device pixel covers
+// exactly one board pixel, so every board pixel must have become a block of its own colour.
+int PixelsNotFromASquareBeneath(const QImage& shown, QPoint origin, const Surface& surface,
+                                int firstRow, int endRow) {
+    const double scale = shown.devicePixelRatio();
+    // The board pixels that device pixel d covers, along one axis.
+    const auto covered = [scale](int d) {
+        return std::pair{static_cast<int>(std::floor(d / scale + 1e-9)),
+                         static_cast<int>(std::ceil((d + 1) / scale - 1e-9)) - 1};
+    };
+    const int left = static_cast<int>(std::lround(origin.x() * scale));
+    const int top = static_cast<int>(std::lround(origin.y() * scale));
+    int wrong = 0;
+    for (int dy = static_cast<int>(std::lround(firstRow * scale));
+         dy < static_cast<int>(std::lround(endRow * scale)); ++dy) {
+        const auto [y0, y1] = covered(dy);
+        for (int dx = 0; dx < static_cast<int>(std::lround(surface.width() * scale)); ++dx) {
+            const auto [x0, x1] = covered(dx);
+            const auto colour = static_cast<Rgb32>(shown.pixel(left + dx, top + dy));
+            bool found = false;
+            for (int y = y0; y <= y1 && !found; ++y)
+                for (int x = x0; x <= x1 && !found; ++x) found = surface.pixel(x, y) == colour;
+            wrong += !found;
+        }
+    }
+    return wrong;
+}
+
+class DenseScreenGame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(home.isValid());
+        previous = QDir::currentPath();
+        QDir::setCurrent(home.path());
+        // A game closed before, so no first-start notice waits for an answer.
+        QFile record(QStringLiteral("tessary.yen"));
+        ASSERT_TRUE(record.open(QIODevice::WriteOnly));
+        record.write(" 77 \r\n 5 \r\n");
+        record.close();
+        window = std::make_unique<Mform>(home.path());
+        ASSERT_TRUE(window->OpenGame());
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        // Without the scale the test would pass on any screen and prove nothing.
+        ASSERT_GT(ScaleFactor(), 1.0);
+        ASSERT_DOUBLE_EQ(window->devicePixelRatioF(), ScaleFactor());
+    }
+    void TearDown() override {
+        window.reset();
+        QDir::setCurrent(previous);
+    }
+
+    BoardView* Board() const { return window->findChild<BoardView*>(QStringLiteral("Mpic")); }
+    QImage Shown() const {
+        const QImage image = Board()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_DOUBLE_EQ(image.devicePixelRatio(), ScaleFactor());
+        return image;
+    }
+    const Surface& Pixels() const { return window->controller().board(); }
+
+    QTemporaryDir home;
+    QString previous;
+    std::unique_ptr<Mform> window;
+};
+
+TEST_F(DenseScreenGame, KeepsTheLayoutInLogicalPixels) {
+    EXPECT_EQ(window->centralWidget()->size(), QSize(554, 421));
+    EXPECT_EQ(window->size(), QSize(554, 421 + window->menuBar()->height()));
+    EXPECT_EQ(window->centralWidget()->y(), window->menuBar()->geometry().bottom() + 1);
+    const std::pair<const char*, QRect> controls[] = {
+        {"Mpic", {8, 8, 404, 404}},     {"Frame1", {424, 40, 121, 129}},
+        {"HelpTxt", {8, 16, 105, 105}}, {"TeLab", {416, 256, 97, 49}},
+        {"Mtelab", {456, 320, 97, 49}}, {"Line1", {424, 272, 113, 97}},
+        {"Line2", {425, 272, 113, 97}},
+    };
+    for (const auto& [name, geometry] : controls) {
+        const auto* control = window->findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(control, nullptr) << name;
+        EXPECT_EQ(control->geometry(), geometry) << name;
+    }
+    EXPECT_EQ(Board()->contentsRect(), QRect(2, 2, 400, 400));
+    const QImage shown = Shown();
+    EXPECT_EQ(shown.size(), QSize(404, 404) * ScaleFactor());
+}
+
+TEST_F(DenseScreenGame, DrawsTheStartUpLineAtTheScreensResolution) {
+    // The line is printed into the board at one pixel per board pixel, as on any screen.
+    int inkedRows = 0;
+    for (int y = 0; y < 400; ++y) {
+        bool inked = false;
+        for (int x = 0; x < 400; ++x) inked |= Pixels().pixel(x, y) != kWhite;
+        if (!inked) continue;
+        inkedRows = y + 1;
+    }
+    ASSERT_GT(inkedRows, 5);
+    ASSERT_LT(inkedRows, 30);
+
+    const QImage shown = Shown();
+    // Below the line the board is its own pixels, grown.
+    EXPECT_EQ(PixelsNotFromASquareBeneath(shown, {2, 2}, Pixels(), 2 * inkedRows, 400), 0);
+    // The line itself is drawn anew: finer than the printed pixels, but dark ink all the same.
+    const int redrawn = PixelsNotFromASquareBeneath(shown, {2, 2}, Pixels(), 0, inkedRows);
+    EXPECT_GT(redrawn, 200);
+    int dark = 0;
+    for (int dy = 0; dy < inkedRows * ScaleFactor(); ++dy)
+        for (int dx = 0; dx < 400 * ScaleFactor(); ++dx)
+            dark += qGray(shown.pixel(static_cast<int>(2 * ScaleFactor()) + dx,
+                                      static_cast<int>(2 * ScaleFactor()) + dy)) < 96;
+    EXPECT_GT(dark, 300);
+}
+
+TEST_F(DenseScreenGame, GrowsEveryBoardPixelIntoABlockOfOneColour) {
+    window->findChild<QAction*>(QStringLiteral("menu_start"))->trigger();
+    // A chosen piece: its square and the squares it may move to are inverted.
+    const int centre = static_cast<int>(2 + 5 * 40 + 20);
+    QTest::mouseClick(Board(), Qt::LeftButton, {}, QPoint(centre, centre));
+    ASSERT_EQ(window->controller().state().InputMode, 2);
+    // The start-up line is gone with the stage drawn over it; nothing is drawn but the surface.
+    EXPECT_EQ(PixelsNotFromASquareBeneath(Shown(), {2, 2}, Pixels(), 0, 400), 0);
+}
+
+}  // namespace
+}  // namespace tessary
+
+int main(int argc, char** argv) {
+    // Also while ctest lists the tests, before any test environment applies.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) qputenv("QT_SCALE_FACTOR", "2");
+    QApplication application(argc, argv);
+    tessary::InstallFontSubstitutes();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
