@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ostream>
 #include <string>
 
 namespace tessary {
@@ -14,6 +15,9 @@ struct ParseCase {
     std::string text;
     RecordValues expected;
 };
+
+// Names the case in test listings instead of dumping its bytes, which differ from run to run.
+void PrintTo(const ParseCase& c, std::ostream* out) { *out << c.name; }
 
 class RecordParse : public ::testing::TestWithParam<ParseCase> {};
 

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "record_file.h"
@@ -35,6 +36,9 @@ struct HostileCase {
     std::function<bool(const QString& path)> make;
     RecordValues expected;
 };
+
+// Names the case in test listings instead of dumping its bytes, which differ from run to run.
+void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.name; }
 
 class HostileRecordFile : public ::testing::TestWithParam<HostileCase> {};
 
