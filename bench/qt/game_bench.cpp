@@ -12,7 +12,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 
 #include "fonts.h"
@@ -124,7 +126,7 @@ void WaitExposed(QWidget& window) {
     QCoreApplication::processEvents();
 }
 
-void ShowEmptyWindow();
+void ShowEmptyWindow(void (*whileShown)(const char*) = nullptr);
 
 // A window built and shown in a running program, against the floor of an empty window of the same
 // shape with a menu bar of the same two menus, timed in the same iteration; the ratio is the figure
@@ -165,44 +167,99 @@ void BM_StartUpToShownWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_StartUpToShownWindow)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The peak resident memory of this process so far, in kilobytes (VmHWM); 0 where /proc is not.
+double PeakResidentKilobytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    // A file of /proc has no size: read it whole rather than up to its end.
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toDouble();
+    return 0;
+}
+
+// What a start-up child tells its parent: a word and its peak memory so far, one line each.
+void Report(const char* what) {
+    std::printf("%s %.0f\n", what, PeakResidentKilobytes());
+    std::fflush(stdout);
+}
+
 // The whole start of a program, as the player waits for it: a fresh process that makes its
-// application object, loads fonts and plugins, builds its window and shows it. This program
-// runs itself as the child, once as the game and once as the empty window, alternately.
+// application object, loads fonts and plugins, builds its window and shows it. This program runs
+// itself as the child, once as the game and once as the empty window, alternately. The time is
+// taken when the child says its window is shown, so that neither child's ending is counted; the
+// memory is each child's peak, once at the shown window and once after a stage was played (the
+// pictures decoded, a failure's mosaic and the finale drawn).
 void BM_ProcessStartUpToShownWindow(benchmark::State& state) {
     QTemporaryDir home;
     QFile record(home.filePath(QStringLiteral("tessary.yen")));
     record.open(QIODevice::WriteOnly);
     record.write(" 1 \r\n 0 \r\n");
     record.close();
+    // A runtime directory of their own, so that a game the user has open cannot hold the lock.
+    QTemporaryDir runtime;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    struct Run {
+        double seconds = 0;
+        double shownKilobytes = 0;
+        double playedKilobytes = 0;
+    };
     const auto run = [&](const char* what) {
+        Run result;
         QProcess child;
         child.setWorkingDirectory(home.path());
+        child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         QElapsedTimer clock;
         clock.start();
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--start-up-child=") + QLatin1String(what)});
-        if (!child.waitForFinished(30000) || child.exitCode() != 0)
+        const auto line = [&child] {
+            while (!child.canReadLine())
+                if (!child.waitForReadyRead(30000)) return QList<QByteArray>();
+            return child.readLine().trimmed().split(' ');
+        };
+        const QList<QByteArray> shown = line();
+        result.seconds = clock.nsecsElapsed() / 1e9;
+        const QList<QByteArray> played = line();
+        if (shown.value(0) != "shown" || played.value(0) != "played" ||
+            !child.waitForFinished(30000) || child.exitCode() != 0) {
             state.SkipWithError("the child did not start up");
-        return clock.nsecsElapsed() / 1e9;
+            child.kill();
+            child.waitForFinished();
+            return result;
+        }
+        result.shownKilobytes = shown.value(1).toDouble();
+        result.playedKilobytes = played.value(1).toDouble();
+        return result;
     };
-    double emptySeconds = 0;
-    double gameSeconds = 0;
+    Run empty;
+    Run game;
     for (auto _ : state) {
-        emptySeconds += run("empty");
-        const double game = run("game");
-        gameSeconds += game;
-        state.SetIterationTime(game);
+        const Run e = run("empty");
+        const Run g = run("game");
+        empty.seconds += e.seconds;
+        game.seconds += g.seconds;
+        empty.shownKilobytes = std::max(empty.shownKilobytes, e.shownKilobytes);
+        game.shownKilobytes = std::max(game.shownKilobytes, g.shownKilobytes);
+        empty.playedKilobytes = std::max(empty.playedKilobytes, e.playedKilobytes);
+        game.playedKilobytes = std::max(game.playedKilobytes, g.playedKilobytes);
+        state.SetIterationTime(g.seconds);
     }
-    state.counters["empty_window_ms"] = 1000 * emptySeconds / state.iterations();
-    state.counters["ratio_to_empty_window"] = gameSeconds / emptySeconds;
+    state.counters["empty_window_ms"] = 1000 * empty.seconds / state.iterations();
+    state.counters["ratio_to_empty_window"] = game.seconds / empty.seconds;
+    state.counters["empty_peak_rss_kB"] = empty.shownKilobytes;
+    state.counters["shown_peak_rss_kB"] = game.shownKilobytes;
+    state.counters["shown_rss_ratio"] = game.shownKilobytes / empty.shownKilobytes;
+    state.counters["played_peak_rss_kB"] = game.playedKilobytes;
+    state.counters["played_rss_ratio"] = game.playedKilobytes / empty.playedKilobytes;
 }
 BENCHMARK(BM_ProcessStartUpToShownWindow)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(40);
 
-void ShowEmptyWindow() {
+void ShowEmptyWindow(void (*whileShown)(const char*)) {
     QMainWindow empty;
     empty.menuBar()->addMenu(QStringLiteral("メイン"));
     empty.menuBar()->addMenu(QStringLiteral("サブ"));
@@ -210,6 +267,23 @@ void ShowEmptyWindow() {
     client->setFixedSize(kClientWidth, kClientHeight);
     empty.setCentralWidget(client);
     WaitExposed(empty);
+    if (whileShown) {
+        whileShown("shown");
+        // Nothing to play: its peak stays what it was.
+        whileShown("played");
+    }
+}
+
+// Stage 1 started and given up: the pictures decoded and the board drawn, the failure's mosaic,
+// the finale and the help text, each tick painted as the timer's handler would.
+void PlayAStage(Mform& window) {
+    GameController& game = window.controller();
+    game.StartRun();
+    game.GiveUp();
+    for (int tick = 0; tick < 1000 && game.state().EffectState != 0; ++tick) {
+        game.EffectTick();
+        window.repaint();
+    }
 }
 
 double CpuSeconds() {
@@ -255,16 +329,20 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     const std::string child = argc > 1 ? argv[1] : "";
     if (child.rfind("--start-up-child=", 0) == 0) {
-        // Exactly what the game's own main does up to the shown window, then out.
+        // Exactly what the game's own main does up to the shown window; then a stage played.
         QApplication application(argc, argv);
         if (child == "--start-up-child=empty") {
-            tessary::ShowEmptyWindow();
+            tessary::ShowEmptyWindow(tessary::Report);
             return 0;
         }
+        QApplication::setApplicationName(QStringLiteral("tessary"));
         tessary::InstallFontSubstitutes();
         tessary::Mform window;
         if (!window.OpenGame()) return 1;
         tessary::WaitExposed(window);
+        tessary::Report("shown");
+        tessary::PlayAStage(window);
+        tessary::Report("played");
         return 0;
     }
     QApplication application(argc, argv);
