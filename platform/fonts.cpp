@@ -2,6 +2,8 @@
 #include "fonts.h"
 
 #include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QStringList>
 
 namespace tessary {
@@ -12,6 +14,18 @@ void InstallFontSubstitutes() {
                                      QStringLiteral("Noto Sans CJK JP")};
     QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"), substitutes);
     QFont::insertSubstitutions(QStringLiteral("MS PGothic"), substitutes);
+
+    // The windows speak Japanese throughout, as they would on a Japanese desktop, whose default
+    // face has the glyphs. Giving the default font the same Gothic face keeps every caption,
+    // menu and printed line in one face, instead of searching a fallback for each script.
+    for (const QString& family : substitutes) {
+        if (QFontDatabase::hasFamily(family)) {
+            QFont font = QGuiApplication::font();
+            font.setFamilies({family});
+            QGuiApplication::setFont(font);
+            return;
+        }
+    }
 }
 
 }  // namespace tessary
