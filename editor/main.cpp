@@ -7,6 +7,8 @@
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("LATTICE"));
+    // Ties the window to its menu entry, for its icon and grouping on Wayland desktops.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.tessary.Lattice"));
     tessary::InstallFontSubstitutes();
 
     tessary::EditorWindow window(QStringLiteral(TESSARY_SUBMISSION_ADDRESS));

@@ -7,6 +7,8 @@
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tessary"));
+    // Ties the window to its menu entry, for its icon and grouping on Wayland desktops.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.tessary.Tessary"));
     tessary::InstallFontSubstitutes();
     tessary::Mform window;
     // A second copy ends here, silently, before it reads or writes anything.

@@ -15,7 +15,8 @@ if [[ "${2:-}" != --inside ]]; then
     # A private runtime directory, so a copy the user runs elsewhere cannot hold our lock.
     export XDG_RUNTIME_DIR="$work/runtime"
     unset QT_QPA_PLATFORM
-    xvfb-run -a -s '-screen 0 1024x768x24' "$0" "$lattice" --inside
+    # Its own first display number, so that it never races the game's run for the same one.
+    xvfb-run -a -n 110 -s '-screen 0 1024x768x24' "$0" "$lattice" --inside
     exit
 fi
 
