@@ -205,6 +205,22 @@ TEST_F(SolveProgram, HelpAndVersion) {
     for (const char* part :
          {"--stage N", "--all-stages", "--limit N", "--max-positions N", "(列,行)", "終了コード"})
         EXPECT_NE(run.out.find(part), std::string::npos) << part;
+    // The notation's example is the program's real answer for stage 4, so every jump in it is
+    // one the piece has and the goal count it shows is the one a player would see.
+    const std::string exampleHead = "  ステージ 4: ";
+    const std::size_t exampleAt = run.out.find(exampleHead);
+    ASSERT_NE(exampleAt, std::string::npos) << run.out;
+    // Its head line and then the move lines, indented further, without the help's indent.
+    std::string example;
+    for (std::size_t at = exampleAt; at == exampleAt || run.out.compare(at, 5, "     ") == 0;) {
+        const std::size_t end = run.out.find('\n', at);
+        example += run.out.substr(at + 2, end - at - 1);
+        at = end + 1;
+    }
+    const Outcome stageFour = Solve({"--stage", "4"});
+    EXPECT_EQ(stageFour.out.rfind(example, 0), 0u) << example << "\n--- is not how\n"
+                                                   << stageFour.out;
+
     run = Solve({"--version"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, std::string("tessary-solve ") + TESSARY_VERSION + "\n");
