@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ struct LookupCase {
     bool windows;
     std::vector<std::string> expected;
 };
+// Test listings name each case rather than dumping its bytes, which differ from run to run.
+void PrintTo(const LookupCase& c, std::ostream* out) { *out << c.name; }
 
 class EditorLookup : public ::testing::TestWithParam<LookupCase> {};
 

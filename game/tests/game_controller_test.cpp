@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
 
 #include "cell_codes.h"
@@ -330,6 +331,8 @@ struct BestScoreCase {
     std::int16_t expectedHiScore;
     const char* expectedHelp;
 };
+// Test listings name each case rather than dumping its bytes, which differ from run to run.
+void PrintTo(const BestScoreCase& c, std::ostream* out) { *out << c.name; }
 
 class BestScore : public GameRun, public ::testing::WithParamInterface<BestScoreCase> {};
 
@@ -379,6 +382,7 @@ struct ExplanationCase {
     CellCode code;
     const char* text;  // nullptr: the stage hint
 };
+void PrintTo(const ExplanationCase& c, std::ostream* out) { *out << "code " << c.code; }
 
 class HelpPanel : public GameRun, public ::testing::WithParamInterface<ExplanationCase> {};
 
@@ -451,6 +455,7 @@ struct PointCase {
     double x, y;
     std::optional<GridCell> cell;
 };
+void PrintTo(const PointCase& c, std::ostream* out) { *out << "(" << c.x << ", " << c.y << ")"; }
 
 class PointMapping : public ::testing::TestWithParam<PointCase> {};
 
@@ -535,6 +540,7 @@ struct StartUpCase {
     bool noticeShown;
     std::int16_t hiScore;
 };
+void PrintTo(const StartUpCase& c, std::ostream* out) { *out << c.name; }
 
 class StartUp : public GameRun, public ::testing::WithParamInterface<StartUpCase> {};
 
