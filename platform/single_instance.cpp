@@ -20,9 +20,10 @@ SingleInstance::SingleInstance(const QString& programName, const QString& direct
 bool SingleInstance::acquire() {
     if (lock_->isLocked()) return true;
     if (lock_->tryLock(0)) return true;
-    // A lock whose owner is gone is removed by tryLock itself; anything else that keeps us from
-    // taking it (another live copy, or an unreadable lock) counts as a running copy.
-    return false;
+    // Only a lock held by a live copy keeps this one out. A lock that cannot be made at all (a
+    // runtime directory that is missing or not writable) says nothing about other copies, and
+    // ending silently then would look to the player as if the program never started.
+    return lock_->error() != QLockFile::LockFailedError;
 }
 
 }  // namespace tessary

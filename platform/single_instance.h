@@ -12,8 +12,9 @@ public:
     // `programName` names the lock file; `directory` defaults to the user's runtime directory.
     explicit SingleInstance(const QString& programName, const QString& directory = {});
 
-    // True when this process now holds the lock. A lock left behind by a copy that crashed is
-    // taken over, because its owner is no longer running.
+    // False only when another running copy holds the lock. A lock left behind by a copy that
+    // crashed is taken over, because its owner is no longer running; a lock file that cannot
+    // be made at all lets the program run without one.
     bool acquire();
 
     QString lockFilePath() const { return path_; }

@@ -42,5 +42,16 @@ TEST(SingleInstance, LockOfACrashedCopyIsTakenOver) {
     EXPECT_TRUE(instance.acquire());
 }
 
+TEST(SingleInstance, ALockThatCannotBeMadeDoesNotStopTheProgram) {
+    QTemporaryDir dir;
+    // A regular file where the runtime directory should be: no lock file can be made inside.
+    const QString notADirectory = dir.filePath("runtime");
+    QFile file(notADirectory);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    SingleInstance instance("tessary", notADirectory);
+    EXPECT_TRUE(instance.acquire());
+}
+
 }  // namespace
 }  // namespace tessary
