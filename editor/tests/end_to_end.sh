@@ -4,31 +4,12 @@
 # Usage: end_to_end.sh path/to/LATTICE
 set -euo pipefail
 
+here=$(dirname "$(readlink -f "$0")")
+# shellcheck source=SCRIPTDIR/../../scripts/testing/virtual_display.sh
+source "$here/../../scripts/testing/virtual_display.sh"
 lattice=$(readlink -f "$1")
 
-if [[ "${2:-}" != --inside ]]; then
-    work=$(mktemp -d)
-    trap 'rm -rf "$work"' EXIT
-    mkdir -m 700 "$work/runtime"
-    mkdir "$work/stage"
-    cd "$work/stage"
-    # A private runtime directory, so a copy the user runs elsewhere cannot hold our lock.
-    export XDG_RUNTIME_DIR="$work/runtime"
-    unset QT_QPA_PLATFORM
-    # Its own first display number, so that it never races the game's run for the same one.
-    xvfb-run -a -n 110 -s '-screen 0 1024x768x24' "$0" "$lattice" --inside
-    exit
-fi
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-step() { echo "-- $*"; }
-
-wait_window() {  # name regex -> window id
-    timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -1
-}
+[[ "${2:-}" == --inside ]] || run_outside stage 110 "$lattice"
 
 start_editor() {
     "$lattice" &
@@ -36,14 +17,6 @@ start_editor() {
     window=$(wait_window '^Gridwright$') || fail "the editor window did not appear"
     sleep 0.3
 }
-
-# Pixel positions inside the window's client area.
-press() {  # x y [button]
-    xdotool mousemove --window "$window" "$1" "$2" click "${3:-1}"
-    sleep 0.1
-}
-palette() { press $((416 + 2 + 40 * $1 + 20)) $((8 + 2 + 40 * $2 + 20)) "${3:-1}"; }
-board() { press $((8 + 2 + 40 * $1 + 20)) $((8 + 2 + 40 * $2 + 20)) "${3:-1}"; }
 
 step "start the editor"
 start_editor
@@ -86,16 +59,11 @@ import -window root "$PWD/../shot.png"
     fail "caption reads '$(xdotool getwindowname "$window")'"
 
 step "close the box"
-xdotool windowfocus --sync "$box"
-xdotool key Return
-for _ in $(seq 50); do
-    xdotool search --onlyvisible --name '^問題ファイル作成完了$' >/dev/null || break
-    sleep 0.1
-done
-xdotool search --onlyvisible --name '^問題ファイル作成完了$' >/dev/null && fail "box still open"
+key Return "$box"
+wait_gone '^問題ファイル作成完了$' 50 || fail "box still open"
 
 step "compare the file"
-expected=$(mktemp)
+expected="$PWD/../expected"  # beside the stage folder, which must hold only e2e
 for row in 0 1 2 3 4 5 6 7 8 9; do
     case $row in
         0) cells=3000000000 ;;

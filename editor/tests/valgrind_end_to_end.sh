@@ -7,52 +7,16 @@
 # Usage: valgrind_end_to_end.sh path/to/LATTICE
 set -euo pipefail
 
+here=$(dirname "$(readlink -f "$0")")
+# shellcheck source=SCRIPTDIR/../../scripts/testing/virtual_display.sh
+source "$here/../../scripts/testing/virtual_display.sh"
 lattice=$(readlink -f "$1")
-self=$(readlink -f "$0")
-suppressions=$(dirname "$self")/valgrind_system.supp
 
 if [[ "${2:-}" != --inside ]]; then
-    for tool in valgrind xvfb-run xdotool python3; do
-        command -v "$tool" >/dev/null || {
-            echo "SKIP: $tool is not installed"
-            exit 77
-        }
-    done
-    work=$(mktemp -d)
-    trap 'rm -rf "$work"' EXIT
-    mkdir -m 700 "$work/runtime"
-    mkdir "$work/stage"
-    cd "$work/stage"
-    # A private runtime directory, so a copy the user runs elsewhere cannot hold our lock.
-    export XDG_RUNTIME_DIR="$work/runtime" VALGRIND_LOG="$work/valgrind.log"
-    unset QT_QPA_PLATFORM QT_SCALE_FACTOR
-    status=0
-    # Its own range of display numbers, so that it does not race the game's run for one.
-    xvfb-run -a -n 140 -s '-screen 0 1024x768x24' "$self" "$lattice" --inside || status=$?
-    if [[ $status -ne 0 ]]; then
-        cat "$VALGRIND_LOG" >&2 || true
-        exit "$status"
-    fi
-    grep -E 'ERROR SUMMARY' "$VALGRIND_LOG"
-    exit 0
+    require_tools valgrind xvfb-run xdotool python3
+    run_outside stage 140 "$lattice" --valgrind
 fi
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-step() { echo "-- $(date +%T) $*"; }
-
-# Under valgrind everything runs some twenty times slower: generous waits.
-wait_window() {  # name regex -> window id
-    timeout 120 xdotool search --sync --onlyvisible --name "$1" | head -1
-}
-press() {  # x y in the window's client area
-    xdotool mousemove --window "$window" "$1" "$2" click 1
-    sleep 0.3
-}
-palette() { press $((416 + 2 + 40 * $1 + 20)) $((8 + 2 + 40 * $2 + 20)); }
-board() { press $((8 + 2 + 40 * $1 + 20)) $((8 + 2 + 40 * $2 + 20)); }
+valgrind_pace
 
 # What a window manager sends when the close button is pressed: WM_DELETE_WINDOW. The virtual
 # display runs no window manager, so the message is sent straight through the X library.
@@ -88,9 +52,7 @@ PY
 }
 
 step "start under valgrind"
-valgrind --tool=memcheck --error-exitcode=99 --num-callers=40 --leak-check=no \
-    --child-silent-after-fork=yes --suppressions="$suppressions" \
-    --log-file="$VALGRIND_LOG" "$lattice" &
+start_under_valgrind "$here/valgrind_system.supp" "$lattice"
 editor_pid=$!
 window=$(wait_window '^Gridwright$') || fail "the editor window did not appear"
 sleep 1
@@ -106,23 +68,13 @@ step "export with Escape and close the completion box"
 xdotool key Escape
 box=$(wait_window '^問題ファイル作成完了$') || fail "no completion box"
 sleep 1
-xdotool windowfocus --sync "$box" 2>/dev/null || true
-xdotool key Return
-for _ in $(seq 300); do
-    xdotool search --onlyvisible --name '^問題ファイル作成完了$' >/dev/null || break
-    sleep 0.1
-done
+key Return "$box"
+# The file is checked below; an open box alone does not fail this run.
+wait_gone '^問題ファイル作成完了$' 300 || true
 [[ -f Filename && $(stat -c %s Filename) -eq 312 ]] || fail "no 312-byte problem file: $(ls)"
 
 step "close the window"
 close_window "$window"
-status=0
-for _ in $(seq 600); do
-    kill -0 "$editor_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$editor_pid" 2>/dev/null && fail "the editor is still running after its window closed"
-wait "$editor_pid" || status=$?
-[[ $status -ne 99 ]] || fail "valgrind found errors"
-[[ $status -eq 0 ]] || fail "the editor ended with $status"
+wait_ended "$editor_pid" || fail "the editor is still running after its window closed"
+ended_cleanly "$editor_pid" "the editor"
 step "PASS"

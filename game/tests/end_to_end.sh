@@ -4,57 +4,13 @@
 # Usage: end_to_end.sh path/to/tessary
 set -euo pipefail
 
+here=$(dirname "$(readlink -f "$0")")
+# shellcheck source=SCRIPTDIR/../../scripts/testing/virtual_display.sh
+source "$here/../../scripts/testing/virtual_display.sh"
 game=$(readlink -f "$1")
-self=$(readlink -f "$0")
 
-if [[ "${2:-}" != --inside ]]; then
-    work=$(mktemp -d)
-    trap 'rm -rf "$work"' EXIT
-    mkdir -m 700 "$work/runtime"
-    mkdir "$work/play"
-    cd "$work/play"
-    # A private runtime directory, so a game the user runs elsewhere cannot hold our lock.
-    export XDG_RUNTIME_DIR="$work/runtime"
-    unset QT_QPA_PLATFORM
-    xvfb-run -a -s '-screen 0 1024x768x24' "$self" "$game" --inside
-    exit
-fi
+[[ "${2:-}" == --inside ]] || run_outside play 99 "$game"
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-step() { echo "-- $*"; }
-
-wait_window() {  # name regex -> window id
-    timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -1
-}
-wait_gone() {  # name regex
-    for _ in $(seq 100); do
-        xdotool search --onlyvisible --name "$1" >/dev/null || return 0
-        sleep 0.1
-    done
-    return 1
-}
-caption_is() {  # expected caption; waits up to 10 s for it
-    for _ in $(seq 100); do
-        [[ "$(xdotool getwindowname "$window")" == "$1" ]] && return 0
-        sleep 0.1
-    done
-    fail "caption reads '$(xdotool getwindowname "$window")', not '$1'"
-}
-key() {
-    xdotool windowfocus --sync "$window" 2>/dev/null || true
-    xdotool key "$1"
-    sleep 0.2
-}
-# Presses on board cell (column, row) of the 30x30 grid; the board's drawing area starts at
-# (10, 10) of the client area, which lies below the menu bar.
-cell() {
-    xdotool mousemove --window "$window" $((10 + ($1 - 10) * 40 + 20)) \
-        $((menu_height + 10 + ($2 - 10) * 40 + 20)) click 1
-    sleep 0.1
-}
 record_ok() {  # expected best score
     [[ -f tessary.yen ]] || fail "no record file in $(pwd): $(ls)"
     local hex flag_hex flag
@@ -75,13 +31,11 @@ game_pid=$!
 notice=$(wait_window 'βバージョン$') || fail "no first-start notice"
 xdotool search --onlyvisible --name '^Tessary$' >/dev/null && fail "window shown before notice"
 sleep 0.3
-xdotool windowfocus --sync "$notice" 2>/dev/null || true
-xdotool key Return
+key Return "$notice"
 wait_gone 'βバージョン$' || fail "the notice did not close"
 window=$(wait_window '^Tessary$') || fail "the game window did not appear"
 sleep 0.5
-read -r width height < <(xdotool getwindowgeometry "$window" |
-    sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
+read_window_size
 [[ $width -eq 554 ]] || fail "window is $width pixels wide"
 menu_height=$((height - 421))
 ((menu_height > 0 && menu_height < 60)) || fail "menu bar of $menu_height pixels"
@@ -111,11 +65,7 @@ caption_is "Tessary  - stage 2 / 2 point -"
 
 step "F9 ends the game and writes the record file"
 key F9
-for _ in $(seq 100); do
-    kill -0 "$game_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$game_pid" 2>/dev/null && fail "the game is still running after F9"
+wait_ended "$game_pid" || fail "the game is still running after F9"
 wait "$game_pid" || fail "the game ended with an error"
 # A run in progress is never scored: the best score stays 0.
 record_ok 0
