@@ -12,40 +12,16 @@
 #include "cell_codes.h"
 #include "editor_window.h"
 #include "fonts.h"
+#include "scaled_pixels.h"
 #include "surface_view.h"
 
 namespace tessary {
 namespace {
 
+using testing::PixelsNotFromASquareBeneath;
+using testing::ScaleFactor;
+
 constexpr char kAddress[] = "stages@tessary.example";
-
-double ScaleFactor() { return qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(); }
-
-// Device pixels of `shown` (a grab of a view whose drawing area starts at (2, 2)) whose colour is
-// that of no surface pixel they cover: zero for a picture scaled nearest-neighbour. At a whole
-// scale each device pixel covers exactly one surface pixel, so every pixel must have become a
-// block of its own colour.
-int PixelsNotFromASquareBeneath(const QImage& shown, const Surface& surface) {
-    const double scale = shown.devicePixelRatio();
-    const auto covered = [scale](int d) {
-        return std::pair{static_cast<int>(std::floor(d / scale + 1e-9)),
-                         static_cast<int>(std::ceil((d + 1) / scale - 1e-9)) - 1};
-    };
-    const int border = static_cast<int>(std::lround(2 * scale));
-    int wrong = 0;
-    for (int dy = 0; dy < static_cast<int>(std::lround(surface.height() * scale)); ++dy) {
-        const auto [y0, y1] = covered(dy);
-        for (int dx = 0; dx < static_cast<int>(std::lround(surface.width() * scale)); ++dx) {
-            const auto [x0, x1] = covered(dx);
-            const auto colour = static_cast<Rgb32>(shown.pixel(border + dx, border + dy));
-            bool found = false;
-            for (int y = y0; y <= y1 && !found; ++y)
-                for (int x = x0; x <= x1 && !found; ++x) found = surface.pixel(x, y) == colour;
-            wrong += !found;
-        }
-    }
-    return wrong;
-}
 
 class DenseScreenEditor : public ::testing::Test {
 protected:
@@ -108,7 +84,8 @@ TEST_F(DenseScreenEditor, GrowsEverySurfacePixelIntoABlockOfOneColour) {
     for (const auto& [name, surface] : surfaces) {
         const QImage shown = View(name)->grab().toImage().convertToFormat(QImage::Format_RGB32);
         ASSERT_DOUBLE_EQ(shown.devicePixelRatio(), ScaleFactor()) << name;
-        EXPECT_EQ(PixelsNotFromASquareBeneath(shown, *surface), 0) << name;
+        EXPECT_EQ(PixelsNotFromASquareBeneath(shown, {2, 2}, *surface, 0, surface->height()), 0)
+            << name;
     }
 }
 
