@@ -15,10 +15,10 @@ void MarkReachable(GameState& state, GameWindowPort& window, std::int16_t kind, 
         for (int j = 0; j < kPatternSpan; ++j) {
             const auto c = static_cast<std::int16_t>(column + i - kPatternReach);
             const auto r = static_cast<std::int16_t>(row + j - kPatternReach);
-            state.MarkGrid.at(c, r) = 0;
+            state.MarkGrid.at(c, r) = kMarkNone;
             if (MovePatterns.at(i, j, kind) == 1 && MayLandOn(state.PlayGrid.at(c, r))) {
                 window.InvertCell(c, r);
-                state.MarkGrid.at(c, r) = 1;
+                state.MarkGrid.at(c, r) = kMarkReachable;
             }
         }
     }
@@ -28,9 +28,9 @@ void MarkReachable(GameState& state, GameWindowPort& window, std::int16_t kind, 
 void ClearMarks(GameState& state, GameWindowPort& window) {
     for (std::int16_t column = kBoardFirst; column <= kBoardLast; ++column) {
         for (std::int16_t row = kBoardFirst; row <= kBoardLast; ++row) {
-            if (state.MarkGrid.at(column, row) == 1) {
+            if (state.MarkGrid.at(column, row) == kMarkReachable) {
                 window.InvertCell(column, row);
-                state.MarkGrid.at(column, row) = 0;
+                state.MarkGrid.at(column, row) = kMarkNone;
             }
         }
     }

@@ -6,6 +6,7 @@
 
 #include "cell_codes.h"
 #include "game_state.h"
+#include "pieces.h"
 #include "window_port.h"
 
 namespace tessary {
@@ -29,37 +30,14 @@ struct MovePatternTable {
     }
 };
 
-// The one place the jumps are written down; the game and the solver both read its result.
+// The jumps of the piece table laid out for lookup; the game and the solver both read its result.
 constexpr MovePatternTable MakeMovePatterns() {
-    struct Jump {
-        std::int8_t kind, dx, dy;
-    };
-    // clang-format off
-    constexpr Jump kJumps[] = {
-        // RedPiece: one square orthogonally.
-        {1, 0, -1}, {1, 0, 1}, {1, -1, 0}, {1, 1, 0},
-        // GreenPiece: one square diagonally.
-        {2, -1, -1}, {2, -1, 1}, {2, 1, 1}, {2, 1, -1},
-        // BluePiece: the four knight jumps a quarter turn carries into one another (a windmill).
-        {3, -1, -2}, {3, 2, -1}, {3, 1, 2}, {3, -2, 1},
-        // CyanPiece: the ring at distance 2 without its corners.
-        {4, -2, -1}, {4, -2, 0}, {4, -2, 1}, {4, 2, -1}, {4, 2, 0}, {4, 2, 1},
-        {4, -1, -2}, {4, 0, -2}, {4, 1, -2}, {4, -1, 2}, {4, 0, 2}, {4, 1, 2},
-        // PurplePiece: exactly three squares orthogonally.
-        {5, -3, 0}, {5, 3, 0}, {5, 0, -3}, {5, 0, 3},
-        // YellowPiece: the four corners of the ring at distance 2.
-        {6, -2, 2}, {6, -2, -2}, {6, 2, 2}, {6, 2, -2},
-    };
-    // clang-format on
     MovePatternTable table{};
-    for (const Jump& jump : kJumps) {
-        table.at(jump.dx + kPatternReach, jump.dy + kPatternReach, jump.kind) = 1;
+    for (const PieceKindInfo& piece : kPieceKinds) {
+        for (const JumpOffset jump : piece.jumps) {
+            table.at(jump.dx + kPatternReach, jump.dy + kPatternReach, PieceKind(piece.code)) = 1;
+        }
     }
-    // StarPiece: every square within three columns and three rows.
-    for (int i = 0; i < kPatternSpan; ++i) {
-        for (int j = 0; j < kPatternSpan; ++j) table.at(i, j, 7) = 1;
-    }
-    table.at(kPatternReach, kPatternReach, 7) = 0;
     return table;
 }
 

@@ -5,27 +5,32 @@
 #include "move_patterns.h"
 
 namespace tessary {
-namespace {
 
 void StartEffect(GameState& state, std::uint8_t effect) {
-    state.InputMode = 0;
+    state.InputMode = kInputLocked;
     state.EffectState = effect;
     state.EffectX = 0;
     state.EffectY = 0;
 }
 
+void StartFailure(GameState& state, GameWindowPort& window) {
+    StartEffect(state, kEffectFailureMosaic);
+    window.SetEffectInterval(kFailureIntervalMs);
+    window.EnableEffectTimer();
+    window.DisableGiveUp();
+}
+
+namespace {
+
 // Only the two counters decide; the grid is never counted.
 void DecideStage(GameState& state, GameWindowPort& window) {
     if (state.TargetsLeft < 1) {
-        StartEffect(state, 1);
+        StartEffect(state, kEffectClearWipe);
         // The interval is already the play interval: every effect returns it there when it ends.
         window.EnableEffectTimer();
         state.Score = static_cast<std::int16_t>(state.Score + state.MoveLimit - state.MovesUsed);
     } else if (state.MovesUsed >= state.MoveLimit) {
-        StartEffect(state, 2);
-        window.SetEffectInterval(kFailureIntervalMs);
-        window.EnableEffectTimer();
-        window.DisableGiveUp();
+        StartFailure(state, window);
     }
 }
 
@@ -36,12 +41,12 @@ void MoveChosenPiece(GameState& state, GameWindowPort& window, std::int16_t colu
     // A piece that lands on a goal square is used up together with it.
     destination = usesUpGoal ? TargetTrace : state.SelCode;
     state.PlayGrid.at(state.SelCol, state.SelRow) = Floor;
-    state.MarkGrid.at(column, row) = 0;
+    state.MarkGrid.at(column, row) = kMarkNone;
     ClearMarks(state, window);
     window.DrawBoard();
     if (usesUpGoal) --state.TargetsLeft;
     ++state.MovesUsed;
-    state.InputMode = 1;
+    state.InputMode = kInputChoosePiece;
     DecideStage(state, window);
 }
 
@@ -50,20 +55,21 @@ void MoveChosenPiece(GameState& state, GameWindowPort& window, std::int16_t colu
 void HandleBoardClick(GameState& state, GameWindowPort& window, int button, std::int16_t column,
                       std::int16_t row) {
     const CellCode pressed = state.PlayGrid.at(column, row);
-    if (state.InputMode == 0) {
+    if (state.InputMode == kInputLocked) {
         // Locked: nothing but the counters below.
-    } else if (state.InputMode == 1 && button == kLeftButton && HoldsPiece(pressed)) {
+    } else if (state.InputMode == kInputChoosePiece && button == kLeftButton &&
+               HoldsPiece(pressed)) {
         MarkReachable(state, window, PieceKind(pressed), column, row);
         state.SelCol = column;
         state.SelRow = row;
         state.SelCode = pressed;
-        state.InputMode = 2;
-    } else if (state.InputMode == 2 && button == kLeftButton &&
-               state.MarkGrid.at(column, row) == 1) {
+        state.InputMode = kInputPieceChosen;
+    } else if (state.InputMode == kInputPieceChosen && button == kLeftButton &&
+               state.MarkGrid.at(column, row) == kMarkReachable) {
         MoveChosenPiece(state, window, column, row);
     } else {
         ClearMarks(state, window);
-        state.InputMode = 1;
+        state.InputMode = kInputChoosePiece;
     }
     window.ShowCounters();
 }

@@ -17,6 +17,13 @@ inline constexpr int kMiddleButton = 4;
 inline constexpr int kPlayIntervalMs = 12;
 inline constexpr int kFailureIntervalMs = 60;
 
+// Locks the board and hands the following ticks to `effect` (a kEffect value), from its start.
+void StartEffect(GameState& state, std::uint8_t effect);
+
+// Starts the failure mosaic at its own interval and takes the give-up item away: what a stage
+// that ran out of moves does, and what giving up does.
+void StartFailure(GameState& state, GameWindowPort& window);
+
 // Reacts to one button press on board cell (column, row); always re-shows the counters last.
 // A decided stage hands over to the effect timer through EffectState and the window's timer.
 // @pre column and row in 10..19

@@ -116,7 +116,7 @@ void LoadStoredStage(GameState& state, std::int16_t stage) {
 
 void SetUpStage(GameState& state, GameWindowPort& window, std::int16_t stage) {
     state.PlayGrid.Fill(Hole);
-    state.MarkGrid.Fill(3);
+    state.MarkGrid.Fill(kMarkFresh);
     if (stage >= 1 && stage <= 3) {
         BuildTutorial(state, kTutorials[stage - 1]);
     } else {

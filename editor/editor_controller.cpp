@@ -1,10 +1,11 @@
 // Painting the editor's board, choosing parts, drawing the jump preview and exporting the stage.
 #include "editor_controller.h"
 
-#include <array>
-#include <cmath>
 #include <utility>
 
+#include "board_geometry.h"
+#include "grid.h"
+#include "pieces.h"
 #include "tiles.h"
 
 namespace tessary {
@@ -15,67 +16,23 @@ constexpr int kCell = kTileSize;  // board and palette cells are one tile each
 constexpr int kPreviewSquare = 10;
 constexpr int kPreviewCentreOrigin = 30;  // top-left pixel of the centre square
 
-struct Offset {
-    int dx, dy;
-};
-
-// The black squares of each piece's preview, in drawing order; StarPiece is a whole black field
-// and has no list. The YellowPiece squares are its real jumps, the diagonals at distance 2, so
-// the preview never promises a stage maker a jump the piece does not have.
-// clang-format off
-constexpr std::array<Offset, 4> kRedSquares{{{0, -1}, {-1, 0}, {1, 0}, {0, 1}}};
-constexpr std::array<Offset, 4> kGreenSquares{{{-1, -1}, {-1, 1}, {1, -1}, {1, 1}}};
-constexpr std::array<Offset, 4> kBlueSquares{{{-1, -2}, {2, -1}, {1, 2}, {-2, 1}}};
-constexpr std::array<Offset, 12> kCyanSquares{{{-2, 0}, {-2, 1}, {-2, -1}, {2, -1}, {2, 0}, {2, 1},
-                                               {-1, -2}, {0, -2}, {1, -2}, {-1, 2}, {0, 2}, {1, 2}}};
-constexpr std::array<Offset, 4> kPurpleSquares{{{-3, 0}, {3, 0}, {0, 3}, {0, -3}}};
-constexpr std::array<Offset, 4> kYellowSquares{{{-2, -2}, {2, 2}, {2, -2}, {-2, 2}}};
-// clang-format on
-
-void FillPreviewSquare(Surface& preview, Offset offset, Rgb32 colour) {
+// The top-left pixel of the preview square `offset` squares from the centre.
+void FillPreviewSquare(Surface& preview, JumpOffset offset, Rgb32 colour) {
     const int x = kPreviewCentreOrigin + kPreviewSquare * offset.dx;
     const int y = kPreviewCentreOrigin + kPreviewSquare * offset.dy;
     preview.FillBox(x, y, x + kPreviewSquare - 1, y + kPreviewSquare - 1, colour);
 }
 
-template <std::size_t N>
-void DrawPieceSquares(Surface& preview, const std::array<Offset, N>& squares) {
-    FillPreviewSquare(preview, {0, 0}, kPreviewCentre);
-    for (const Offset offset : squares) FillPreviewSquare(preview, offset, kBlack);
-}
-
-// Pixel positions become cells by flooring, so a press anywhere inside a cell, fractions
-// included, lands on that cell; anything left of or above the area floors below zero.
-std::optional<std::pair<int, int>> CellAt(double x, double y, int columns, int rows) {
-    if (!std::isfinite(x) || !std::isfinite(y)) return std::nullopt;
-    const double column = std::floor(x / kCell);
-    const double row = std::floor(y / kCell);
-    if (column < 0 || column >= columns || row < 0 || row >= rows) return std::nullopt;
-    return std::pair{static_cast<int>(column), static_cast<int>(row)};
-}
-
+// The palette's name of a code; the pieces are named as everywhere else.
 std::string_view PartName(CellCode code) {
+    if (const PieceKindInfo* piece = PieceKindOf(code)) return piece->name;
     switch (code) {
         case Floor:
-            return " 床 ";
+            return "床";
         case Target:
-            return " 目的地 ";
+            return "目的地";
         case Hole:
-            return " 穴 ";
-        case RedPiece:
-            return " 赤いコマ ";
-        case GreenPiece:
-            return " 緑のコマ ";
-        case BluePiece:
-            return " 青いコマ ";
-        case CyanPiece:
-            return " 水色のコマ ";
-        case PurplePiece:
-            return " 紫のコマ ";
-        case YellowPiece:
-            return " 黄色いコマ ";
-        case StarPiece:
-            return " 星のコマ ";
+            return "穴";
         default:
             return {};
     }
@@ -109,7 +66,7 @@ std::optional<CellCode> PaletteCodeAt(int column, int row) {
 std::string PartLabelText(CellCode code) {
     const std::string_view name = PartName(code);
     if (name.empty()) return {};
-    return '"' + std::string(name) + '"';
+    return "\" " + std::string(name) + " \"";
 }
 
 std::string ExportDoneText(const std::string& appDir, const std::string& name,
@@ -125,9 +82,9 @@ std::string ExportFailedText(const std::string& name, WriteFailure failure) {
            "\r\n作成中の盤面はそのまま残っています。";
 }
 
-EditorController::EditorController(EditorWindowPort& window, const Surface& atlas,
-                                   Rgb32 previewBackground, std::string submissionAddress)
-    : window_(window),
+EditorController::EditorController(EditorView& view, const Surface& atlas, Rgb32 previewBackground,
+                                   std::string submissionAddress)
+    : view_(view),
       atlas_(atlas),
       previewBackground_(previewBackground),
       submissionAddress_(std::move(submissionAddress)),
@@ -136,12 +93,12 @@ EditorController::EditorController(EditorWindowPort& window, const Surface& atla
       preview_(kPreviewSize, kPreviewSize, previewBackground) {}
 
 bool EditorController::OpenEditor() {
-    if (window_.AnotherInstanceRunning()) return false;
+    if (!view_.AcquireSingleInstance()) return false;
     appDir_.clear();
     DrawPalette();
     ClearEditGrid();
     DrawEditBoard();
-    window_.SetPartLabel(PartLabelText(Floor));
+    view_.SetPartLabel(PartLabelText(Floor));
     return true;
 }
 
@@ -172,75 +129,54 @@ void EditorController::DrawEditBoard() {
             }
         }
     }
-    window_.RefreshBoard();
+    view_.RefreshBoard();
 }
 
 void EditorController::PaintCell(double x, double y) {
-    const auto cell = CellAt(x, y, 10, 10);
+    const std::optional<GridCell> cell = CellAtPixel(x, y, 0, kBoardSize, kBoardSize);
     if (!cell) return;
-    editGrid_.at(cell->first, cell->second) = paletteCode_;
+    editGrid_.at(cell->column, cell->row) = paletteCode_;
     DrawEditBoard();
 }
 
 void EditorController::ChoosePart(double x, double y) {
-    const auto position = CellAt(x, y, 2, 5);
+    const std::optional<GridCell> position = CellAtPixel(x, y, 0, 2, 5);
     if (!position) return;
-    const CellCode code = *PaletteCodeAt(position->first, position->second);
+    const CellCode code = *PaletteCodeAt(position->column, position->row);
     paletteCode_ = code;
     preview_.Clear(previewBackground_);
     MovePreview(code);
-    window_.SetPartLabel(PartLabelText(code));
-    window_.RefreshPalette();
-    window_.RefreshPreview();
+    view_.SetPartLabel(PartLabelText(code));
+    view_.RefreshPalette();
+    view_.RefreshPreview();
 }
 
 void EditorController::MovePreview(CellCode code) {
-    switch (code) {
-        case RedPiece:
-            DrawPieceSquares(preview_, kRedSquares);
-            break;
-        case GreenPiece:
-            DrawPieceSquares(preview_, kGreenSquares);
-            break;
-        case BluePiece:
-            DrawPieceSquares(preview_, kBlueSquares);
-            break;
-        case CyanPiece:
-            DrawPieceSquares(preview_, kCyanSquares);
-            break;
-        case PurplePiece:
-            DrawPieceSquares(preview_, kPurpleSquares);
-            break;
-        case YellowPiece:
-            DrawPieceSquares(preview_, kYellowSquares);
-            break;
-        case StarPiece:
-            preview_.FillBox(0, 0, kPreviewSize - 1, kPreviewSize - 1, kBlack);
-            FillPreviewSquare(preview_, {0, 0}, kPreviewCentre);
-            break;
-        default:
-            break;  // floor, goal and hole do not move: the preview stays empty
-    }
+    // Floor, goal and hole do not move: the preview stays empty.
+    const PieceKindInfo* piece = PieceKindOf(code);
+    if (!piece) return;
+    FillPreviewSquare(preview_, {0, 0}, kPreviewCentre);
+    for (const JumpOffset jump : piece->jumps) FillPreviewSquare(preview_, jump, kBlack);
 }
 
 void EditorController::UpdateOutputButton() {
-    window_.SetOutputEnabled(!window_.FileNameText().empty());
+    view_.SetOutputEnabled(!view_.FileNameText().empty());
 }
 
 void EditorController::ExportProblem() {
-    window_.SetOutputEnabled(false);
-    const std::string name = window_.FileNameText();
-    const WriteFailure failure = window_.WriteFile(appDir_ + name, FormatProblemFile(editGrid_));
+    view_.SetOutputEnabled(false);
+    const std::string name = view_.FileNameText();
+    const WriteFailure failure = view_.WriteFile(appDir_ + name, FormatProblemFile(editGrid_));
     if (failure == WriteFailure::None) {
-        window_.SetCaption(appDir_ + name + "yen");
-        window_.ShowMessage(std::string(kExportDoneTitle),
-                            ExportDoneText(appDir_, name, submissionAddress_), MessageIcon::None);
+        view_.SetCaption(appDir_ + name + "yen");
+        view_.ShowMessage(MessageIcon::None, kExportDoneTitle,
+                          ExportDoneText(appDir_, name, submissionAddress_));
     } else {
         // Nothing changed: not the grid, not the caption, not a file already on disk.
-        window_.ShowMessage(std::string(kExportFailedTitle), ExportFailedText(name, failure),
-                            MessageIcon::Warning);
+        view_.ShowMessage(MessageIcon::Warning, kExportFailedTitle,
+                          ExportFailedText(name, failure));
     }
-    window_.SetOutputEnabled(true);
+    view_.SetOutputEnabled(true);
 }
 
 }  // namespace tessary

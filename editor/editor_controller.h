@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "cell_codes.h"
-#include "editor_window_port.h"
+#include "editor_view.h"
 #include "problem_file.h"
 #include "surface.h"
 
@@ -39,7 +39,7 @@ class EditorController {
 public:
     // `atlas` is the tile atlas (the hidden `Ppic`); it must outlive the controller.
     // `previewBackground` is the toolkit's default background of a picture surface.
-    EditorController(EditorWindowPort& window, const Surface& atlas, Rgb32 previewBackground,
+    EditorController(EditorView& view, const Surface& atlas, Rgb32 previewBackground,
                      std::string submissionAddress);
 
     // Runs once before the window is first shown. False when another copy already runs: the
@@ -67,7 +67,7 @@ public:
 private:
     void DrawPalette();
 
-    EditorWindowPort& window_;
+    EditorView& view_;
     const Surface& atlas_;
     Rgb32 previewBackground_;
     std::string submissionAddress_;

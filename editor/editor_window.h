@@ -16,7 +16,7 @@ namespace tessary {
 
 class SurfaceView;
 
-class EditorWindow : public QWidget, public EditorWindowPort {
+class EditorWindow : public QWidget, public EditorView {
     Q_OBJECT
 public:
     // `lockDirectory` holds the single-instance lock; empty means the user's runtime directory.
@@ -29,27 +29,27 @@ public:
 
     const EditorController& controller() const { return *controller_; }
 
-    // EditorWindowPort
-    bool AnotherInstanceRunning() override;
-    void SetCaption(const std::string& caption) override;
-    void SetPartLabel(const std::string& text) override;
+    // EditorView
+    bool AcquireSingleInstance() override;
+    void SetCaption(std::string_view caption) override;
+    void SetPartLabel(std::string_view text) override;
     void SetOutputEnabled(bool enabled) override;
     std::string FileNameText() const override;
     void RefreshBoard() override;
     void RefreshPalette() override;
     void RefreshPreview() override;
-    void ShowMessage(const std::string& title, const std::string& text, MessageIcon icon) override;
+    void ShowMessage(MessageIcon icon, std::string_view title, std::string_view text) override;
     WriteFailure WriteFile(const std::string& path, const std::string& bytes) override;
 
 private:
     SingleInstance instance_;
     std::unique_ptr<EditorController> controller_;
-    SurfaceView* Mpic_ = nullptr;
-    SurfaceView* Tpic_ = nullptr;
-    QLabel* labPal_ = nullptr;
-    SurfaceView* picMove_ = nullptr;
-    QLineEdit* Filetxt_ = nullptr;
-    QPushButton* cmdOut_ = nullptr;
+    SurfaceView* board_ = nullptr;
+    SurfaceView* palette_ = nullptr;
+    QLabel* partLabel_ = nullptr;
+    SurfaceView* preview_ = nullptr;
+    QLineEdit* fileName_ = nullptr;
+    QPushButton* output_ = nullptr;
 };
 
 }  // namespace tessary

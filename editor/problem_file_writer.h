@@ -4,7 +4,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "editor_window_port.h"
+#include "editor_view.h"
 
 namespace tessary {
 

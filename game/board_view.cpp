@@ -13,19 +13,28 @@ namespace {
 
 constexpr int kLineFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine;
 
-// Views onto a surface's own memory: Format_RGB32 is its pixel layout.
+// A view onto a surface's own memory, painted on: Format_RGB32 is its pixel layout.
 QImage ImageOf(Surface& surface) {
     return QImage(reinterpret_cast<uchar*>(surface.data()), surface.width(), surface.height(),
-                  surface.width() * static_cast<int>(sizeof(Rgb32)), QImage::Format_RGB32);
-}
-QImage ImageOf(const Surface& surface) {
-    return QImage(reinterpret_cast<const uchar*>(surface.data()), surface.width(), surface.height(),
                   surface.width() * static_cast<int>(sizeof(Rgb32)), QImage::Format_RGB32);
 }
 
 }  // namespace
 
-BoardView::BoardView(const Surface& board, QWidget* parent) : QFrame(parent), board_(board) {
+int BoardButtonOf(Qt::MouseButton button) {
+    switch (button) {
+        case Qt::LeftButton:
+            return kLeftButton;
+        case Qt::RightButton:
+            return kRightButton;
+        case Qt::MiddleButton:
+            return kMiddleButton;
+        default:
+            return 0;
+    }
+}
+
+BoardView::BoardView(const Surface& board, QWidget* parent) : SurfaceView(board, parent) {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(2);
     // Moves are explained also while no button is held.
@@ -50,7 +59,7 @@ void BoardView::PrintLine(Surface& surface, int x, int y, const QString& line) {
         painter.setPen(colour);
         painter.drawText(textArea, kLineFlags, line);
     }
-    if (&surface != &board_ || band.isEmpty()) return;
+    if (&surface != &this->surface() || band.isEmpty()) return;
     printed_ =
         PrintedLine{band, textArea, line, lineFont, colour, std::move(before), image.copy(band)};
 }
@@ -59,7 +68,7 @@ bool BoardView::PrintedLineStillShown() const {
     const PrintedLine& line = *printed_;
     const auto rowBytes = static_cast<std::size_t>(line.band.width()) * sizeof(Rgb32);
     for (int row = 0; row < line.band.height(); ++row) {
-        const Rgb32* shown = board_.row(line.band.y() + row) + line.band.x();
+        const Rgb32* shown = surface().row(line.band.y() + row) + line.band.x();
         if (std::memcmp(shown, line.after.constScanLine(row), rowBytes) != 0) return false;
     }
     return true;
@@ -78,11 +87,7 @@ void BoardView::PaintPrintedLine(QPainter& painter, const PrintedLine& line) con
 }
 
 void BoardView::paintEvent(QPaintEvent* event) {
-    QFrame::paintEvent(event);
-    QPainter painter(this);
-    // Squares are pixel art: when the screen scales, pixels grow as blocks, never blur.
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(contentsRect(), ImageOf(board_));
+    SurfaceView::paintEvent(event);
     // At one device pixel per board pixel the surface already shows the line as it was printed.
     if (!printed_ || devicePixelRatioF() == 1.0) return;
     // Once anything has drawn over the line, the board shows only what its surface holds.
@@ -90,32 +95,11 @@ void BoardView::paintEvent(QPaintEvent* event) {
         printed_.reset();
         return;
     }
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     PaintPrintedLine(painter, *printed_);
 }
 
-QPointF BoardView::ToBoard(QPointF widgetPosition) const {
-    return widgetPosition - QPointF(contentsRect().topLeft());
-}
-
-void BoardView::mousePressEvent(QMouseEvent* event) {
-    int button = 0;
-    switch (event->button()) {
-        case Qt::LeftButton:
-            button = kLeftButton;
-            break;
-        case Qt::RightButton:
-            button = kRightButton;
-            break;
-        case Qt::MiddleButton:
-            button = kMiddleButton;
-            break;
-        default:
-            // Extra buttons (back, forward) are not board buttons.
-            return;
-    }
-    emit pressed(button, ToBoard(event->position()));
-}
-
-void BoardView::mouseMoveEvent(QMouseEvent* event) { emit moved(ToBoard(event->position())); }
+void BoardView::mouseMoveEvent(QMouseEvent* event) { emit moved(ToSurface(event->position())); }
 
 }  // namespace tessary

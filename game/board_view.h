@@ -3,7 +3,6 @@
 
 #include <QColor>
 #include <QFont>
-#include <QFrame>
 #include <QImage>
 #include <QPointF>
 #include <QRect>
@@ -11,10 +10,15 @@
 #include <optional>
 
 #include "surface.h"
+#include "surface_view.h"
 
 namespace tessary {
 
-class BoardView : public QFrame {
+// The board's button number of a Qt mouse button (1 left, 2 right, 4 middle); 0 for the extra
+// buttons (back, forward), which are not board buttons.
+int BoardButtonOf(Qt::MouseButton button);
+
+class BoardView : public SurfaceView {
     Q_OBJECT
 public:
     // The surface is the controller's and must outlive the view; it is painted, never copied.
@@ -27,14 +31,11 @@ public:
     void PrintLine(Surface& surface, int x, int y, const QString& line);
 
 signals:
-    // Positions in pixels of the drawing area, as floating point; buttons as 1 left, 2 right,
-    // 4 middle.
-    void pressed(int button, QPointF position);
+    // In pixels of the drawing area, as floating point, whether a button is held or not.
     void moved(QPointF position);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
@@ -49,11 +50,9 @@ private:
         QImage after;   // the band as printing left it
     };
 
-    QPointF ToBoard(QPointF widgetPosition) const;
     bool PrintedLineStillShown() const;
     void PaintPrintedLine(QPainter& painter, const PrintedLine& line) const;
 
-    const Surface& board_;
     std::optional<PrintedLine> printed_;
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "board_geometry.h"
 #include "cell_codes.h"
 #include "editor_lookup.h"
 #include "help_texts.h"
@@ -27,22 +28,18 @@ constexpr std::string_view kStartUpLine =
 constexpr std::string_view kLastStageText =
     "β版のステージはここまでです。\r\nぜひあなたの作ったステージを投稿してください！";
 
-constexpr int kLastStage = 13;
 constexpr int kRecordFlagRange = 5000;
 // Where the effect pictures' mask half lies on the board: centred.
 constexpr int kEffectLeft = 50;
 constexpr int kEffectTop = 100;
 
-}  // namespace
-
-std::optional<GridCell> CellAtPoint(double x, double y) {
-    // Divide and floor in floating point first, so -1 maps to column 9, not 10.
-    const double column = std::floor(x / kTileSize) + kBoardFirst;
-    const double row = std::floor(y / kTileSize) + kBoardFirst;
-    // Also false for NaN, and checked before any conversion so a far position cannot overflow.
-    if (!(column >= 0 && column < kGridSize && row >= 0 && row < kGridSize)) return std::nullopt;
-    return GridCell{static_cast<int>(column), static_cast<int>(row)};
+// The board's pixel (0, 0) is the top-left corner of the visible board's first cell; a pointer
+// held beyond the board still falls on the grid's border, up to its edge.
+std::optional<GridCell> GridCellAt(double x, double y) {
+    return CellAtPixel(x, y, kBoardFirst, kGridSize, kGridSize);
 }
+
+}  // namespace
 
 std::string StageCaption(int stageNo, int score) {
     return "Tessary  - stage" + SignedNumberText(stageNo) + " /" + SignedNumberText(score) +
@@ -69,8 +66,8 @@ const BoardPictures& GameController::Pictures() {
 bool GameController::OpenGame() {
     BuildStageTable();
     BuildMovePatterns();
-    state_.InputMode = 0;
-    state_.EffectState = 0;
+    state_.InputMode = kInputLocked;
+    state_.EffectState = kEffectIdle;
     if (!view_.AcquireSingleInstance()) return false;
 
     view_.SetCaption(kProductCaption);
@@ -123,7 +120,7 @@ void GameController::StartRun() {
     state_.StageNo = 1;
     state_.MovesUsed = 0;
     state_.Score = 0;
-    state_.InputMode = 1;
+    state_.InputMode = kInputChoosePiece;
     view_.SetCaption(StageCaption(1, 0));
     SetUpStage(state_, *this, state_.StageNo);
     view_.SetMenuEnabled(MenuItem::Start, false);
@@ -134,22 +131,14 @@ void GameController::ContinueRun() {
     view_.SetMenuEnabled(MenuItem::Continue, false);
     state_.MovesUsed = 0;
     state_.Score = 0;
-    state_.InputMode = 1;
+    state_.InputMode = kInputChoosePiece;
     view_.SetCaption(kContinuedCaption);
     SetUpStage(state_, *this, state_.StageNo);
     view_.SetMenuEnabled(MenuItem::Start, false);
     view_.SetMenuEnabled(MenuItem::GiveUp, true);
 }
 
-void GameController::GiveUp() {
-    view_.SetMenuEnabled(MenuItem::GiveUp, false);
-    state_.InputMode = 0;
-    state_.EffectState = 2;
-    state_.EffectX = 0;
-    state_.EffectY = 0;
-    view_.SetEffectInterval(kFailureIntervalMs);
-    view_.EnableEffectTimer();
-}
+void GameController::GiveUp() { StartFailure(state_, *this); }
 
 void GameController::EndGame() {
     // Closing the window runs CloseGame, so End writes the record file exactly as closing does.
@@ -178,16 +167,16 @@ void GameController::LaunchEditor() {
 
 void GameController::EffectTick() {
     switch (state_.EffectState) {
-        case 1:
+        case kEffectClearWipe:
             TickClearWipe();
             break;
-        case 2:
+        case kEffectFailureMosaic:
             TickFailureMosaic();
             break;
-        case 3:
+        case kEffectAdvance:
             TickAdvance();
             break;
-        case 4:
+        case kEffectFinale:
             TickFinale();
             break;
         default:
@@ -205,7 +194,7 @@ void GameController::TickClearWipe() {
     }
     ++state_.EffectX;
     if (state_.EffectX > 6) {
-        state_.EffectState = 3;
+        state_.EffectState = kEffectAdvance;
         view_.SetEffectInterval(kAdvancePauseMs);
     }
     RefreshBoard();
@@ -225,7 +214,7 @@ void GameController::TickFailureMosaic() {
         state_.EffectX = 0;
         state_.EffectY = static_cast<std::int16_t>(state_.EffectY + 10);
         if (state_.EffectY > 10) {
-            state_.EffectState = 4;
+            state_.EffectState = kEffectFinale;
             view_.SetEffectInterval(kAdvancePauseMs);
         }
     }
@@ -237,20 +226,20 @@ void GameController::TickAdvance() {
     view_.DisableEffectTimer();
     view_.SetEffectInterval(kPlayIntervalMs);
     ++state_.StageNo;
-    state_.InputMode = 1;
+    state_.InputMode = kInputChoosePiece;
     state_.MovesUsed = 0;
     view_.SetCaption(StageCaption(state_.StageNo, state_.Score));
-    if (state_.StageNo == kLastStage + 1) {
+    if (state_.StageNo == kStageCount + 1) {
         // Shown with the timer off, so no tick can run while the box is open.
         view_.ShowMessage(MessageIcon::Information,
                           "あなたのスコアは" + SignedNumberText(state_.Score) + " でした。",
                           kLastStageText);
-        state_.InputMode = 0;
+        state_.InputMode = kInputLocked;
         view_.SetEffectInterval(kFailureIntervalMs);
         view_.EnableEffectTimer();
         DisableGiveUp();
         state_.StageNo = 1;
-        state_.EffectState = 4;
+        state_.EffectState = kEffectFinale;
     } else {
         SetUpStage(state_, *this, state_.StageNo);
     }
@@ -271,13 +260,13 @@ void GameController::TickFinale() {
     }
     view_.DisableEffectTimer();
     view_.SetEffectInterval(kPlayIntervalMs);
-    state_.EffectState = 0;
+    state_.EffectState = kEffectIdle;
     view_.SetMenuEnabled(MenuItem::Start, true);
     if (state_.StageNo > 1) view_.SetMenuEnabled(MenuItem::Continue, true);
 }
 
 void GameController::BoardPress(int button, double x, double y) {
-    const std::optional<GridCell> cell = CellAtPoint(x, y);
+    const std::optional<GridCell> cell = GridCellAt(x, y);
     if (!cell || cell->column < kBoardFirst || cell->column > kBoardLast ||
         cell->row < kBoardFirst || cell->row > kBoardLast)
         return;
@@ -286,10 +275,10 @@ void GameController::BoardPress(int button, double x, double y) {
 }
 
 void GameController::ExplainCell(double x, double y) {
-    if (state_.InputMode != 1) return;
+    if (state_.InputMode != kInputChoosePiece) return;
     // While a button is held the pointer may be far off the board; past the grid the move is
     // ignored, within it the border cells hold holes and show the hint.
-    const std::optional<GridCell> cell = CellAtPoint(x, y);
+    const std::optional<GridCell> cell = GridCellAt(x, y);
     if (!cell) return;
     SetHelpText(ExplanationOf(state_.PlayGrid.at(cell->column, cell->row), state_.StageHint));
 }

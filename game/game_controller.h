@@ -25,17 +25,6 @@ struct BoardPictures {
     const Surface& BADpic;     // 300 x 400
 };
 
-struct GridCell {
-    int column;
-    int row;
-    friend bool operator==(const GridCell&, const GridCell&) = default;
-};
-
-// Column floor(x / 40) + 10 and row floor(y / 40) + 10 of a board pixel position; nothing when
-// that cell lies outside the 30x30 grid (or the position is not a number), so that no caller
-// can read a grid outside its cells.
-std::optional<GridCell> CellAtPoint(double x, double y);
-
 // "Tessary  - stage 2 / 2 point -"
 std::string StageCaption(int stageNo, int score);
 

@@ -1,4 +1,5 @@
-// What the game controller asks of its window beyond the rules' board port.
+// What the game controller asks of its window: board refreshes, the effect timer, texts, menus,
+// boxes, files and the editor launch.
 #pragma once
 
 #include <cstdint>
@@ -6,25 +7,30 @@
 #include <string>
 #include <string_view>
 
+#include "message_icon.h"
 #include "surface.h"
-#include "window_port.h"
 
 namespace tessary {
 
 enum class MenuItem : std::uint8_t { Start, Continue, End, GiveUp, Editor };
 
-enum class MessageIcon : std::uint8_t { Information, Warning };
-
-// The board operations of GameWindowPort (InvertCell, DrawBoard, ShowCounters) are the
-// controller's own, drawn into its surface; a view implements RefreshBoard, the timer and the
-// give-up item, and everything below. All text is UTF-8.
-class GameView : public GameWindowPort {
+// The rules' own port (GameWindowPort) is the controller's, drawn into its surface; the view is
+// only the window around it. All text is UTF-8.
+class GameView {
 public:
+    virtual ~GameView() = default;
+
+    // Shows on screen what the controller has drawn into the board surface.
+    virtual void RefreshBoard() = 0;
+    virtual void SetEffectInterval(int milliseconds) = 0;
+    // Starts the effect timer unless it runs already; a running timer keeps its phase.
+    virtual void EnableEffectTimer() = 0;
+    virtual void DisableEffectTimer() = 0;
+
     virtual void SetCaption(std::string_view caption) = 0;
     virtual void SetHelpText(std::string_view text) = 0;
     virtual void SetMenuEnabled(MenuItem item, bool enabled) = 0;
     virtual void SetCounterTexts(std::string_view movesUsed, std::string_view moveLimit) = 0;
-    virtual void DisableEffectTimer() = 0;
 
     // Modal: returns once the user has closed the box. Lines are joined by CR LF.
     virtual void ShowMessage(MessageIcon icon, std::string_view title, std::string_view text) = 0;

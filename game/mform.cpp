@@ -10,18 +10,20 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTimer>
 
 #include "board_view.h"
 #include "etched_line.h"
+#include "fonts.h"
 #include "help_texts.h"
+#include "message_box.h"
 #include "pictures.h"
 #include "play_rules.h"
 #include "record_io.h"
 #include "single_instance.h"
+#include "text_helpers.h"
 
 namespace tessary {
 namespace {
@@ -31,19 +33,8 @@ BoardPictures GamePictures() {
     return {pictures.TileAtlas, pictures.GDpic, pictures.BADpic};
 }
 
-QString FromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// Qt's text controls break lines at LF; a CR left in would show as a stray glyph.
-QString LinesOf(std::string_view text) {
-    QString lines = FromUtf8(text);
-    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return lines;
-}
-
 QFont WindowFont(qreal pointSize, bool italic) {
-    QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
+    QFont font = DesignedFont();
     font.setPointSizeF(pointSize);
     font.setItalic(italic);
     return font;
@@ -109,8 +100,10 @@ void Mform::BuildClientArea() {
     board_ = new BoardView(controller_.board(), client);
     board_->setObjectName(QStringLiteral("Mpic"));
     board_->setGeometry(8, 8, 404, 404);
-    connect(board_, &BoardView::pressed, this, [this](int button, QPointF position) {
-        controller_.BoardPress(button, position.x(), position.y());
+    connect(board_, &BoardView::pressed, this, [this](Qt::MouseButton button, QPointF position) {
+        const int boardButton = BoardButtonOf(button);
+        if (boardButton == 0) return;
+        controller_.BoardPress(boardButton, position.x(), position.y());
         board_->update();
     });
     connect(board_, &BoardView::moved, this,
@@ -133,7 +126,7 @@ void Mform::BuildClientArea() {
     QPalette helpPalette = helpText_->palette();
     helpPalette.setColor(QPalette::Base, helpPalette.color(QPalette::Button));
     helpText_->setPalette(helpPalette);
-    helpText_->setPlainText(LinesOf(kInitialHelpText));
+    helpText_->setPlainText(DisplayLines(kInitialHelpText));
 
     // The lines first, so that the opaque labels lie over the parts that cross them.
     (new EtchedLine(424, 368, 536, 272, QPalette::Light, client))
@@ -203,11 +196,9 @@ void Mform::EnableEffectTimer() {
 
 void Mform::DisableEffectTimer() { effectTimer_->stop(); }
 
-void Mform::DisableGiveUp() { giveUp_->setEnabled(false); }
-
 void Mform::SetCaption(std::string_view caption) { setWindowTitle(FromUtf8(caption)); }
 
-void Mform::SetHelpText(std::string_view text) { helpText_->setPlainText(LinesOf(text)); }
+void Mform::SetHelpText(std::string_view text) { helpText_->setPlainText(DisplayLines(text)); }
 
 void Mform::SetMenuEnabled(MenuItem item, bool enabled) {
     if (QAction* action = ActionOf(item)) action->setEnabled(enabled);
@@ -219,9 +210,7 @@ void Mform::SetCounterTexts(std::string_view movesUsed, std::string_view moveLim
 }
 
 void Mform::ShowMessage(MessageIcon icon, std::string_view title, std::string_view text) {
-    QMessageBox box(icon == MessageIcon::Warning ? QMessageBox::Warning : QMessageBox::Information,
-                    FromUtf8(title), LinesOf(text), QMessageBox::Ok, this);
-    box.exec();
+    ShowMessageBox(this, icon, title, text);
 }
 
 void Mform::PrintOnBoard(Surface& board, int x, int y, std::string_view line) {

@@ -38,7 +38,6 @@ public:
     void RefreshBoard() override;
     void SetEffectInterval(int milliseconds) override;
     void EnableEffectTimer() override;
-    void DisableGiveUp() override;
     void DisableEffectTimer() override;
     void SetCaption(std::string_view caption) override;
     void SetHelpText(std::string_view text) override;

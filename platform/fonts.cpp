@@ -8,11 +8,15 @@
 
 namespace tessary {
 
+QString DesignedFontFamily() { return QStringLiteral("ＭＳ Ｐゴシック"); }
+
+QFont DesignedFont() { return QFont(DesignedFontFamily()); }
+
 void InstallFontSubstitutes() {
     const QStringList substitutes = {QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック"),
                                      QStringLiteral("IPAGothic"),
                                      QStringLiteral("Noto Sans CJK JP")};
-    QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"), substitutes);
+    QFont::insertSubstitutions(DesignedFontFamily(), substitutes);
     QFont::insertSubstitutions(QStringLiteral("MS PGothic"), substitutes);
 
     // The windows speak Japanese throughout, as they would on a Japanese desktop, whose default

@@ -13,6 +13,7 @@
 
 #include "game_state.h"
 #include "move_patterns.h"
+#include "pieces.h"
 #include "problem_file.h"
 #include "solver.h"
 #include "stage_catalogue.h"
@@ -47,7 +48,8 @@ void Combine(int& overall, int status) {
     if (Severity(status) > Severity(overall)) overall = status;
 }
 
-constexpr std::string_view kHelp = R"(使い方: tessary-solve [オプション] ファイル...
+// The usage text around the two options that name the number of built-in stages.
+constexpr std::string_view kHelpBeforeStages = R"(使い方: tessary-solve [オプション] ファイル...
        tessary-solve [オプション] --stage N
        tessary-solve [オプション] --all-stages
 
@@ -57,9 +59,9 @@ constexpr std::string_view kHelp = R"(使い方: tessary-solve [オプション]
 制限手数 (MoveLimit) を使い、最少手数の横に制限手数を表示します。
 
 オプション:
-  --stage N          組み込みのステージ N (1〜13) を解く。何度でも指定できます
-  --all-stages       組み込みの 13 ステージをすべて解く
-  --limit N          N 手までの解だけを探す (指定しなければ手数に上限なし)
+)";
+constexpr std::string_view kHelpAfterStages =
+    R"(  --limit N          N 手までの解だけを探す (指定しなければ手数に上限なし)
   --max-positions N  探索で覚える局面の上限 (既定 6000000、1 局面およそ 40〜80 バイト)
   --help             この説明を表示して終了
   --version          版を表示して終了
@@ -80,6 +82,13 @@ constexpr std::string_view kHelp = R"(使い方: tessary-solve [オプション]
   3  局面の上限に達して探索を打ち切った (--max-positions で上限を上げてください)
   複数を解いたときは 2、3、1、0 の順に重いものを返します。
 )";
+
+std::string HelpText() {
+    const std::string count = std::to_string(kStageCount);
+    return std::string(kHelpBeforeStages) + "  --stage N          組み込みのステージ N (1〜" +
+           count + ") を解く。何度でも指定できます\n  --all-stages       組み込みの " + count +
+           " ステージをすべて解く\n" + std::string(kHelpAfterStages);
+}
 
 struct Job {
     std::string file;  // empty for a built-in stage
@@ -127,7 +136,8 @@ bool ParseArguments(int argc, char** argv, Options& options, bool& stop) {
             continue;
         }
         if (argument == "--help" || argument == "-h") {
-            std::fwrite(kHelp.data(), 1, kHelp.size(), stdout);
+            const std::string help = HelpText();
+            std::fwrite(help.data(), 1, help.size(), stdout);
             stop = true;
             return true;
         }
@@ -162,8 +172,8 @@ bool ParseArguments(int argc, char** argv, Options& options, bool& stop) {
         if (name == "--stage") {
             const auto stage = ParseNumber<int>(value, 1, kStageCount);
             if (!stage) {
-                UsageError("--stage には 1 から 13 のステージ番号を指定してください: " +
-                           std::string(value));
+                UsageError("--stage には 1 から " + std::to_string(kStageCount) +
+                           " のステージ番号を指定してください: " + std::string(value));
                 return false;
             }
             options.jobs.push_back({"", *stage});
@@ -229,22 +239,8 @@ std::variant<std::string, std::string> ReadProblemFile(const std::string& name) 
 }
 
 std::string_view PieceName(CellCode piece) {
-    switch (piece) {
-        case RedPiece:
-            return "赤いコマ";
-        case GreenPiece:
-            return "緑のコマ";
-        case BluePiece:
-            return "青いコマ";
-        case CyanPiece:
-            return "水色のコマ";
-        case PurplePiece:
-            return "紫のコマ";
-        case YellowPiece:
-            return "黄色いコマ";
-        default:
-            return "星のコマ";
-    }
+    const PieceKindInfo* kind = PieceKindOf(piece);
+    return kind ? kind->name : "コマ";
 }
 
 // Prints the outcome for one board under `title` and returns its exit status.

@@ -29,6 +29,9 @@ namespace {
 // A window that does nothing, so the controller's own work is what is measured.
 class NullView : public GameView {
 public:
+    void RefreshBoard() override {}
+    void SetEffectInterval(int) override {}
+    void EnableEffectTimer() override {}
     void SetCaption(std::string_view) override {}
     void SetHelpText(std::string_view) override {}
     void SetMenuEnabled(MenuItem, bool) override {}

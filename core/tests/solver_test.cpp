@@ -113,7 +113,7 @@ TEST_P(BuiltInStage, IsClearedWithinItsLimitByTheLeastMoves) {
     EXPECT_EQ(played.Score, 100 + state.MoveLimit - free.moves);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllThirteen, BuiltInStage, ::testing::Range(1, 14));
+INSTANTIATE_TEST_SUITE_P(AllThirteen, BuiltInStage, ::testing::Range(1, kStageCount + 1));
 
 // The stages whose plain search is quick give a count known from outside the solver.
 TEST(Solver, AgreesWithThePlainSearchOnTheSmallerStages) {

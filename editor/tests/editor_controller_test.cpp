@@ -121,7 +121,7 @@ TEST_F(EditorControllerTest, StartsWithFloorEverywhereTheFloorLabelAndAnEmptyPre
 TEST(EditorOpenTest, ASecondCopyDrawsNothingAndReportsItMustEnd) {
     const Surface atlas = DistinctAtlas();
     RecordingEditorWindow window;
-    window.otherCopyRunning = true;
+    window.instanceFree = false;
     EditorController editor(window, atlas, kBackground, kAddress);
     EXPECT_FALSE(editor.OpenEditor());
     EXPECT_EQ(editor.BoardSurface(), Surface(kEditBoardSize, kEditBoardSize, kWhite));

@@ -3,9 +3,10 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "editor_window_port.h"
+#include "editor_view.h"
 
 namespace tessary::testing {
 
@@ -17,28 +18,30 @@ struct ShownMessage {
     std::string captionMeanwhile;
 };
 
-class RecordingEditorWindow : public EditorWindowPort {
+class RecordingEditorWindow : public EditorView {
 public:
-    bool otherCopyRunning = false;
+    bool instanceFree = true;
     std::string caption = "Gridwright";
     std::string partLabel;
     bool outputEnabled = true;
     std::string fileName = "Filename";
     int boardRefreshes = 0;
     int paletteRefreshes = 0;
+    int previewRefreshes = 0;
     std::vector<ShownMessage> messages;
     std::map<std::string, std::string> files;  // what WriteFile left "on disk"
     WriteFailure nextFailure = WriteFailure::None;
 
-    bool AnotherInstanceRunning() override { return otherCopyRunning; }
-    void SetCaption(const std::string& text) override { caption = text; }
-    void SetPartLabel(const std::string& text) override { partLabel = text; }
+    bool AcquireSingleInstance() override { return instanceFree; }
+    void SetCaption(std::string_view text) override { caption = text; }
+    void SetPartLabel(std::string_view text) override { partLabel = text; }
     void SetOutputEnabled(bool enabled) override { outputEnabled = enabled; }
     std::string FileNameText() const override { return fileName; }
     void RefreshBoard() override { ++boardRefreshes; }
     void RefreshPalette() override { ++paletteRefreshes; }
-    void ShowMessage(const std::string& title, const std::string& text, MessageIcon icon) override {
-        messages.push_back({title, text, icon, outputEnabled, caption});
+    void RefreshPreview() override { ++previewRefreshes; }
+    void ShowMessage(MessageIcon icon, std::string_view title, std::string_view text) override {
+        messages.push_back({std::string(title), std::string(text), icon, outputEnabled, caption});
     }
     WriteFailure WriteFile(const std::string& path, const std::string& bytes) override {
         if (nextFailure != WriteFailure::None) return nextFailure;

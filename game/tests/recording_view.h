@@ -26,7 +26,6 @@ public:
     void RefreshBoard() override { ++refreshes; }
     void SetEffectInterval(int milliseconds) override { interval = milliseconds; }
     void EnableEffectTimer() override { timerEnabled = true; }
-    void DisableGiveUp() override { menu[MenuItem::GiveUp] = false; }
     void DisableEffectTimer() override { timerEnabled = false; }
 
     void SetCaption(std::string_view text) override { caption = text; }

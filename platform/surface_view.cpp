@@ -9,16 +9,17 @@ namespace tessary {
 
 SurfaceView::SurfaceView(const Surface& surface, QWidget* parent)
     : QFrame(parent), surface_(surface) {
-    // The Windows-style sunken panel is exactly 2 pixels wide on every side.
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
 }
 
 void SurfaceView::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
     if (surface_.empty()) return;
-    // Wraps the core's pixels where they lie; the image lives only for this paint.
+    // Wraps the core's pixels where they lie (Format_RGB32 is their layout); the image lives
+    // only for this paint.
     const QImage image(reinterpret_cast<const uchar*>(surface_.data()), surface_.width(),
-                       surface_.height(), static_cast<qsizetype>(surface_.width()) * 4,
+                       surface_.height(),
+                       static_cast<qsizetype>(surface_.width()) * static_cast<int>(sizeof(Rgb32)),
                        QImage::Format_RGB32);
     QPainter painter(this);
     // Scaled only on a high-density screen, and then square by square, never blurred.
@@ -26,8 +27,12 @@ void SurfaceView::paintEvent(QPaintEvent* event) {
     painter.drawImage(contentsRect(), image);
 }
 
+QPointF SurfaceView::ToSurface(QPointF widgetPosition) const {
+    return widgetPosition - QPointF(contentsRect().topLeft());
+}
+
 void SurfaceView::mousePressEvent(QMouseEvent* event) {
-    emit pressed(event->position() - QPointF(contentsRect().topLeft()));
+    emit pressed(event->button(), ToSurface(event->position()));
     event->accept();
 }
 

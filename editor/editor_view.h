@@ -1,0 +1,48 @@
+// What the editor's controller asks of its window: caption, label, button, refreshes, boxes, files.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "message_icon.h"
+
+namespace tessary {
+
+// Why a problem file could not be written. Each reason gets its own advice for the user.
+enum class WriteFailure {
+    None,            // written and in place
+    NameRefused,     // the name holds a character no file name may hold
+    IsDirectory,     // a folder of that name is in the way
+    WriteProtected,  // a file of that name exists and is marked read-only
+    CannotCreate,    // the folder does not let a new file be made
+    WriteFailed,     // the bytes did not all reach the disk (a full disk, a device error)
+};
+
+// Every call returns when the window has done it. All text is UTF-8.
+class EditorView {
+public:
+    virtual ~EditorView() = default;
+
+    // True when no other copy of the editor is running, and from then on none can start.
+    virtual bool AcquireSingleInstance() = 0;
+
+    virtual void SetCaption(std::string_view caption) = 0;
+    virtual void SetPartLabel(std::string_view text) = 0;
+    virtual void SetOutputEnabled(bool enabled) = 0;
+    // The text of the name box `Filetxt`.
+    virtual std::string FileNameText() const = 0;
+
+    // Show the controller's surfaces again after drawing into them.
+    virtual void RefreshBoard() = 0;
+    virtual void RefreshPalette() = 0;
+    virtual void RefreshPreview() = 0;
+
+    // Modal: returns once the user has closed the box. Lines are joined by CR LF.
+    virtual void ShowMessage(MessageIcon icon, std::string_view title, std::string_view text) = 0;
+
+    // Makes `bytes` the whole content of the file `path`, or leaves everything on disk as it was
+    // and says why not.
+    virtual WriteFailure WriteFile(const std::string& path, const std::string& bytes) = 0;
+};
+
+}  // namespace tessary
