@@ -1,0 +1,48 @@
+// What a windowed program settles before its toolkit starts: --help, --version, and a display.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessary {
+
+enum class InformationRequest { None, Help, Version };
+
+// The first --help (-h) or --version among the arguments, up to a "--"; every other argument is
+// left to the toolkit and the program, as before these options existed.
+InformationRequest FindInformationRequest(const std::vector<std::string_view>& arguments);
+
+// The one line a program prints when it has no display to open its window on. `display` is the
+// X display it was told to use, empty when it was told none.
+std::string NoDisplayMessage(std::string_view program, std::string_view display);
+
+// Runs before the application object is made, so that --help and --version work without a
+// display, and a missing display ends the program with one line and status 1 rather than the
+// toolkit's abort. Usage:
+//
+//     tessary::ProgramStart start(argc, argv, "tessary", kHelpText);
+//     if (start.finished()) return start.exitStatus();
+//     QApplication application(argc, argv);
+//     start.displayOpened();
+class ProgramStart {
+public:
+    ProgramStart(int argc, char** argv, std::string_view program, std::string_view help);
+    ~ProgramStart();
+    ProgramStart(const ProgramStart&) = delete;
+    ProgramStart& operator=(const ProgramStart&) = delete;
+
+    bool finished() const { return exitStatus_.has_value(); }
+    int exitStatus() const { return exitStatus_.value_or(0); }
+
+    // Call once the application object exists: what the toolkit said while it opened the display
+    // is passed on as it would have been.
+    void displayOpened();
+
+private:
+    std::optional<int> exitStatus_;
+    bool watching_ = false;
+};
+
+}  // namespace tessary

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# A windowed program run as a user would from a terminal: --help and --version answer without
+# any display, and with no display to reach the program says so in one line and exits 1, where
+# the toolkit alone would abort. Arguments: the program, its name, the version it must print.
+set -uo pipefail
+program=$1 name=$2 version=$3
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/tessary-command-line.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+failures=0
+
+# run EXPECTED_STATUS ENV... -- ARGS...: runs the program with exactly that environment.
+run() {
+    local expected=$1
+    shift
+    local environment=()
+    while [ "$1" != -- ]; do environment+=("$1"); shift; done
+    shift
+    env -i PATH=/usr/bin:/bin HOME="$scratch" LSAN_OPTIONS="${LSAN_OPTIONS:-}" \
+        ASAN_OPTIONS="${ASAN_OPTIONS:-}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" "${environment[@]}" \
+        "$program" "$@" >"$scratch/out" 2>"$scratch/err" </dev/null
+    status=$?
+    if [ "$status" -ne "$expected" ]; then
+        echo "FAIL: $name $* exited $status, not $expected; it said: $(cat "$scratch/out" "$scratch/err")"
+        failures=$((failures + 1))
+        return 1
+    fi
+}
+check() {  # DESCRIPTION CONDITION...
+    local what=$1
+    shift
+    if ! "$@"; then
+        echo "FAIL: $what"
+        failures=$((failures + 1))
+    fi
+}
+lines() { grep -c '' "$1"; }
+
+# An X display number nobody serves here.
+unserved=7
+while [ -e "/tmp/.X11-unix/X$unserved" ]; do unserved=$((unserved + 1)); done
+
+for help in --help -h; do
+    if run 0 -- "$help"; then
+        check "$help starts with the usage line" grep -q "^使い方: $name \[オプション\]" "$scratch/out"
+        check "$help names --version" grep -q -- '--version' "$scratch/out"
+        check "$help says nothing on standard error" test ! -s "$scratch/err"
+    fi
+done
+if run 0 DISPLAY=":$unserved" -- --version; then
+    check "--version prints '$name $version'" test "$(cat "$scratch/out")" = "$name $version"
+fi
+
+# No display at all, told of none, or told of one that is not there: one line and status 1.
+for case in "none|" "platform|QT_QPA_PLATFORM=xcb" "unserved|DISPLAY=:$unserved"; do
+    label=${case%%|*} setting=${case#*|}
+    if run 1 $setting --; then
+        check "[$label] one line on standard error, not $(lines "$scratch/err")" \
+            test "$(lines "$scratch/err")" -eq 1
+        check "[$label] it says the display is missing" grep -q "^$name: .*画面" "$scratch/err"
+        check "[$label] nothing on standard output" test ! -s "$scratch/out"
+    fi
+done
+grep -q "DISPLAY=:$unserved" "$scratch/err" || {
+    echo "FAIL: the unreachable display is not named: $(cat "$scratch/err")"
+    failures=$((failures + 1))
+}
+
+[ $failures -eq 0 ] || exit 1
+echo "$name: --help, --version and no display all answered"
