@@ -14,7 +14,7 @@ deb=$(find build/package -maxdepth 1 -name 'tessary_*.deb' | head -n 1)
 # A build without the Qt programs would make a package without a game to install.
 contents=$(dpkg-deb -c "$deb")
 for program in tessary LATTICE; do
-    grep -q "/usr/bin/$program\$" <<<"$contents" ||
+    grep -q "/usr/games/$program\$" <<<"$contents" ||
         { echo "the package holds no $program: was it built?" >&2; exit 1; }
 done
 

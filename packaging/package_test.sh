@@ -74,12 +74,13 @@ if [ "${1:-}" = "--session" ]; then
 fi
 
 # --- the outer part: package, unpack, inspect --------------------------------------------------
-build_dir= cpack= version= programs_built=0 also= depends= icon= icon_sizes=
+build_dir= cpack= version= games_dir=games programs_built=0 also= depends= icon= icon_sizes=
 while [ $# -gt 0 ]; do
     case $1 in
         --build-dir) build_dir=$2 ;;
         --cpack) cpack=$2 ;;
         --version) version=$2 ;;
+        --games-dir) games_dir=$2 ;;
         --programs-built) programs_built=$2 ;;
         --also) also=$2 ;;
         --depends) depends=$2 ;;
@@ -127,17 +128,22 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ -n "$(field Maintainer)" ] || fail "the package names no maintainer"
 [ -n "$(field Description)" ] || fail "the package has no description"
 
-# Every package the programs need at run time is a dependency, and every dependency is a real
-# package of this system (a misspelt name would make the package uninstallable).
+# Every package the programs need at run time is a dependency (with its alternatives, "a|b"), and
+# every dependency names a real package of this system (a misspelt name would make the package
+# uninstallable); of alternatives, one is enough.
 depends_field=$(field Depends)
 echo "Depends: $depends_field"
-listed=$(tr ',|' '\n\n' <<<"$depends_field" | sed -e 's/(.*)//' -e 's/[[:space:]]//g' -e 's/:any$//' | grep -v '^$')
+listed=$(tr ',' '\n' <<<"$depends_field" | sed -e 's/([^)]*)//g' -e 's/[[:space:]]//g' -e 's/:any//g' |
+    grep -v '^$')
 for needed in $depends; do
-    grep -qx -- "$needed" <<<"$listed" || fail "Depends lacks $needed"
+    grep -qxF -- "$needed" <<<"$listed" || fail "Depends lacks $needed"
 done
-for name in $listed; do
-    dpkg-query -W -f='${Package}\n' "$name" >/dev/null 2>&1 ||
-        fail "dependency $name is not a package this system knows"
+for group in $listed; do
+    known=0
+    for name in ${group//|/ }; do
+        if dpkg-query -W -f='${Package}\n' "$name" >/dev/null 2>&1; then known=1; fi
+    done
+    [ $known = 1 ] || fail "dependency $group is no package this system knows"
 done
 
 # 2. The files: everything under /usr, where a Debian package puts programs and data.
@@ -146,14 +152,23 @@ outside=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v -e '^\./$' -e '^\./usr
 
 root=$scratch/root
 dpkg-deb -x "$deb" "$root"
+games=$root/usr/$games_dir
 for program in tessary LATTICE $also; do
-    [ -x "$root/usr/bin/$program" ] || fail "the package has no usr/bin/$program"
+    [ -x "$games/$program" ] || fail "the package has no usr/$games_dir/$program"
 done
+
+# The documents Debian asks of every package, the changelog naming the package's own version.
+doc=$root/usr/share/doc/tessary
+[ -f "$doc/copyright" ] || fail "the package has no usr/share/doc/tessary/copyright"
+[ -f "$doc/changelog.gz" ] || fail "the package has no usr/share/doc/tessary/changelog.gz"
+changelog_version=$(gzip -dc "$doc/changelog.gz" | sed -n '1s/^tessary (\([^)]*\)).*/\1/p')
+[ "$changelog_version" = "$version" ] ||
+    fail "the changelog's last entry is for version '$changelog_version', the package is $version"
 
 for entry in "$root"/usr/share/applications/*.desktop; do
     exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
-    [ -x "$root/usr/bin/$exec_name" ] ||
-        fail "$(basename "$entry") starts '$exec_name', which the package does not hold in usr/bin"
+    [ -x "$games/$exec_name" ] ||
+        fail "$(basename "$entry") starts '$exec_name', which the package does not hold in usr/$games_dir"
     icon_name=$(sed -n 's/^Icon=//p' "$entry")
     [ "$icon_name" = "$icon" ] || fail "$(basename "$entry") names icon '$icon_name', not $icon"
 done
@@ -182,7 +197,7 @@ first_display=$((100 + RANDOM % 400))
 env -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS -u WAYLAND_DISPLAY \
     PATH=/usr/bin:/bin HOME="$scratch/home" XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=xcb \
     xvfb-run -a -n "$first_display" -s '-screen 0 1024x768x24 -nolisten tcp' \
-    bash "$here/package_test.sh" --session "$root/usr/bin" "$work" "$report"
+    bash "$here/package_test.sh" --session "$games" "$work" "$report"
 
 # The game writes its record file into the directory it was started in, in its CR LF form.
 grep -Eqx ' [0-9]+ '$'\r' <(head -n 1 "$work/tessary.yen") ||
