@@ -27,6 +27,11 @@ std::int16_t ParseField(std::string_view field) {
 }  // namespace
 
 RecordValues ParseRecordFile(std::string_view text) {
+    // A file saved by a text editor as "UTF-8 with BOM" is still the player's record; read
+    // as a field, the mark would shift the best score into the flag's place.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+        text.remove_prefix(kByteOrderMark.size());
     std::int16_t fields[2] = {0, 0};
     std::size_t position = 0;
     for (int index = 0; index < 2; ++index) {

@@ -26,7 +26,7 @@ struct RecordValues {
 // commas or line breaks. A field counts only when it is a whole number (an optional '+' and
 // decimal digits) from 0 to 32767; anything else, a missing field included, counts as 0.
 // Negative numbers count as 0 too: the game never writes one, and a negative best score would
-// be "beaten" by a run worth no points.
+// be "beaten" by a run worth no points. A UTF-8 byte-order mark at the very start is skipped.
 RecordValues ParseRecordFile(std::string_view text);
 
 // The exact bytes of the file: each number as its sign position (a space, or '-' when

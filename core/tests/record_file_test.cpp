@@ -46,8 +46,18 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"far past any integer", "99999999999999999999 5", {0, 5}},
         ParseCase{"decimal point", "1.5 2", {0, 2}}, ParseCase{"NUL bytes", "\0\0\0 \0"s, {0, 0}},
         ParseCase{"NUL inside a number", "1\0002 3"s, {0, 3}},
-        ParseCase{"byte-order mark",
+        // Editors that save "UTF-8 with BOM" put the mark before the first number.
+        ParseCase{"byte-order mark", "\xEF\xBB\xBF 1 \r\n 57 \r\n", {1, 57}},
+        ParseCase{"byte-order mark glued to the number",
                   "\xEF\xBB\xBF"
+                  "12 34",
+                  {12, 34}},
+        ParseCase{"byte-order mark after the start",
+                  " \xEF\xBB\xBF"
+                  "12 34",
+                  {0, 34}},
+        ParseCase{"half a byte-order mark",
+                  "\xEF\xBB"
                   "12 34",
                   {0, 34}}),
     [](const ::testing::TestParamInfo<ParseCase>& info) {
