@@ -1,10 +1,13 @@
 // tessary-solve: least moves and one move list for problem files and the built-in stages.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -202,37 +205,52 @@ bool ParseArguments(int argc, char** argv, Options& options, bool& stop) {
     return true;
 }
 
+// What a file that is not a regular one is, for the error line.
+std::string_view KindOfSpecialFile(mode_t mode) {
+    if (S_ISDIR(mode)) return "ディレクトリです。問題ファイルを指定してください。";
+    if (S_ISFIFO(mode)) return "名前付きパイプです。問題ファイルを指定してください。";
+    if (S_ISSOCK(mode)) return "ソケットです。問題ファイルを指定してください。";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "デバイスです。問題ファイルを指定してください。";
+    return "通常のファイルではありません。問題ファイルを指定してください。";
+}
+
 // The file's bytes, or a message saying why it cannot be read. Reads no more than one byte past
-// the largest problem file, so a wrong name (a device, a huge file) costs nothing.
+// the largest problem file, so a wrong name (a huge file) costs nothing. Opened without
+// blocking and checked before any read: a named pipe with no writer would wait for ever.
 std::variant<std::string, std::string> ReadProblemFile(const std::string& name) {
-    std::error_code error;
-    if (std::filesystem::is_directory(name, error)) {
-        return std::variant<std::string, std::string>(
-            std::in_place_index<1>, "ディレクトリです。問題ファイルを指定してください。");
-    }
-    std::FILE* file = std::fopen(name.c_str(), "rb");
-    if (!file) {
+    const auto failure = [](std::string why) {
+        return std::variant<std::string, std::string>(std::in_place_index<1>, std::move(why));
+    };
+    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
         const int cause = errno;
-        std::string why = cause == ENOENT ? "ファイルが見つかりません。"
-                          : cause == EACCES
-                              ? "読む権限がありません。"
-                              : "開けません (" + std::string(std::strerror(cause)) + ")。";
-        return std::variant<std::string, std::string>(std::in_place_index<1>, why);
+        return failure(cause == ENOENT ? "ファイルが見つかりません。"
+                       : cause == EACCES
+                           ? "読む権限がありません。"
+                           : "開けません (" + std::string(std::strerror(cause)) + ")。");
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const mode_t mode = info.st_mode;
+        ::close(fd);
+        return failure(std::string(KindOfSpecialFile(mode)));
     }
     std::string bytes(kProblemFileMaxBytes + 1, '\0');
-    const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) {
-        return std::variant<std::string, std::string>(std::in_place_index<1>,
-                                                      "読み込みの途中で失敗しました。");
+    std::size_t got = 0;
+    bool failed = false;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) failed = true;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
     }
+    ::close(fd);
+    if (failed) return failure("読み込みの途中で失敗しました。");
     if (got > kProblemFileMaxBytes) {
-        return std::variant<std::string, std::string>(
-            std::in_place_index<1>, "ファイルが大きすぎます (" +
-                                        std::to_string(kProblemFileMaxBytes) +
-                                        " バイトを超えています)。問題ファイルは " +
-                                        std::to_string(kProblemFileBytes) + " バイトです。");
+        return failure("ファイルが大きすぎます (" + std::to_string(kProblemFileMaxBytes) +
+                       " バイトを超えています)。問題ファイルは " +
+                       std::to_string(kProblemFileBytes) + " バイトです。");
     }
     bytes.resize(got);
     return std::variant<std::string, std::string>(std::in_place_index<0>, std::move(bytes));

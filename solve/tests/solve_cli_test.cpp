@@ -1,5 +1,6 @@
 // tessary-solve run as a program: what it prints, where, and the exit status it returns.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <filesystem>
@@ -53,8 +54,15 @@ protected:
         return path.string();
     }
 
+    std::string MakeFifo(const std::string& name) {
+        const fs::path path = dir_ / name;
+        EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
+        return path.string();
+    }
+
     Outcome Solve(const std::vector<std::string>& arguments) {
-        std::string command = Quoted(TESSARY_SOLVE_PROGRAM);
+        // The guard only turns a hang into a failure; no case comes near it.
+        std::string command = "timeout -k 5 30 " + Quoted(TESSARY_SOLVE_PROGRAM);
         for (const std::string& argument : arguments) command += " " + Quoted(argument);
         const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
         command += " >" + Quoted(out.string()) + " 2>" + Quoted(err.string()) + " </dev/null";
@@ -126,6 +134,9 @@ TEST_F(SolveProgram, BadInputIsOneLineOnStandardErrorNamingTheFile) {
         {Write("huge", std::string(100'000, '0')), "大きすぎます"},
         {(dir_ / "missing").string(), "見つかりません"},
         {dir_.string(), "ディレクトリです"},
+        // A pipe with no writer would block the read for ever.
+        {MakeFifo("pipe"), "名前付きパイプです"},
+        {"/dev/null", "デバイスです"},
     };
     for (const Case& bad : cases) {
         SCOPED_TRACE(bad.file);
