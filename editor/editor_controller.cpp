@@ -48,6 +48,12 @@ std::string_view FailureReason(WriteFailure failure) {
             return "同じ名前のファイルが書き込み禁止になっています。";
         case WriteFailure::CannotCreate:
             return "このフォルダーにはファイルを作成できません。";
+        case WriteFailure::SpecialFile:
+            return "同じ名前の特殊なファイル（装置やパイプ）があります。";
+        case WriteFailure::UnsafeLink:
+            return "同じ名前の、ほかの人のリンクか行き先のないリンクがあります。";
+        case WriteFailure::DiskFull:
+            return "ディスクに空きがありません。";
         case WriteFailure::WriteFailed:
         case WriteFailure::None:
             break;

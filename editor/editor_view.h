@@ -5,18 +5,9 @@
 #include <string_view>
 
 #include "message_icon.h"
+#include "write_failure.h"
 
 namespace tessary {
-
-// Why a problem file could not be written. Each reason gets its own advice for the user.
-enum class WriteFailure {
-    None,            // written and in place
-    NameRefused,     // the name holds a character no file name may hold
-    IsDirectory,     // a folder of that name is in the way
-    WriteProtected,  // a file of that name exists and is marked read-only
-    CannotCreate,    // the folder does not let a new file be made
-    WriteFailed,     // the bytes did not all reach the disk (a full disk, a device error)
-};
 
 // Every call returns when the window has done it. All text is UTF-8.
 class EditorView {

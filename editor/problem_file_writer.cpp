@@ -1,13 +1,23 @@
-// Problem files through QSaveFile, with the reason for each kind of failure.
+// Problem files through the whole-file writer, after the checks on the typed name.
 #include "problem_file_writer.h"
 
-#include <QFileDevice>
-#include <QFileInfo>
-#include <QSaveFile>
+#include <QList>
+#include <QString>
+
+#include "whole_file_writer.h"
 
 namespace tessary {
 
 namespace {
+
+// Characters that would make the file's name differ from what the name box shows: line
+// breaks, escapes and the other C0 and C1 controls, DEL, and the bidirectional controls that
+// reorder what is drawn ("abc" + U+202E + "txt.exe").
+bool IsInvisibleControl(char32_t c) {
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return true;
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
+}
 
 bool IsBareFileName(const QString& name) {
     if (name.isEmpty()) return false;
@@ -16,48 +26,21 @@ bool IsBareFileName(const QString& name) {
 #else
     constexpr QLatin1String kRefused("/");
 #endif
-    for (const QChar c : name) {
-        if (c.unicode() == 0 || kRefused.contains(c)) return false;
-#ifdef Q_OS_WIN
-        if (c.unicode() < 0x20) return false;
-#endif
+    for (const char32_t c : name.toUcs4()) {
+        if (IsInvisibleControl(c)) return false;
+        if (c < 0x80 && kRefused.contains(QLatin1Char(static_cast<char>(c)))) return false;
     }
-    return true;
-}
-
-bool MarkedReadOnly(const QFileInfo& info) {
-    // A file whose write bits are all clear is read-only on purpose, even for a user (root) whom
-    // the permissions would not stop.
-    // WriteUser is left out: it says what access() allows, which is everything for root.
-    constexpr QFile::Permissions kAnyWrite =
-        QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
-    return !info.isWritable() || !(info.permissions() & kAnyWrite);
+    // A lone surrogate has no character to show and no file name to become.
+    return name.isValidUtf16();
 }
 
 }  // namespace
 
 WriteFailure WriteProblemFile(const QString& fileName, const QByteArray& bytes) {
     if (!IsBareFileName(fileName)) return WriteFailure::NameRefused;
-    const QFileInfo existing(fileName);
-    if (existing.isDir()) return WriteFailure::IsDirectory;
-    if (existing.exists()) {
-        if (!existing.isFile()) return WriteFailure::CannotCreate;
-        if (MarkedReadOnly(existing)) return WriteFailure::WriteProtected;
-    }
-
-    QSaveFile file(fileName);
-    // Writing in place would empty the old file before the new bytes are safe.
-    file.setDirectWriteFallback(false);
-    // Unbuffered, so a short write (a full disk) shows in write()'s count: with a buffer, Qt 6.4
-    // loses the error of the final flush and commit() would put a cut-off file in place.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return WriteFailure::CannotCreate;
-    if (file.write(bytes) != bytes.size() || file.error() != QFileDevice::NoError) {
-        file.cancelWriting();
-        file.commit();  // discards the new file; the old one stays
-        return WriteFailure::WriteFailed;
-    }
-    if (!file.commit()) return WriteFailure::WriteFailed;
-    return WriteFailure::None;
+    // A problem file is made again from the board with one more press, so where the folder
+    // refuses the temporary file, rewriting the existing file in place is worth its risk.
+    return WriteWholeFile(fileName, bytes, InPlaceFallback::WhenFolderRefusesNewFiles).failure;
 }
 
 }  // namespace tessary

@@ -41,6 +41,57 @@ std::optional<GridCell> GridCellAt(double x, double y) {
 
 }  // namespace
 
+std::string RecordNotWrittenText(const std::string& name, int hiScore, WriteResult result,
+                                 bool bestScoreInEarlierFile) {
+    std::string_view cause;
+    std::string_view advice;
+    switch (result.failure) {
+        case WriteFailure::IsDirectory:
+            cause = "同じ名前のフォルダがあります。";
+            advice = "そのフォルダの名前を変えてください。";
+            break;
+        case WriteFailure::SpecialFile:
+            cause = "同じ名前の特殊なファイル（装置やパイプ）があります。";
+            advice = "そのファイルを取り除いてください。";
+            break;
+        case WriteFailure::UnsafeLink:
+            cause = "この名前は、ほかの人のリンクか、行き先のないリンクです。";
+            advice = "そのリンクを取り除いてください。";
+            break;
+        case WriteFailure::WriteProtected:
+            cause = "ファイルが書き込み禁止になっています。";
+            advice = "ファイルの書き込み禁止を外してください。";
+            break;
+        case WriteFailure::CannotCreate:
+            cause = "このフォルダに書き込む権限がありません。";
+            advice = "書き込めるフォルダからゲームを起動してください。";
+            break;
+        case WriteFailure::DiskFull:
+            cause = "ディスクに空きがありません。";
+            advice = "ディスクに空きを作ってください。";
+            break;
+        case WriteFailure::None:
+        case WriteFailure::NameRefused:
+        case WriteFailure::WriteFailed:
+            cause = "書き込みの途中で失敗しました。";
+            advice = "ディスクの状態を確かめてください。";
+            break;
+    }
+    // One phrase a line: a message box that wraps a long line breaks it inside a word.
+    std::string text = "記録ファイル「" + name + "」に\r\n書き込めませんでした。\r\n";
+    text += cause;
+    text += "\r\nハイスコア" + SignedNumberText(hiScore);
+    if (!result.earlierFileKept) {
+        text += " 点は保存されていません。\r\n";
+    } else if (bestScoreInEarlierFile) {
+        text += " 点は前回までの記録に残っています。\r\n";
+    } else {
+        text += " 点は保存されていません。\r\n前回までの記録はそのまま残っています。\r\n";
+    }
+    text += advice;
+    return text;
+}
+
 std::string StageCaption(int stageNo, int score) {
     return "Tessary  - stage" + SignedNumberText(stageNo) + " /" + SignedNumberText(score) +
            " point -";
@@ -88,6 +139,7 @@ bool GameController::OpenGame() {
     const RecordValues record = bytes ? ParseRecordFile(*bytes) : RecordValues{};
     state_.RecordFlag = record.RecordFlag;
     state_.HiScore = record.HiScore;
+    if (bytes) recordedHiScore_ = record.HiScore;
     if (state_.RecordFlag == 0) {
         view_.ShowMessage(MessageIcon::Information, kNoticeTitle, kNoticeText);
     }
@@ -96,23 +148,26 @@ bool GameController::OpenGame() {
     return true;
 }
 
-void GameController::CloseGame() {
+WriteResult GameController::WriteRecord() {
     const double r = std::generate_canonical<double, 32>(random_);
     // The floor of r * 5000 + 1; held to 5000 in case rounding ever lets r reach 1.
     int n = static_cast<int>(std::floor(r * kRecordFlagRange + 1));
     if (n > kRecordFlagRange) n = kRecordFlagRange;
     if (n < 1) n = 1;
-    const std::string name = state_.AppDir + std::string(kRecordFileName);
-    if (!view_.WriteRecordFile(name,
-                               FormatRecordFile(static_cast<std::int16_t>(n), state_.HiScore))) {
-        view_.ShowMessage(MessageIcon::Warning, kProductCaption,
-                          "記録ファイル「" + name +
-                              "」に書き込めませんでした。\r\n"
-                              "ハイスコア" +
-                              SignedNumberText(state_.HiScore) +
-                              " 点はこのファイルに保存されていません。前回までの記録はそのまま"
-                              "残っています。\r\nこのフォルダに書き込めるか、ディスクに空きがある"
-                              "かを確かめてください。");
+    const WriteResult written =
+        view_.WriteRecordFile(state_.AppDir + std::string(kRecordFileName),
+                              FormatRecordFile(static_cast<std::int16_t>(n), state_.HiScore));
+    if (written.ok()) recordedHiScore_ = state_.HiScore;
+    return written;
+}
+
+void GameController::CloseGame() {
+    const WriteResult written = WriteRecord();
+    if (!written.ok()) {
+        view_.ShowMessage(
+            MessageIcon::Warning, kProductCaption,
+            RecordNotWrittenText(state_.AppDir + std::string(kRecordFileName), state_.HiScore,
+                                 written, recordedHiScore_ == state_.HiScore));
     }
 }
 
@@ -252,6 +307,9 @@ void GameController::TickFinale() {
     }
     if (state_.Score > state_.HiScore) {
         state_.HiScore = state_.Score;
+        // Kept at once, so that a log-out or a crash before the close cannot lose it; a failure
+        // here stays silent, and the close tries again and says why.
+        WriteRecord();
         std::string text = helpText_;
         text += "\r\nYou get Hiscore !\r\n";
         text += SignedNumberText(state_.Score);

@@ -25,6 +25,13 @@ struct BoardPictures {
     const Surface& BADpic;     // 300 x 400
 };
 
+// The warning when the record file `name` could not be written: what stood in the way, that
+// the best score was not kept, that the earlier record is still there only when it is, and
+// what to do. One phrase a line, lines joined by CR LF.
+// `bestScoreInEarlierFile`: the file kept holds this very best score, written at the finale.
+std::string RecordNotWrittenText(const std::string& name, int hiScore, WriteResult result,
+                                 bool bestScoreInEarlierFile);
+
 // "Tessary  - stage 2 / 2 point -"
 std::string StageCaption(int stageNo, int score);
 
@@ -39,7 +46,8 @@ public:
     // at once without a window, a message or touching the record file.
     bool OpenGame();
     // The window's close, whatever closed it. A record file that cannot be written is reported
-    // and the old file is left as it was; the window closes all the same.
+    // and the old file is left as it was; the window closes all the same. The record is also
+    // written the moment the best score rises.
     void CloseGame();
 
     void StartRun();
@@ -72,6 +80,7 @@ public:
 
 private:
     void SetHelpText(std::string_view text);
+    WriteResult WriteRecord();
     void TickClearWipe();
     void TickFailureMosaic();
     void TickAdvance();
@@ -87,6 +96,8 @@ private:
     // The help panel is read-only to the user, so this copy is always what it shows; the finale
     // appends to it.
     std::string helpText_;
+    // The best score the record file on disk holds, when it is known to hold one.
+    std::optional<std::int16_t> recordedHiScore_;
     // Never seeded: only a first number other than 0 matters in the record file.
     std::minstd_rand random_;
 };

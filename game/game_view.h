@@ -9,6 +9,7 @@
 
 #include "message_icon.h"
 #include "surface.h"
+#include "write_failure.h"
 
 namespace tessary {
 
@@ -45,8 +46,8 @@ public:
     // The file's bytes, or nothing when it is missing, is not a regular file, cannot be read
     // or is larger than any record file could be.
     virtual std::optional<std::string> ReadRecordFile(const std::string& name) = 0;
-    // Replaces the file as a whole or not at all; false when it could not be written.
-    virtual bool WriteRecordFile(const std::string& name, std::string_view bytes) = 0;
+    // Replaces the file as a whole or not at all, and says why not.
+    virtual WriteResult WriteRecordFile(const std::string& name, std::string_view bytes) = 0;
 
     // Absolute directory of the running game program.
     virtual std::string ProgramDirectory() = 0;

@@ -229,7 +229,7 @@ std::optional<std::string> Mform::ReadRecordFile(const std::string& name) {
     return ReadRecordBytes(QString::fromStdString(name));
 }
 
-bool Mform::WriteRecordFile(const std::string& name, std::string_view bytes) {
+WriteResult Mform::WriteRecordFile(const std::string& name, std::string_view bytes) {
     return WriteRecordBytes(QString::fromStdString(name), bytes);
 }
 

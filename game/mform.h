@@ -47,7 +47,7 @@ public:
     void PrintOnBoard(Surface& board, int x, int y, std::string_view line) override;
     bool AcquireSingleInstance() override;
     std::optional<std::string> ReadRecordFile(const std::string& name) override;
-    bool WriteRecordFile(const std::string& name, std::string_view bytes) override;
+    WriteResult WriteRecordFile(const std::string& name, std::string_view bytes) override;
     std::string ProgramDirectory() override;
     std::string ProgramSearchPath() override;
     bool IsExecutableFile(const std::string& path) override;

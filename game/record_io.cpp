@@ -1,42 +1,43 @@
-// The record file through QFile and QSaveFile.
+// The record file: read without ever blocking, written through the whole-file writer.
 #include "record_io.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 #include "record_file.h"
+#include "whole_file_writer.h"
 
 namespace tessary {
 
 std::optional<std::string> ReadRecordBytes(const QString& path) {
-    const QFileInfo info(path);
-    // Opening a pipe for reading waits for a writer; only a regular file is opened at all.
-    if (!info.isFile()) return std::nullopt;
+    // Opened without blocking and checked on the open file: a pipe put in the file's place
+    // between a check by name and the open would make the start wait for a writer for ever.
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return std::nullopt;
+    struct stat info {};
     const auto cap = static_cast<qint64>(kRecordFileMaxBytes);
-    if (info.size() > cap) return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    // One byte past the cap tells a file that grew since it was measured.
-    const QByteArray bytes = file.read(cap + 1);
-    if (file.error() != QFileDevice::NoError || bytes.size() > cap) return std::nullopt;
-    return bytes.toStdString();
+    std::optional<std::string> bytes;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= cap) {
+        QFile file;
+        // One byte past the cap tells a file that grew since it was measured.
+        if (file.open(fd, QIODevice::ReadOnly)) {
+            const QByteArray read = file.read(cap + 1);
+            if (file.error() == QFileDevice::NoError && read.size() <= cap)
+                bytes = read.toStdString();
+        }
+    }
+    ::close(fd);
+    return bytes;
 }
 
-bool WriteRecordBytes(const QString& path, std::string_view bytes) {
-    QSaveFile file(path);
+WriteResult WriteRecordBytes(const QString& path, std::string_view bytes) {
     // Writing in place would lose the old record if the write broke off half-way.
-    file.setDirectWriteFallback(false);
-    // Unbuffered, so that a short write (a full disk) shows in the count below; through the
-    // buffer it would surface only at commit, which renames the truncated file into place.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
-    const auto size = static_cast<qint64>(bytes.size());
-    if (file.write(bytes.data(), size) != size) {
-        file.cancelWriting();
-        file.commit();
-        return false;
-    }
-    return file.commit();
+    return WriteWholeFile(path, QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())),
+                          InPlaceFallback::Never);
 }
 
 }  // namespace tessary

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "write_failure.h"
+
 namespace tessary {
 
 // The bytes of a regular file of at most kRecordFileMaxBytes; nothing for a missing file, a
@@ -13,7 +15,7 @@ namespace tessary {
 std::optional<std::string> ReadRecordBytes(const QString& path);
 
 // Writes a new file beside the old one and renames it over it only when every byte is on disk,
-// so a crash or a full disk leaves the previous record whole. False when nothing was replaced.
-bool WriteRecordBytes(const QString& path, std::string_view bytes);
+// so a crash or a full disk leaves the previous record whole; never in place.
+WriteResult WriteRecordBytes(const QString& path, std::string_view bytes);
 
 }  // namespace tessary

@@ -43,7 +43,7 @@ public:
     std::optional<std::string> ReadRecordFile(const std::string&) override {
         return std::string(" 1 \r\n 0 \r\n");
     }
-    bool WriteRecordFile(const std::string&, std::string_view) override { return true; }
+    WriteResult WriteRecordFile(const std::string&, std::string_view) override { return {}; }
     std::string ProgramDirectory() override { return "/"; }
     std::string ProgramSearchPath() override { return {}; }
     bool IsExecutableFile(const std::string&) override { return false; }

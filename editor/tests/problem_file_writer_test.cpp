@@ -14,9 +14,13 @@
 #include <functional>
 
 #include "problem_file.h"
+#include "unprivileged.h"
 
 namespace tessary {
 namespace {
+
+using testing::GiveToUnprivileged;
+using testing::RunUnprivileged;
 
 class ProblemFileWriterTest : public ::testing::Test {
 protected:
@@ -57,8 +61,10 @@ TEST_F(ProblemFileWriterTest, WritesTheExactBytesAndReplacesAnOldFileWhole) {
     EXPECT_EQ(WriteProblemFile("stage1", stage), WriteFailure::None);
     Put("longer", QByteArray(1000, 'x'));
     EXPECT_EQ(WriteProblemFile("longer", stage), WriteFailure::None);
+    const QString emoji = QString::fromUtf8("abcdefg😀");
+    EXPECT_EQ(WriteProblemFile(emoji, stage), WriteFailure::None);
 
-    const QMap<QString, QByteArray> expected{{"stage1", stage}, {"longer", stage}};
+    const QMap<QString, QByteArray> expected{{"stage1", stage}, {"longer", stage}, {emoji, stage}};
     EXPECT_EQ(Snapshot(), expected);  // nothing else left behind, no tail of the old file
 }
 
@@ -74,6 +80,19 @@ TEST_F(ProblemFileWriterTest, FailuresLeaveEveryFileAsItWas) {
         {"empty name", "", [] {}, WriteFailure::NameRefused},
         {"separator", "sub/x", [] { QDir().mkdir("sub"); }, WriteFailure::NameRefused},
         {"NUL", QString("ab") + QChar(0) + "c", [] {}, WriteFailure::NameRefused},
+        // Names whose file would differ from what the name box shows.
+        {"line feed", "ab\ncd", [] {}, WriteFailure::NameRefused},
+        {"carriage return", "ab\r", [] {}, WriteFailure::NameRefused},
+        {"escape", "\x1b[31mred", [] {}, WriteFailure::NameRefused},
+        {"bell", "ab\a", [] {}, WriteFailure::NameRefused},
+        {"tab", "a\tb", [] {}, WriteFailure::NameRefused},
+        {"delete", "ab\x7f", [] {}, WriteFailure::NameRefused},
+        {"C1 control", QString("ab") + QChar(0x85), [] {}, WriteFailure::NameRefused},
+        {"right-to-left override", QString("ab") + QChar(0x202E) + "txt", [] {},
+         WriteFailure::NameRefused},
+        {"right-to-left isolate", QString("ab") + QChar(0x2067), [] {}, WriteFailure::NameRefused},
+        {"right-to-left mark", QString("ab") + QChar(0x200F), [] {}, WriteFailure::NameRefused},
+        {"half an emoji", QString("abcdefg") + QChar(0xD83D), [] {}, WriteFailure::NameRefused},
         {"folder", "taken", [] { QDir().mkdir("taken"); }, WriteFailure::IsDirectory},
         {"current folder", ".", [] {}, WriteFailure::IsDirectory},
         {"parent folder", "..", [] {}, WriteFailure::IsDirectory},
@@ -85,7 +104,7 @@ TEST_F(ProblemFileWriterTest, FailuresLeaveEveryFileAsItWas) {
          },
          WriteFailure::WriteProtected},
         {"named pipe", "pipe", [] { ASSERT_EQ(mkfifo("pipe", 0644), 0); },
-         WriteFailure::CannotCreate},
+         WriteFailure::SpecialFile},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -97,14 +116,30 @@ TEST_F(ProblemFileWriterTest, FailuresLeaveEveryFileAsItWas) {
     EXPECT_FALSE(QFile::exists("sub/x"));
 }
 
-TEST_F(ProblemFileWriterTest, AFolderThatRefusesNewFilesIsReported) {
-    if (geteuid() == 0) GTEST_SKIP() << "folder permissions do not bind the superuser";
+// A folder that lets its files be written but refuses new ones (run as an ordinary user, since
+// folder permissions do not bind the superuser): a new name is refused, an existing writable
+// file is written in place.
+TEST_F(ProblemFileWriterTest, AFolderThatRefusesNewFilesStillTakesAnExistingFile) {
     ASSERT_TRUE(QDir().mkdir("closed"));
+    Put("closed/stage", QByteArray(400, 'x'));
+    for (const char* entry : {"closed", "closed/stage"}) ASSERT_TRUE(GiveToUnprivileged(entry));
+    ASSERT_TRUE(QFile::setPermissions(
+        dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeOther));
+    ASSERT_TRUE(QFile::setPermissions("closed", QFile::ReadOwner | QFile::ExeOwner));
     ASSERT_TRUE(QDir::setCurrent("closed"));
-    ASSERT_TRUE(QFile::setPermissions(".", QFile::ReadOwner | QFile::ExeOwner));
-    EXPECT_EQ(WriteProblemFile("stage", stage), WriteFailure::CannotCreate);
-    QFile::setPermissions(".", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    EXPECT_FALSE(QFile::exists("stage"));
+    const auto write = [&](const char* name) {
+        return RunUnprivileged([&] { return static_cast<int>(WriteProblemFile(name, stage)); });
+    };
+    EXPECT_EQ(write("new"), int(WriteFailure::CannotCreate));
+    EXPECT_EQ(write("stage"), int(WriteFailure::None));
+    ASSERT_TRUE(QFile::setPermissions(".", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QMap<QString, QByteArray> expected{{"stage", stage}};
+    const QDir closed(QDir::currentPath());
+    QMap<QString, QByteArray> entries;
+    for (const QString& name :
+         closed.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+        entries[name] = Read(name);
+    EXPECT_EQ(entries, expected);
 }
 
 // A disk that fills up halfway through: the file-size limit makes every write past 100 bytes
@@ -123,7 +158,7 @@ TEST_F(ProblemFileWriterTest, AFullDiskKeepsTheOldFile) {
     setrlimit(RLIMIT_FSIZE, &saved);
     signal(SIGXFSZ, previousHandler);
 
-    EXPECT_EQ(failure, WriteFailure::WriteFailed);
+    EXPECT_EQ(failure, WriteFailure::DiskFull);
     const QMap<QString, QByteArray> expected{{"full", old}};
     EXPECT_EQ(Snapshot(), expected);
 }

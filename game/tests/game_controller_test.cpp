@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "cell_codes.h"
 #include "help_texts.h"
@@ -346,6 +348,11 @@ TEST_P(BestScore, OnlyABeatenScoreIsTakenAndAnnounced) {
     Tick(5);
     EXPECT_EQ(game.state().HiScore, c.expectedHiScore);
     EXPECT_EQ(view.helpText, c.expectedHelp);
+    // A new best is on disk at once, so a log-out before the close cannot lose it.
+    const bool beaten = c.expectedHiScore != c.hiScore;
+    EXPECT_EQ(view.writes.size(), beaten ? 1u : 0u);
+    EXPECT_EQ(view.files[kRecordName].substr(view.files[kRecordName].find('\n') + 1),
+              " " + std::to_string(c.expectedHiScore) + " \r\n");
     // And it is what the next close writes.
     game.CloseGame();
     EXPECT_EQ(view.files[kRecordName].substr(view.files[kRecordName].find('\n') + 1),
@@ -576,14 +583,87 @@ TEST_F(GameRun, ClosingWritesAFreshFirstNumberAndTheBestScore) {
 
 TEST_F(GameRun, AnUnwritableRecordFileIsReportedAndLeftAsItWas) {
     Open();
-    view.writable = false;
+    view.writeFailure = WriteFailure::CannotCreate;
     game.state().HiScore = 8;
     game.CloseGame();
     EXPECT_EQ(view.files[kRecordName], " 1234 \r\n 0 \r\n");
     ASSERT_EQ(view.messages.size(), 1u);
     EXPECT_EQ(view.messages[0].icon, MessageIcon::Warning);
-    EXPECT_NE(view.messages[0].text.find("tessary.yen"), std::string::npos);
-    EXPECT_NE(view.messages[0].text.find("書き込めませんでした"), std::string::npos);
+    EXPECT_EQ(view.messages[0].text,
+              "記録ファイル「tessary.yen」に\r\n書き込めませんでした。\r\n"
+              "このフォルダに書き込む権限がありません。\r\n"
+              "ハイスコア 8 点は保存されていません。\r\n"
+              "前回までの記録はそのまま残っています。\r\n"
+              "書き込めるフォルダからゲームを起動してください。");
+}
+
+std::vector<std::string> LinesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(text.substr(start, end - start));
+    lines.push_back(text.substr(start));
+    return lines;
+}
+
+std::size_t CharactersOf(const std::string& line) {
+    return static_cast<std::size_t>(std::count_if(line.begin(), line.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+TEST(RecordWarning, SaysWhatHappenedAndClaimsTheOldRecordOnlyWhenItIsThere) {
+    struct Case {
+        WriteFailure failure;
+        const char* cause;
+        const char* neverSays;
+    };
+    const Case cases[] = {
+        {WriteFailure::IsDirectory, "同じ名前のフォルダがあります。", "ディスク"},
+        {WriteFailure::CannotCreate, "書き込む権限がありません。", "ディスク"},
+        {WriteFailure::WriteProtected, "書き込み禁止になっています。", "ディスク"},
+        {WriteFailure::DiskFull, "ディスクに空きがありません。", "権限"},
+        {WriteFailure::SpecialFile, "特殊なファイル（装置やパイプ）があります。", "ディスク"},
+        {WriteFailure::UnsafeLink, "行き先のないリンクです。", "ディスク"},
+        {WriteFailure::WriteFailed, "書き込みの途中で失敗しました。", "権限"},
+    };
+    constexpr std::string_view kKept = "前回までの記録はそのまま残っています。";
+    for (const Case& c : cases) {
+        for (const bool kept : {false, true}) {
+            SCOPED_TRACE(std::string(c.cause) + (kept ? " kept" : " none before"));
+            const std::string text =
+                RecordNotWrittenText("tessary.yen", 57, {c.failure, kept}, false);
+            EXPECT_NE(text.find(c.cause), std::string::npos) << text;
+            EXPECT_EQ(text.find(c.neverSays), std::string::npos) << text;
+            EXPECT_NE(text.find("ハイスコア 57 点は保存されていません。"), std::string::npos);
+            EXPECT_EQ(text.find(kKept) != std::string::npos, kept) << text;
+            // Short lines, each ending where a phrase ends, so no box breaks one inside a word.
+            for (const std::string& line : LinesOf(text)) {
+                EXPECT_LE(CharactersOf(line), 32u) << line;
+                EXPECT_TRUE(line.ends_with("。") || line.ends_with("に")) << line;
+            }
+        }
+    }
+    // A best score that the finale already wrote is not lost with a failed close.
+    const std::string text =
+        RecordNotWrittenText("tessary.yen", 57, {WriteFailure::DiskFull, true}, true);
+    EXPECT_NE(text.find("ハイスコア 57 点は前回までの記録に残っています。"), std::string::npos);
+    EXPECT_EQ(text.find("保存されていません"), std::string::npos) << text;
+}
+
+TEST_F(GameRun, AFailedCloseAfterAWrittenBestScoreSaysTheScoreIsKept) {
+    Open();
+    game.StartRun();
+    game.state().Score = 31;
+    game.GiveUp();
+    Tick(5);
+    ASSERT_EQ(game.state().HiScore, 31);
+    view.writeFailure = WriteFailure::DiskFull;
+    game.CloseGame();
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_NE(view.messages[0].text.find("ハイスコア 31 点は前回までの記録に残っています。"),
+              std::string::npos)
+        << view.messages[0].text;
 }
 
 TEST_F(GameRun, EndClosesTheWindow) {

@@ -11,8 +11,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRawFont>
 #include <QTemporaryDir>
 #include <QTest>
@@ -277,6 +279,33 @@ TEST_F(GameWindow, TheBoardShowsTheSurfacePixelForPixel) {
         }
     }
     EXPECT_EQ(wrong, 0);
+}
+
+// A folder where the record should be: the close warns, and each of its lines fits the box as
+// it is, so the box never breaks a line inside a word.
+TEST_F(GameWindow, TheRecordWarningSaysWhatHappenedInLinesThatFitTheBox) {
+    ASSERT_TRUE(QFile::remove(QStringLiteral("tessary.yen")));
+    ASSERT_TRUE(QDir().mkdir(QStringLiteral("tessary.yen")));
+    QString shown;
+    QStringList overlong;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        const QLabel* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        shown = label->text();
+        const QFontMetrics metrics(label->font());
+        for (const QString& line : shown.split(QLatin1Char('\n'))) {
+            if (metrics.horizontalAdvance(line) > label->contentsRect().width()) overlong << line;
+        }
+        box->button(QMessageBox::Ok)->click();
+    });
+    window->close();
+    EXPECT_TRUE(shown.contains(QStringLiteral("同じ名前のフォルダがあります。")))
+        << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("ディスク"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("前回までの記録"))) << shown.toStdString();
+    EXPECT_TRUE(overlong.isEmpty()) << overlong.join(QLatin1Char('|')).toStdString();
 }
 
 TEST(GameWindowFonts, EveryPanelTextHasGlyphsInThePanelFont) {

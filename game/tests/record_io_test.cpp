@@ -130,7 +130,7 @@ protected:
 
 TEST_F(RecordWrite, ReplacesTheWholeFileWithExactlyTheGivenBytes) {
     ASSERT_TRUE(WriteAll(path, QByteArray(100, 'x')));
-    ASSERT_TRUE(WriteRecordBytes(path, FormatRecordFile(4711, 57)));
+    ASSERT_TRUE(WriteRecordBytes(path, FormatRecordFile(4711, 57)).ok());
     EXPECT_EQ(ReadAll(path), QByteArray(" 4711 \r\n 57 \r\n"));
     EXPECT_EQ(Entries(), QStringList{"tessary.yen"});
 }
@@ -144,11 +144,12 @@ TEST_F(RecordWrite, AWriteThatBreaksOffLeavesTheOldRecordWhole) {
     struct rlimit tight = previous;
     tight.rlim_cur = 4;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
-    const bool written = WriteRecordBytes(path, FormatRecordFile(4711, 57));
+    const WriteResult written = WriteRecordBytes(path, FormatRecordFile(4711, 57));
     setrlimit(RLIMIT_FSIZE, &previous);
     signal(SIGXFSZ, previousHandler);
 
-    EXPECT_FALSE(written);
+    EXPECT_EQ(written.failure, WriteFailure::DiskFull);
+    EXPECT_TRUE(written.earlierFileKept);
     EXPECT_EQ(ReadAll(path), QByteArray(" 1 \r\n 42 \r\n"));
     EXPECT_EQ(Entries(), QStringList{"tessary.yen"});
 }
@@ -157,12 +158,15 @@ TEST_F(RecordWrite, AnUnwritablePlaceFailsWithoutHarm) {
     // The name is taken by a directory with something in it.
     ASSERT_TRUE(QDir().mkdir(path));
     ASSERT_TRUE(WriteAll(path + "/keep", "k"));
-    EXPECT_FALSE(WriteRecordBytes(path, FormatRecordFile(1, 2)));
+    const WriteResult written = WriteRecordBytes(path, FormatRecordFile(1, 2));
+    EXPECT_EQ(written.failure, WriteFailure::IsDirectory);
+    EXPECT_FALSE(written.earlierFileKept);
     EXPECT_TRUE(QFileInfo(path).isDir());
     EXPECT_EQ(ReadAll(path + "/keep"), QByteArray("k"));
     EXPECT_EQ(Entries(), QStringList{"tessary.yen"});
     // A folder that does not exist.
-    EXPECT_FALSE(WriteRecordBytes(directory.filePath("gone/tessary.yen"), "x"));
+    EXPECT_EQ(WriteRecordBytes(directory.filePath("gone/tessary.yen"), "x").failure,
+              WriteFailure::CannotCreate);
 }
 
 }  // namespace

@@ -51,11 +51,11 @@ public:
         if (found == files.end()) return std::nullopt;
         return found->second;
     }
-    bool WriteRecordFile(const std::string& name, std::string_view bytes) override {
+    WriteResult WriteRecordFile(const std::string& name, std::string_view bytes) override {
         writes.push_back(name);
-        if (!writable) return false;
+        if (writeFailure != WriteFailure::None) return {writeFailure, files.count(name) > 0};
         files[name] = bytes;
-        return true;
+        return {};
     }
     std::string ProgramDirectory() override { return programDirectory; }
     std::string ProgramSearchPath() override { return searchPath; }
@@ -89,7 +89,7 @@ public:
 
     bool instanceFree = true;
     std::map<std::string, std::string> files;
-    bool writable = true;
+    WriteFailure writeFailure = WriteFailure::None;
     std::vector<std::string> reads;
     std::vector<std::string> writes;
 
