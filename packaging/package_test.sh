@@ -161,6 +161,13 @@ done
 doc=$root/usr/share/doc/tessary
 [ -f "$doc/copyright" ] || fail "the package has no usr/share/doc/tessary/copyright"
 [ -f "$doc/changelog.gz" ] || fail "the package has no usr/share/doc/tessary/changelog.gz"
+[ -f "$doc/README.ja" ] || fail "the package has no player's guide usr/share/doc/tessary/README.ja"
+for program in tessary LATTICE $also; do
+    for folder in man6 ja/man6; do
+        page=$root/usr/share/man/$folder/$program.6.gz
+        gzip -t "$page" 2>/dev/null || fail "the package has no compressed manual page $folder/$program.6.gz"
+    done
+done
 changelog_version=$(gzip -dc "$doc/changelog.gz" | sed -n '1s/^tessary (\([^)]*\)).*/\1/p')
 [ "$changelog_version" = "$version" ] ||
     fail "the changelog's last entry is for version '$changelog_version', the package is $version"
