@@ -9,6 +9,7 @@
 
 #include "game_state.h"
 #include "move_patterns.h"
+#include "plain_search.h"
 #include "solver.h"
 #include "stage_catalogue.h"
 #include "window_port.h"

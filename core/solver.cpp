@@ -1,459 +1,720 @@
-// A* over board positions with a goal-matching lower bound, exact and bounded by a budget.
+// A* over board positions with an exact goal-assignment bound, exact and bounded by a budget.
 #include "solver.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <limits>
+#include <memory>
 #include <new>
-#include <unordered_set>
 
-#include "move_patterns.h"
+#include "board_jumps.h"
 
 namespace tessary {
 namespace {
 
-// The game's own jump table, evaluated at compile time: the solver holds no copy of the jumps.
-constexpr MovePatternTable kPatterns = MakeMovePatterns();
+static_assert(EveryJumpReversible(), "the distances walk the jumps backwards with the same table");
 
-constexpr int kCells = 100;
+constexpr int kCells = kBoardCells;
 constexpr std::uint8_t kNoDistance = 255;
 constexpr int kInfinite = std::numeric_limits<int>::max() / 4;
-// Up to this many live goals the bound is an exact least-cost assignment of pieces to goals,
-// computed over subsets of goals; beyond it two cheaper relaxations of the same bound serve.
-constexpr int kExactMatchingGoals = 8;
+// A node keeps its move count in 16 bits; no board gets near it within any budget a machine
+// can hold, and a search that would is stopped as if by its budget.
+constexpr int kMostMoves = std::numeric_limits<std::uint16_t>::max() - 1;
 
 using Cells = std::array<std::int8_t, kCells>;
 
 int ColumnOf(int cell) { return cell % 10; }
 int RowOf(int cell) { return cell / 10; }
 
-class BitWriter {
-public:
-    explicit BitWriter(std::uint64_t* words) : words_(words) {}
-    void Put(std::uint64_t value, int bits) {
-        words_[at_ / 64] |= value << (at_ % 64);
-        if (at_ % 64 + bits > 64) words_[at_ / 64 + 1] |= value >> (64 - at_ % 64);
-        at_ += bits;
-    }
-
-private:
-    std::uint64_t* words_;
-    int at_ = 0;
+struct Move {
+    std::uint8_t from = 0, to = 0;
 };
 
-class BitReader {
-public:
-    explicit BitReader(const std::uint64_t* words) : words_(words) {}
-    std::uint64_t Take(int bits) {
-        std::uint64_t value = words_[at_ / 64] >> (at_ % 64);
-        if (at_ % 64 + bits > 64) value |= words_[at_ / 64 + 1] << (64 - at_ % 64);
-        at_ += bits;
-        return value & ((std::uint64_t{1} << bits) - 1);
-    }
+// splitmix64: fixed values for the position hash, the same on every run.
+std::uint64_t NextRandom(std::uint64_t& state) {
+    std::uint64_t z = (state += 0x9E3779B97F4A7C15u);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+    return z ^ (z >> 31);
+}
 
-private:
-    const std::uint64_t* words_;
-    int at_ = 0;
+// What holds for every position the search can reach, worked out once from the start.
+//
+// Walls. A piece is frozen when each of its jumps ends off the board, on a hole, on a trace or
+// on another frozen piece. Holes and traces never open again, and a frozen piece's square
+// frees only once that piece has moved, so no frozen piece can ever be the first of them to
+// move: none of them ever moves, and each is a wall like a hole. (Computed as the greatest such
+// set: all pieces start frozen and any piece with a jump onto Floor, a goal or a square that is
+// not frozen is freed, until nothing changes.) Dropping walls from the search cuts off nothing:
+// no move list ever moves them.
+//
+// Reach. A piece can only ever stand on squares its kind's jumps reach from where it starts
+// over squares that are not walls and not goals (a piece that lands on a goal is gone), other
+// pieces ignored. A square gets a key field only if some piece can stand on it, wide enough for
+// "empty" and each kind that can; a goal no piece can ever land on is dead, stays open for
+// ever and is no part of the key or the bound. Each rule only forgets what can never happen.
+struct BoardFacts {
+    Cells start{};
+    Cells background{};  // the start with every field square empty and every live goal open
+    bool frozen[kCells] = {};
+    bool wall[kCells] = {};
+    int goalsAtStart = 0;  // open goals at the start, dead ones included
+    int targetsLeft = 0;
+
+    std::vector<std::uint8_t> goals;  // live goals: some piece can land on each
+    std::array<std::int8_t, kCells> goalIndex{};
+    std::vector<std::uint8_t> fieldSquares;
+    std::array<std::uint16_t, kCells> fieldOffset{};
+    std::array<std::uint8_t, kCells> fieldWidth{};
+    // codeOf[cell][kind]: the field value of that kind there (0 is empty); kindOf inverts it.
+    std::array<std::array<std::uint8_t, kPieceKindCount + 1>, kCells> codeOf{};
+    std::array<std::array<std::uint8_t, 8>, kCells> kindOf{};
+    int keyBits = 0;
+
+    // distance[(kind * goals + goal) * 100 + cell]: jumps from cell to the goal over squares
+    // that are not walls and not goals.
+    std::vector<std::uint8_t> distance;
+
+    // The hash is the XOR of one fixed random word per set key bit, so a move that changes a
+    // field changes the hash by the XOR of the words of the changed bits.
+    std::vector<std::uint64_t> bitHash;
+    std::array<std::array<std::uint64_t, kPieceKindCount + 1>, kCells> pieceHash{};
+
+    BoardFacts(const BoardCells& board, int targets);
+    void FindFrozen();
+    std::array<bool, kCells> ReachOf(int kind, const std::vector<std::uint8_t>& from) const;
+    void LayOutKey(const std::array<std::array<bool, kCells>, kPieceKindCount + 1>& reach);
+    void MeasureDistances();
+
+    bool CanStand(int cell) const { return !wall[cell] && start[cell] != Target; }
+    int Distance(int kind, int goal, int cell) const {
+        return distance[static_cast<std::size_t>(
+            (kind * static_cast<int>(goals.size()) + goal) * kCells + cell)];
+    }
 };
 
+BoardFacts::BoardFacts(const BoardCells& board, int targets) : targetsLeft(targets) {
+    for (int cell = 0; cell < kCells; ++cell) {
+        CellCode code = board.cells[static_cast<std::size_t>(cell)];
+        if (code < Floor || code > StarPiece) code = Hole;
+        start[cell] = static_cast<std::int8_t>(code);
+        goalsAtStart += code == Target ? 1 : 0;
+    }
+    FindFrozen();
+    std::array<std::vector<std::uint8_t>, kPieceKindCount + 1> piecesOfKind;
+    for (int cell = 0; cell < kCells; ++cell) {
+        wall[cell] = start[cell] == Hole || start[cell] == TargetTrace || frozen[cell];
+        if (HoldsPiece(start[cell]) && !frozen[cell])
+            piecesOfKind[PieceKind(start[cell])].push_back(static_cast<std::uint8_t>(cell));
+    }
+    std::array<std::array<bool, kCells>, kPieceKindCount + 1> reach{};
+    for (int kind = 1; kind <= kPieceKindCount; ++kind) {
+        if (!piecesOfKind[kind].empty()) reach[kind] = ReachOf(kind, piecesOfKind[kind]);
+    }
+    goalIndex.fill(-1);
+    for (int cell = 0; cell < kCells; ++cell) {
+        if (start[cell] != Target) continue;
+        bool live = false;
+        for (int kind = 1; kind <= kPieceKindCount && !live; ++kind) {
+            for (std::uint8_t from : kBoardJumps[kind][cell]) live = live || reach[kind][from];
+        }
+        if (!live) continue;
+        goalIndex[cell] = static_cast<std::int8_t>(goals.size());
+        goals.push_back(static_cast<std::uint8_t>(cell));
+    }
+    LayOutKey(reach);
+    MeasureDistances();
+}
+
+void BoardFacts::FindFrozen() {
+    for (int cell = 0; cell < kCells; ++cell) frozen[cell] = HoldsPiece(start[cell]);
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (int cell = 0; cell < kCells; ++cell) {
+            if (!frozen[cell]) continue;
+            for (std::uint8_t to : kBoardJumps[PieceKind(start[cell])][cell]) {
+                if (MayLandOn(start[to]) || (HoldsPiece(start[to]) && !frozen[to])) {
+                    frozen[cell] = false;
+                    changed = true;
+                    break;
+                }
+            }
+        }
+    }
+}
+
+std::array<bool, kCells> BoardFacts::ReachOf(int kind,
+                                             const std::vector<std::uint8_t>& from) const {
+    std::array<bool, kCells> seen{};
+    std::vector<std::uint8_t> queue = from;
+    for (std::uint8_t cell : from) seen[cell] = true;
+    for (std::size_t next = 0; next < queue.size(); ++next) {
+        for (std::uint8_t to : kBoardJumps[kind][queue[next]]) {
+            if (seen[to] || !CanStand(to)) continue;
+            seen[to] = true;
+            queue.push_back(to);
+        }
+    }
+    return seen;
+}
+
+void BoardFacts::LayOutKey(const std::array<std::array<bool, kCells>, kPieceKindCount + 1>& reach) {
+    std::uint64_t random = 0x5EED0F7E55A27ull;
+    background = start;
+    for (int cell = 0; cell < kCells; ++cell) {
+        if (!CanStand(cell)) continue;
+        int codes = 1;
+        for (int kind = 1; kind <= kPieceKindCount; ++kind) {
+            if (!reach[kind][cell]) continue;
+            codeOf[cell][kind] = static_cast<std::uint8_t>(codes);
+            kindOf[cell][codes++] = static_cast<std::uint8_t>(kind);
+        }
+        if (codes == 1) continue;  // no piece ever stands here: Floor for good
+        background[cell] = Floor;
+        fieldSquares.push_back(static_cast<std::uint8_t>(cell));
+        fieldOffset[cell] = static_cast<std::uint16_t>(keyBits);
+        fieldWidth[cell] = static_cast<std::uint8_t>(std::bit_width(unsigned(codes - 1)));
+        keyBits += fieldWidth[cell];
+    }
+    const int goalBits = static_cast<int>(goals.size());
+    for (int bit = 0; bit < keyBits + goalBits; ++bit) bitHash.push_back(NextRandom(random));
+    for (std::uint8_t cell : fieldSquares) {
+        for (int kind = 1; kind <= kPieceKindCount; ++kind) {
+            for (int bit = 0; bit < fieldWidth[cell]; ++bit) {
+                if (codeOf[cell][kind] >> bit & 1)
+                    pieceHash[cell][kind] ^=
+                        bitHash[static_cast<std::size_t>(fieldOffset[cell] + bit)];
+            }
+        }
+    }
+    keyBits += goalBits;  // goal g's bit, set once it is used up, is keyBits - goals + g
+}
+
+void BoardFacts::MeasureDistances() {
+    const int goalCount = static_cast<int>(goals.size());
+    distance.assign(static_cast<std::size_t>((kPieceKindCount + 1) * goalCount * kCells),
+                    kNoDistance);
+    std::vector<std::uint8_t> queue;
+    for (int kind = 1; kind <= kPieceKindCount; ++kind) {
+        for (int goal = 0; goal < goalCount; ++goal) {
+            std::uint8_t* steps =
+                &distance[static_cast<std::size_t>((kind * goalCount + goal) * kCells)];
+            queue.assign(1, goals[static_cast<std::size_t>(goal)]);
+            steps[queue[0]] = 0;
+            // Backwards from the goal: the squares one jump away reach it in one more jump.
+            for (std::size_t next = 0; next < queue.size(); ++next) {
+                const std::uint8_t at = queue[next];
+                for (std::uint8_t from : kBoardJumps[kind][at]) {
+                    if (!CanStand(from) || steps[from] != kNoDistance) continue;
+                    steps[from] = static_cast<std::uint8_t>(steps[at] + 1);
+                    queue.push_back(from);
+                }
+            }
+        }
+    }
+}
+
+// The pieces and open goals of one position, as the bound reads them.
+struct PieceAt {
+    std::uint8_t cell, kind;
+};
+
+// Least moves still needed: each goal still needed takes a piece of its own, which needs at
+// least its jump distance to that goal (other pieces ignored), so the cheapest assignment of
+// distinct pieces to `need` of the open goals never overestimates. Each move changes one piece
+// by one jump, so the bound drops by at most one a move. Infinite when no assignment exists.
+//
+// Solved exactly for any number of goals by the Hungarian method over goals (rows) against
+// pieces (columns), with one zero-cost column per goal that may stay open. Only the `need`
+// nearest pieces of each goal are offered: in a cheapest assignment a goal whose piece is not
+// among its `need` nearest can take one of them that the other need - 1 goals leave free, at
+// no greater cost, so leaving the rest out changes nothing.
+class AssignmentBound {
+public:
+    explicit AssignmentBound(const BoardFacts& facts) : facts_(facts) {}
+    int operator()(const PieceAt* pieces, int pieceCount, const std::uint8_t* openGoals,
+                   int goalCount, int need);
+
+private:
+    // Sums of distances stay far below it; an assignment that needs one is no assignment.
+    static constexpr int kNoWay = 1 << 20;
+    int Hungarian(int rows, int columns);
+
+    const BoardFacts& facts_;
+    std::vector<int> cost_;  // rows x columns
+    std::vector<int> rowPotential_, columnPotential_, rowOfColumn_, way_, slack_;
+    std::vector<char> usedColumn_;
+    std::vector<std::uint8_t> rowGoal_;
+    std::vector<int> columnPiece_, near_;
+    std::vector<char> offered_;
+};
+
+int AssignmentBound::operator()(const PieceAt* pieces, int pieceCount,
+                                const std::uint8_t* openGoals, int goalCount, int need) {
+    if (need <= 0) return 0;
+    offered_.assign(static_cast<std::size_t>(pieceCount), 0);
+    rowGoal_.clear();
+    for (int g = 0; g < goalCount; ++g) {
+        near_.clear();
+        for (int p = 0; p < pieceCount; ++p) {
+            const int d = facts_.Distance(pieces[p].kind, openGoals[g], pieces[p].cell);
+            if (d != kNoDistance) near_.push_back(d << 8 | p);
+        }
+        if (near_.empty()) continue;  // a goal no piece reaches can only stay open
+        rowGoal_.push_back(openGoals[g]);
+        const auto keep = std::min<std::size_t>(near_.size(), static_cast<std::size_t>(need));
+        std::nth_element(near_.begin(), near_.begin() + static_cast<std::ptrdiff_t>(keep - 1),
+                         near_.end());
+        for (std::size_t i = 0; i < keep; ++i)
+            offered_[static_cast<std::size_t>(near_[i] & 255)] = 1;
+    }
+    const int rows = static_cast<int>(rowGoal_.size());
+    if (rows < need) return kInfinite;
+    columnPiece_.clear();
+    for (int p = 0; p < pieceCount; ++p) {
+        if (offered_[static_cast<std::size_t>(p)]) columnPiece_.push_back(p);
+    }
+    if (static_cast<int>(columnPiece_.size()) < need) return kInfinite;
+    const int real = static_cast<int>(columnPiece_.size());
+    const int columns = real + rows - need;
+    cost_.assign(static_cast<std::size_t>(rows * columns), 0);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < real; ++c) {
+            const PieceAt& piece = pieces[columnPiece_[static_cast<std::size_t>(c)]];
+            const int d =
+                facts_.Distance(piece.kind, rowGoal_[static_cast<std::size_t>(r)], piece.cell);
+            cost_[static_cast<std::size_t>(r * columns + c)] = d == kNoDistance ? kNoWay : d;
+        }
+    }
+    const int total = Hungarian(rows, columns);
+    return total >= kNoWay ? kInfinite : total;
+}
+
+// The classic O(rows^2 columns) form with potentials, rows <= columns, 1-based inside.
+int AssignmentBound::Hungarian(int rows, int columns) {
+    const auto size = static_cast<std::size_t>(columns + 1);
+    rowPotential_.assign(static_cast<std::size_t>(rows + 1), 0);
+    columnPotential_.assign(size, 0);
+    rowOfColumn_.assign(size, 0);
+    way_.assign(size, 0);
+    for (int row = 1; row <= rows; ++row) {
+        rowOfColumn_[0] = row;
+        int column = 0;
+        slack_.assign(size, std::numeric_limits<int>::max());
+        usedColumn_.assign(size, 0);
+        do {
+            usedColumn_[static_cast<std::size_t>(column)] = 1;
+            const int at = rowOfColumn_[static_cast<std::size_t>(column)];
+            int delta = std::numeric_limits<int>::max(), next = 0;
+            for (int j = 1; j <= columns; ++j) {
+                const auto uj = static_cast<std::size_t>(j);
+                if (usedColumn_[uj]) continue;
+                const int reduced = cost_[static_cast<std::size_t>((at - 1) * columns + j - 1)] -
+                                    rowPotential_[static_cast<std::size_t>(at)] -
+                                    columnPotential_[uj];
+                if (reduced < slack_[uj]) {
+                    slack_[uj] = reduced;
+                    way_[uj] = column;
+                }
+                if (slack_[uj] < delta) {
+                    delta = slack_[uj];
+                    next = j;
+                }
+            }
+            for (int j = 0; j <= columns; ++j) {
+                const auto uj = static_cast<std::size_t>(j);
+                if (usedColumn_[uj]) {
+                    rowPotential_[static_cast<std::size_t>(rowOfColumn_[uj])] += delta;
+                    columnPotential_[uj] -= delta;
+                } else {
+                    slack_[uj] -= delta;
+                }
+            }
+            column = next;
+        } while (rowOfColumn_[static_cast<std::size_t>(column)] != 0);
+        do {
+            const int previous = way_[static_cast<std::size_t>(column)];
+            rowOfColumn_[static_cast<std::size_t>(column)] =
+                rowOfColumn_[static_cast<std::size_t>(previous)];
+            column = previous;
+        } while (column != 0);
+    }
+    return -columnPotential_[0];
+}
+
+// Positions live in blocks that never move, so memory grows by one block at a time and never
+// holds an old and a new copy at once.
+template <typename T>
+class BlockArray {
+public:
+    std::size_t size() const { return size_; }
+    T& operator[](std::size_t index) { return blocks_[index >> kShift][index & kMask]; }
+    const T& operator[](std::size_t index) const { return blocks_[index >> kShift][index & kMask]; }
+    void push_back(const T& value) {
+        if ((size_ & kMask) == 0) blocks_.push_back(std::make_unique_for_overwrite<T[]>(kMask + 1));
+        (*this)[size_++] = value;
+    }
+    std::size_t Bytes() const { return blocks_.size() * (kMask + 1) * sizeof(T); }
+
+private:
+    static constexpr int kShift = 12;
+    static constexpr std::size_t kMask = (std::size_t{1} << kShift) - 1;
+    std::vector<std::unique_ptr<T[]>> blocks_;
+    std::size_t size_ = 0;
+};
+
+// One kept position: its key, how it was first or best reached, and whether it has been
+// expanded. The move count has 15 bits; the top one marks an expanded position.
+template <int Words>
+struct Node {
+    std::array<std::uint64_t, Words> key;
+    std::uint32_t parent;
+    std::uint16_t movesAndExpanded;
+    Move move;
+
+    static constexpr std::uint16_t kExpanded = 0x8000;
+    int moves() const { return movesAndExpanded & ~kExpanded; }
+    bool expanded() const { return (movesAndExpanded & kExpanded) != 0; }
+};
+
+// Flips the bits of `value` at `offset`; a field may straddle two words.
+template <int Words>
+void FlipBits(std::array<std::uint64_t, Words>& key, int offset, std::uint64_t value) {
+    key[static_cast<std::size_t>(offset / 64)] ^= value << (offset % 64);
+    if (offset % 64 != 0 && (value >> (64 - offset % 64)) != 0)
+        key[static_cast<std::size_t>(offset / 64 + 1)] ^= value >> (64 - offset % 64);
+}
+
+template <int Words>
+std::uint64_t ReadBits(const std::array<std::uint64_t, Words>& key, int offset, int width) {
+    std::uint64_t value = key[static_cast<std::size_t>(offset / 64)] >> (offset % 64);
+    if (offset % 64 + width > 64)
+        value |= key[static_cast<std::size_t>(offset / 64 + 1)] << (64 - offset % 64);
+    return value & ((std::uint64_t{1} << width) - 1);
+}
+
+// The endings every search shares.
+SolveResult Unsolvable(int limit) {
+    SolveResult result;
+    result.unsolvable = true;
+    result.provedImpossibleUpTo = limit < kInfinite ? limit : -1;
+    return result;
+}
+
+SolveResult NoneWithin(int limit) {
+    SolveResult result;
+    result.provedImpossibleUpTo = limit;
+    return result;
+}
+
+std::vector<SolverMove> Replay(const Cells& start, const std::vector<Move>& moves) {
+    Cells cells = start;
+    std::vector<SolverMove> steps;
+    for (const Move move : moves) {
+        SolverMove step;
+        step.fromColumn = static_cast<std::int16_t>(ColumnOf(move.from));
+        step.fromRow = static_cast<std::int16_t>(RowOf(move.from));
+        step.toColumn = static_cast<std::int16_t>(ColumnOf(move.to));
+        step.toRow = static_cast<std::int16_t>(RowOf(move.to));
+        step.piece = cells[move.from];
+        step.usesUpTarget = cells[move.to] == Target;
+        cells[move.to] = static_cast<std::int8_t>(step.usesUpTarget ? TargetTrace : step.piece);
+        cells[move.from] = Floor;
+        steps.push_back(step);
+    }
+    return steps;
+}
+
+template <int Words>
 class Search {
 public:
-    Search(const BoardCells& board, int targetsLeft, const SolveOptions& options);
+    using Key = std::array<std::uint64_t, Words>;
+
+    Search(const BoardFacts& facts, const SolveOptions& options);
     SolveResult Run();
     // What is proved when memory gave out before the budget did: the same as a reached budget.
     SolveResult OutOfMemory() const;
 
 private:
-    // What never changes during a search: which squares pieces can stand on, the goal squares,
-    // the jumps between them and every piece kind's distance to every goal.
-    void AnalyseBoard(const BoardCells& board);
-    void MeasureDistances();
+    enum class Step { Go, Solved, Stop };
 
-    // A position is the board itself, so pieces of one kind are interchangeable by
-    // construction: two boards that differ only in which red piece stands where are one key.
-    // Key: an occupancy bit per standing square, three bits of kind per occupied one, then a
-    // bit per goal square still open.
-    void Encode(const Cells& cells, std::uint64_t* key) const;
-    void Decode(const std::uint64_t* key, Cells& cells) const;
-    int GoalsUsed(const Cells& cells) const;
+    // The position of a key: its cells, its pieces and its open goals.
+    void Decode(const Key& key);
+    Step Expand(std::uint32_t index);
+    Step TryMove(std::uint32_t index, int pieceIndex, std::uint8_t to);
+    void Rediscover(std::uint32_t seen, std::uint32_t parent, Move move, int moves, int bound);
+    int ChildBound(int pieceIndex, std::uint8_t to, bool usesGoal);
 
-    // Least moves still needed, never more than the truth and dropping by at most one a move:
-    // each needed goal takes a piece of its own, which needs at least its jump distance to it
-    // over standing squares, other pieces ignored. Infinite when too few goals are reachable.
-    int LowerBound(const Cells& cells) const;
-
-    std::uint64_t Hash(const std::uint64_t* key) const;
-    // Index of the stored position with `key`, or -1; `slot` is where to store it if absent.
-    std::int64_t Find(const std::uint64_t* key, std::size_t& slot) const;
+    std::uint64_t HashOf(const Key& key) const;
+    // Index of the kept position with `key`, or -1; `slot` is where to keep it if absent.
+    std::int64_t Find(const Key& key, std::uint64_t hash, std::size_t& slot) const;
     void GrowTable();
-    std::uint32_t Store(const std::uint64_t* key, std::uint32_t parent, std::uint16_t move, int g,
-                        int bound);
+    std::uint32_t Keep(const Key& key, std::uint64_t hash, std::uint32_t parent, Move move,
+                       int moves);
     void Push(std::uint32_t index, int f);
+    SolveResult Finish(SolveResult result) const;
+    SolveResult BudgetReached() const;
 
-    std::vector<SolverMove> Replay(std::uint32_t last, std::uint16_t finalMove) const;
-    SolveResult SolveWithoutGoals();
-
-    Cells root_{};
-    int targetsLeft_;
-    int limit_;
+    const BoardFacts& facts_;
+    int reportLimit_;  // the caller's limit, kInfinite for none
+    int limit_;        // the one searched to, no more than a node's move count holds
     std::uint64_t maxPositions_;
+    AssignmentBound bound_;
 
-    std::array<std::int8_t, kCells> standingIndex_{};  // -1 where no piece can ever stand
-    std::array<std::int8_t, kCells> goalIndex_{};      // -1 where there is no goal square
-    std::vector<std::uint8_t> standingCells_;
-    std::vector<std::uint8_t> goalCells_;
-    int pieceCount_ = 0;
-    int keyWords_ = 1;
-    // Destinations of every kind from every standing square, landable squares only.
-    // Fixed arrays rather than lists: setting a search up allocates next to nothing.
-    struct Destinations {
-        std::array<std::uint8_t, 48> cells;
-        std::uint8_t count = 0;
-        const std::uint8_t* begin() const { return cells.data(); }
-        const std::uint8_t* end() const { return cells.data() + count; }
-        void Add(int cell) { cells[count++] = static_cast<std::uint8_t>(cell); }
-    };
-    std::array<std::array<Destinations, kCells>, kPieceKindCount + 1> jumps_{};
-    // distance_[(kind * goals + goal) * 100 + cell]
-    std::vector<std::uint8_t> distance_;
-
-    std::vector<std::uint64_t> keys_;
-    std::vector<std::uint32_t> parent_;
-    std::vector<std::uint16_t> move_;  // from | to << 7
-    std::vector<std::uint16_t> g_;
-    std::vector<std::uint16_t> bound_;
-    std::vector<bool> expanded_;
+    BlockArray<Node<Words>> nodes_;
     std::vector<std::uint32_t> table_;              // open addressing; 0 free, else index + 1
     std::vector<std::vector<std::uint32_t>> open_;  // by f, last in first out
     std::uint64_t positionsExpanded_ = 0;
     bool cutByLimit_ = false;
     int level_ = 0;  // the f being expanded: every count below it is proved impossible
+
+    // The position being expanded.
+    Key key_{};
+    std::uint64_t hash_ = 0;
+    Cells cells_{};
+    std::array<PieceAt, kCells> pieces_{};
+    int pieceCount_ = 0;
+    std::array<std::uint8_t, kCells> openGoals_{};
+    int openGoalCount_ = 0;
+    int used_ = 0;
+    std::array<PieceAt, kCells> childPieces_{};
+    std::array<std::uint8_t, kCells> childGoals_{};
+    SolveResult solved_;
 };
 
-Search::Search(const BoardCells& board, int targetsLeft, const SolveOptions& options)
-    : targetsLeft_(targetsLeft),
-      limit_(options.moveLimit ? std::max(*options.moveLimit, -1) : kInfinite),
+template <int Words>
+Search<Words>::Search(const BoardFacts& facts, const SolveOptions& options)
+    : facts_(facts),
+      reportLimit_(options.moveLimit ? std::max(*options.moveLimit, -1) : kInfinite),
+      limit_(std::min(reportLimit_, kMostMoves)),
       maxPositions_(std::min<std::uint64_t>(options.maxPositions,
-                                            std::numeric_limits<std::uint32_t>::max() - 1)) {
-    AnalyseBoard(board);
-    MeasureDistances();
-}
+                                            std::numeric_limits<std::uint32_t>::max() - 1)),
+      bound_(facts) {}
 
-void Search::AnalyseBoard(const BoardCells& board) {
-    standingIndex_.fill(-1);
-    goalIndex_.fill(-1);
-    for (int cell = 0; cell < kCells; ++cell) {
-        CellCode code = board.cells[cell];
-        if (code < Floor || code > StarPiece) code = Hole;
-        root_[cell] = static_cast<std::int8_t>(code);
-        if (code == Floor || HoldsPiece(code)) {
-            standingIndex_[cell] = static_cast<std::int8_t>(standingCells_.size());
-            standingCells_.push_back(static_cast<std::uint8_t>(cell));
-            pieceCount_ += HoldsPiece(code) ? 1 : 0;
-        } else if (code == Target) {
-            goalIndex_[cell] = static_cast<std::int8_t>(goalCells_.size());
-            goalCells_.push_back(static_cast<std::uint8_t>(cell));
-        }
+template <int Words>
+void Search<Words>::Decode(const Key& key) {
+    cells_ = facts_.background;
+    pieceCount_ = 0;
+    for (std::uint8_t cell : facts_.fieldSquares) {
+        const auto code = ReadBits<Words>(key, facts_.fieldOffset[cell], facts_.fieldWidth[cell]);
+        if (code == 0) continue;
+        const std::uint8_t kind = facts_.kindOf[cell][code];
+        cells_[cell] = static_cast<std::int8_t>(RedPiece - 1 + kind);
+        pieces_[static_cast<std::size_t>(pieceCount_++)] = {cell, kind};
     }
-    const int bits = static_cast<int>(standingCells_.size()) + 3 * pieceCount_ +
-                     static_cast<int>(goalCells_.size());
-    keyWords_ = std::max(1, (bits + 63) / 64);
-
-    // Traces and holes never open again, and a square left behind is always Floor, so a jump
-    // can only ever land on a square that is Floor, a piece or a goal now.
-    for (int kind = 1; kind <= kPieceKindCount; ++kind) {
-        for (std::uint8_t from : standingCells_) {
-            for (int dy = -kPatternReach; dy <= kPatternReach; ++dy) {
-                for (int dx = -kPatternReach; dx <= kPatternReach; ++dx) {
-                    if (!kPatterns.Jumps(kind, dx, dy)) continue;
-                    const int column = ColumnOf(from) + dx, row = RowOf(from) + dy;
-                    if (column < 0 || column > 9 || row < 0 || row > 9) continue;
-                    const int to = column + row * 10;
-                    if (standingIndex_[to] >= 0 || goalIndex_[to] >= 0) jumps_[kind][from].Add(to);
-                }
-            }
+    const int goalBase = facts_.keyBits - static_cast<int>(facts_.goals.size());
+    openGoalCount_ = 0;
+    used_ = 0;
+    for (std::size_t goal = 0; goal < facts_.goals.size(); ++goal) {
+        if (ReadBits<Words>(key, goalBase + static_cast<int>(goal), 1)) {
+            cells_[facts_.goals[goal]] = TargetTrace;
+            ++used_;
+        } else {
+            openGoals_[static_cast<std::size_t>(openGoalCount_++)] =
+                static_cast<std::uint8_t>(goal);
         }
     }
 }
 
-void Search::MeasureDistances() {
-    const int goals = static_cast<int>(goalCells_.size());
-    distance_.assign(static_cast<std::size_t>((kPieceKindCount + 1) * goals * kCells), kNoDistance);
-    // Backwards from each goal; a path may only pass over standing squares, since landing on
-    // any goal uses the piece up.
-    std::vector<std::uint8_t> queue;
-    for (int kind = 1; kind <= kPieceKindCount; ++kind) {
-        for (int goal = 0; goal < goals; ++goal) {
-            std::uint8_t* distance =
-                &distance_[static_cast<std::size_t>((kind * goals + goal) * kCells)];
-            queue.assign(1, goalCells_[goal]);
-            distance[goalCells_[goal]] = 0;
-            for (std::size_t next = 0; next < queue.size(); ++next) {
-                const std::uint8_t at = queue[next];
-                // Every square that reaches `at` in one jump: the jumps taken backwards.
-                for (int dy = -kPatternReach; dy <= kPatternReach; ++dy) {
-                    for (int dx = -kPatternReach; dx <= kPatternReach; ++dx) {
-                        const int column = ColumnOf(at) - dx, row = RowOf(at) - dy;
-                        if (!kPatterns.Jumps(kind, dx, dy) || column < 0 || column > 9 || row < 0 ||
-                            row > 9)
-                            continue;
-                        const int from = column + row * 10;
-                        if (standingIndex_[from] < 0 || distance[from] != kNoDistance) continue;
-                        distance[from] = static_cast<std::uint8_t>(distance[at] + 1);
-                        queue.push_back(static_cast<std::uint8_t>(from));
-                    }
-                }
-            }
-        }
-    }
-}
-
-void Search::Encode(const Cells& cells, std::uint64_t* key) const {
-    std::fill(key, key + keyWords_, 0);
-    BitWriter writer(key);
-    std::array<std::uint8_t, kCells> kinds;
-    int pieces = 0;
-    for (std::uint8_t cell : standingCells_) {
-        const bool occupied = cells[cell] >= RedPiece;
-        writer.Put(occupied ? 1 : 0, 1);
-        if (occupied) kinds[pieces++] = static_cast<std::uint8_t>(cells[cell] - RedPiece);
-    }
-    for (int piece = 0; piece < pieces; ++piece) writer.Put(kinds[piece], 3);
-    for (std::uint8_t cell : goalCells_) writer.Put(cells[cell] == Target ? 1 : 0, 1);
-}
-
-void Search::Decode(const std::uint64_t* key, Cells& cells) const {
-    cells = root_;
-    BitReader reader(key);
-    std::array<std::uint8_t, kCells> occupied;
-    int pieces = 0;
-    for (std::uint8_t cell : standingCells_) {
-        cells[cell] = Floor;
-        if (reader.Take(1)) occupied[pieces++] = cell;
-    }
-    for (int piece = 0; piece < pieces; ++piece)
-        cells[occupied[piece]] = static_cast<std::int8_t>(RedPiece + reader.Take(3));
-    for (std::uint8_t cell : goalCells_) cells[cell] = reader.Take(1) ? Target : TargetTrace;
-}
-
-int Search::GoalsUsed(const Cells& cells) const {
-    int used = 0;
-    for (std::uint8_t cell : goalCells_) used += cells[cell] == TargetTrace ? 1 : 0;
-    return used;
-}
-
-int Search::LowerBound(const Cells& cells) const {
-    const int goals = static_cast<int>(goalCells_.size());
-    std::array<std::uint8_t, kCells> liveGoals;
-    int live = 0;
-    for (int goal = 0; goal < goals; ++goal) {
-        if (cells[goalCells_[goal]] == Target) liveGoals[live++] = static_cast<std::uint8_t>(goal);
-    }
-    const int need = targetsLeft_ - (goals - live);
-    if (need <= 0) return 0;
-    if (need > live) return kInfinite;
-
-    auto distanceOf = [&](int cell, int goal) {
-        const int kind = cells[cell] - 3;
-        const std::uint8_t d =
-            distance_[static_cast<std::size_t>((kind * goals + goal) * kCells + cell)];
-        return d == kNoDistance ? kInfinite : int{d};
-    };
-
-    if (live <= kExactMatchingGoals) {
-        // least[mask]: cheapest way for the pieces seen so far to cover the goals in mask.
-        std::array<int, 1 << kExactMatchingGoals> least;
-        const int masks = 1 << live;
-        std::fill(least.begin(), least.begin() + masks, kInfinite);
-        least[0] = 0;
-        for (std::uint8_t cell : standingCells_) {
-            if (cells[cell] < RedPiece) continue;
-            std::array<int, kExactMatchingGoals> reach;
-            bool useful = false;
-            for (int j = 0; j < live; ++j) {
-                reach[j] = distanceOf(cell, liveGoals[j]);
-                useful = useful || reach[j] < kInfinite;
-            }
-            if (!useful) continue;
-            // Downwards, so that this piece covers at most one goal of any mask.
-            for (int mask = masks - 1; mask >= 0; --mask) {
-                if (least[mask] >= kInfinite || std::popcount(unsigned(mask)) >= need) continue;
-                for (int j = 0; j < live; ++j) {
-                    if (mask & (1 << j) || reach[j] >= kInfinite) continue;
-                    int& cover = least[mask | (1 << j)];
-                    cover = std::min(cover, least[mask] + reach[j]);
-                }
-            }
-        }
-        int best = kInfinite;
-        for (int mask = 0; mask < masks; ++mask) {
-            if (std::popcount(unsigned(mask)) == need) best = std::min(best, least[mask]);
-        }
-        return best;
-    }
-
-    // Many goals: the need nearest pieces each to its nearest goal, and the need nearest goals
-    // each to its nearest piece; each drops one of the two sides' distinctness.
-    std::vector<int> byPiece, byGoal(static_cast<std::size_t>(live), kInfinite);
-    for (std::uint8_t cell : standingCells_) {
-        if (cells[cell] < RedPiece) continue;
-        int nearest = kInfinite;
-        for (int j = 0; j < live; ++j) {
-            const int d = distanceOf(cell, liveGoals[j]);
-            nearest = std::min(nearest, d);
-            byGoal[static_cast<std::size_t>(j)] = std::min(byGoal[static_cast<std::size_t>(j)], d);
-        }
-        if (nearest < kInfinite) byPiece.push_back(nearest);
-    }
-    std::erase(byGoal, kInfinite);
-    if (static_cast<int>(byPiece.size()) < need || static_cast<int>(byGoal.size()) < need)
-        return kInfinite;
-    auto sumOfSmallest = [need](std::vector<int>& values) {
-        std::nth_element(values.begin(), values.begin() + (need - 1), values.end());
-        int sum = 0;
-        for (int i = 0; i < need; ++i) sum += values[static_cast<std::size_t>(i)];
-        return sum;
-    };
-    return std::max(sumOfSmallest(byPiece), sumOfSmallest(byGoal));
-}
-
-std::uint64_t Search::Hash(const std::uint64_t* key) const {
-    std::uint64_t hash = 0x9E3779B97F4A7C15u;
-    for (int word = 0; word < keyWords_; ++word) {
-        hash ^= key[word];
-        hash *= 0xBF58476D1CE4E5B9u;
-        hash ^= hash >> 31;
+template <int Words>
+std::uint64_t Search<Words>::HashOf(const Key& key) const {
+    std::uint64_t hash = 0;
+    for (int word = 0; word < Words; ++word) {
+        for (std::uint64_t bits = key[static_cast<std::size_t>(word)]; bits != 0; bits &= bits - 1)
+            hash ^= facts_.bitHash[static_cast<std::size_t>(word * 64 + std::countr_zero(bits))];
     }
     return hash;
 }
 
-std::int64_t Search::Find(const std::uint64_t* key, std::size_t& slot) const {
+template <int Words>
+std::int64_t Search<Words>::Find(const Key& key, std::uint64_t hash, std::size_t& slot) const {
     const std::size_t mask = table_.size() - 1;
-    for (slot = Hash(key) & mask;; slot = (slot + 1) & mask) {
+    for (slot = hash & mask;; slot = (slot + 1) & mask) {
         const std::uint32_t entry = table_[slot];
         if (entry == 0) return -1;
-        const std::uint64_t* stored = &keys_[std::size_t{entry - 1} * keyWords_];
-        if (std::equal(key, key + keyWords_, stored)) return entry - 1;
+        if (nodes_[entry - 1].key == key) return entry - 1;
     }
 }
 
-void Search::GrowTable() {
+template <int Words>
+void Search<Words>::GrowTable() {
     std::vector<std::uint32_t> old = std::move(table_);
     table_.assign(std::max<std::size_t>(1024, old.size() * 2), 0);
     const std::size_t mask = table_.size() - 1;
     for (std::uint32_t entry : old) {
         if (entry == 0) continue;
-        std::size_t slot = Hash(&keys_[std::size_t{entry - 1} * keyWords_]) & mask;
+        std::size_t slot = HashOf(nodes_[entry - 1].key) & mask;
         while (table_[slot] != 0) slot = (slot + 1) & mask;
         table_[slot] = entry;
     }
 }
 
-std::uint32_t Search::Store(const std::uint64_t* key, std::uint32_t parent, std::uint16_t move,
-                            int g, int bound) {
-    const auto index = static_cast<std::uint32_t>(parent_.size());
-    keys_.insert(keys_.end(), key, key + keyWords_);
-    parent_.push_back(parent);
-    move_.push_back(move);
-    g_.push_back(static_cast<std::uint16_t>(g));
-    bound_.push_back(static_cast<std::uint16_t>(bound));
-    expanded_.push_back(false);
-    if (parent_.size() * 2 > table_.size()) GrowTable();
+template <int Words>
+std::uint32_t Search<Words>::Keep(const Key& key, std::uint64_t hash, std::uint32_t parent,
+                                  Move move, int moves) {
+    const auto index = static_cast<std::uint32_t>(nodes_.size());
+    nodes_.push_back({key, parent, static_cast<std::uint16_t>(moves), move});
+    if (nodes_.size() * 2 > table_.size()) GrowTable();
     std::size_t slot;
-    Find(key, slot);
+    Find(key, hash, slot);
     table_[slot] = index + 1;
     return index;
 }
 
-void Search::Push(std::uint32_t index, int f) {
+template <int Words>
+void Search<Words>::Push(std::uint32_t index, int f) {
     if (static_cast<std::size_t>(f) >= open_.size()) open_.resize(static_cast<std::size_t>(f) + 1);
     open_[static_cast<std::size_t>(f)].push_back(index);
 }
 
-std::vector<SolverMove> Search::Replay(std::uint32_t last, std::uint16_t finalMove) const {
-    std::vector<std::uint16_t> packed{finalMove};
-    for (std::uint32_t at = last; at != 0; at = parent_[at]) packed.push_back(move_[at]);
-    std::reverse(packed.begin(), packed.end());
-    Cells cells = root_;
-    std::vector<SolverMove> moves;
-    for (std::uint16_t move : packed) {
-        const int from = move & 127, to = move >> 7;
-        SolverMove step;
-        step.fromColumn = static_cast<std::int16_t>(ColumnOf(from));
-        step.fromRow = static_cast<std::int16_t>(RowOf(from));
-        step.toColumn = static_cast<std::int16_t>(ColumnOf(to));
-        step.toRow = static_cast<std::int16_t>(RowOf(to));
-        step.piece = cells[from];
-        step.usesUpTarget = cells[to] == Target;
-        cells[to] = step.usesUpTarget ? TargetTrace : cells[from];
-        cells[from] = Floor;
-        moves.push_back(step);
-    }
-    return moves;
-}
-
-SolveResult Search::SolveWithoutGoals() {
-    // Nothing is left to cover, yet the verdict comes only after a move: any jump clears.
-    SolveResult result;
-    for (std::uint8_t from : standingCells_) {
-        if (root_[from] < RedPiece) continue;
-        for (std::uint8_t to : jumps_[root_[from] - 3][from]) {
-            if (root_[to] >= TargetTrace) continue;
-            result.provedImpossibleUpTo = 0;
-            if (limit_ < 1) return result;
-            result.outcome = SolveOutcome::Solved;
-            result.moves = 1;
-            result.solution = Replay(0, static_cast<std::uint16_t>(from | to << 7));
-            return result;
-        }
-    }
-    result.unsolvable = true;
-    result.provedImpossibleUpTo = limit_ < kInfinite ? limit_ : -1;
+template <int Words>
+SolveResult Search<Words>::Finish(SolveResult result) const {
+    result.positionsStored = nodes_.size();
+    result.positionsExpanded = positionsExpanded_;
+    std::size_t open = 0;
+    for (const auto& bucket : open_) open += bucket.capacity();
+    result.memoryBytes = nodes_.Bytes() + table_.capacity() * sizeof(std::uint32_t) +
+                         open * sizeof(std::uint32_t) + facts_.distance.size();
     return result;
 }
 
-SolveResult Search::OutOfMemory() const {
+template <int Words>
+SolveResult Search<Words>::BudgetReached() const {
     SolveResult result;
     result.outcome = SolveOutcome::BudgetReached;
-    result.outOfMemory = true;
     result.provedImpossibleUpTo = level_ - 1;
-    result.positionsStored = parent_.size();
-    result.positionsExpanded = positionsExpanded_;
+    return Finish(result);
+}
+
+template <int Words>
+SolveResult Search<Words>::OutOfMemory() const {
+    SolveResult result = BudgetReached();
+    result.outOfMemory = true;
     return result;
 }
 
-SolveResult Search::Run() {
-    if (targetsLeft_ < 1) return SolveWithoutGoals();
-    SolveResult result;
-    const int rootBound = LowerBound(root_);
-    if (rootBound >= kInfinite) {
-        result.unsolvable = true;
-        result.provedImpossibleUpTo = limit_ < kInfinite ? limit_ : -1;
-        return result;
+template <int Words>
+int Search<Words>::ChildBound(int pieceIndex, std::uint8_t to, bool usesGoal) {
+    std::copy_n(pieces_.begin(), pieceCount_, childPieces_.begin());
+    int pieces = pieceCount_, goals = openGoalCount_;
+    if (usesGoal) {
+        childPieces_[static_cast<std::size_t>(pieceIndex)] =
+            childPieces_[static_cast<std::size_t>(--pieces)];
+        const auto goal = static_cast<std::uint8_t>(facts_.goalIndex[to]);
+        goals = 0;
+        for (int g = 0; g < openGoalCount_; ++g) {
+            if (openGoals_[static_cast<std::size_t>(g)] != goal)
+                childGoals_[static_cast<std::size_t>(goals++)] =
+                    openGoals_[static_cast<std::size_t>(g)];
+        }
+    } else {
+        childPieces_[static_cast<std::size_t>(pieceIndex)].cell = to;
+        std::copy_n(openGoals_.begin(), openGoalCount_, childGoals_.begin());
     }
-    if (rootBound > limit_) {
-        result.provedImpossibleUpTo = limit_;
-        return result;
+    const int need = facts_.targetsLeft - used_ - (usesGoal ? 1 : 0);
+    return bound_(childPieces_.data(), pieces, childGoals_.data(), goals, need);
+}
+
+template <int Words>
+void Search<Words>::Rediscover(std::uint32_t seen, std::uint32_t parent, Move move, int moves,
+                               int bound) {
+    Node<Words>& node = nodes_[seen];
+    node.parent = parent;
+    node.move = move;
+    node.movesAndExpanded = static_cast<std::uint16_t>(moves);
+    // The older entry, at a higher f, is skipped once this one has been expanded.
+    Push(seen, moves + bound);
+}
+
+template <int Words>
+typename Search<Words>::Step Search<Words>::TryMove(std::uint32_t index, int pieceIndex,
+                                                    std::uint8_t to) {
+    const PieceAt piece = pieces_[static_cast<std::size_t>(pieceIndex)];
+    const Move move{piece.cell, to};
+    const bool usesGoal = cells_[to] == Target;
+    const int moves = nodes_[index].moves() + 1;
+    if (usesGoal && used_ + 1 >= facts_.targetsLeft) {
+        std::vector<Move> path{move};
+        for (std::uint32_t at = index; at != 0; at = nodes_[at].parent)
+            path.push_back(nodes_[at].move);
+        std::reverse(path.begin(), path.end());
+        solved_.outcome = SolveOutcome::Solved;
+        solved_.moves = moves;
+        solved_.provedImpossibleUpTo = moves - 1;
+        solved_.solution = Replay(facts_.start, path);
+        return Step::Solved;
     }
+    // A move changes two fields: the square left goes empty, and the square landed on takes the
+    // piece, or the goal there is marked used and the piece is gone.
+    Key key = key_;
+    std::uint64_t hash = hash_ ^ facts_.pieceHash[piece.cell][piece.kind];
+    FlipBits<Words>(key, facts_.fieldOffset[piece.cell], facts_.codeOf[piece.cell][piece.kind]);
+    if (usesGoal) {
+        const int bit =
+            facts_.keyBits - static_cast<int>(facts_.goals.size()) + facts_.goalIndex[to];
+        FlipBits<Words>(key, bit, 1);
+        hash ^= facts_.bitHash[static_cast<std::size_t>(bit)];
+    } else {
+        FlipBits<Words>(key, facts_.fieldOffset[to], facts_.codeOf[to][piece.kind]);
+        hash ^= facts_.pieceHash[to][piece.kind];
+    }
+    std::size_t slot;
+    const std::int64_t known = Find(key, hash, slot);
+    if (known >= 0) {
+        // Only a position not yet expanded can be reached more cheaply: the bound is
+        // consistent, so an expanded position was expanded at its least move count.
+        const auto seen = static_cast<std::uint32_t>(known);
+        if (nodes_[seen].expanded() || nodes_[seen].moves() <= moves) return Step::Go;
+        Rediscover(seen, index, move, moves, ChildBound(pieceIndex, to, usesGoal));
+        return Step::Go;
+    }
+    const int bound = ChildBound(pieceIndex, to, usesGoal);
+    if (bound >= kInfinite) return Step::Go;
+    if (moves + bound > limit_) {
+        cutByLimit_ = true;
+        return Step::Go;
+    }
+    if (nodes_.size() >= maxPositions_) return Step::Stop;
+    Push(Keep(key, hash, index, move, moves), moves + bound);
+    return Step::Go;
+}
+
+template <int Words>
+typename Search<Words>::Step Search<Words>::Expand(std::uint32_t index) {
+    key_ = nodes_[index].key;
+    hash_ = HashOf(key_);
+    Decode(key_);
+    for (int p = 0; p < pieceCount_; ++p) {
+        const PieceAt piece = pieces_[static_cast<std::size_t>(p)];
+        for (std::uint8_t to : kBoardJumps[piece.kind][piece.cell]) {
+            if (!MayLandOn(cells_[to])) continue;
+            const Step step = TryMove(index, p, to);
+            if (step != Step::Go) return step;
+        }
+    }
+    return Step::Go;
+}
+
+template <int Words>
+SolveResult Search<Words>::Run() {
+    Key root{};
+    std::uint64_t rootHash = 0;
+    for (std::uint8_t cell : facts_.fieldSquares) {
+        if (!HoldsPiece(facts_.start[cell])) continue;
+        const int kind = PieceKind(facts_.start[cell]);
+        FlipBits<Words>(root, facts_.fieldOffset[cell], facts_.codeOf[cell][kind]);
+        rootHash ^= facts_.pieceHash[cell][kind];
+    }
+    Decode(root);
+    const int rootBound =
+        bound_(pieces_.data(), pieceCount_, openGoals_.data(), openGoalCount_, facts_.targetsLeft);
+    if (rootBound >= kInfinite) return Finish(Unsolvable(reportLimit_));
+    if (rootBound > limit_) return Finish(NoneWithin(limit_));
     level_ = rootBound;
-    if (maxPositions_ < 1) {
-        result.outcome = SolveOutcome::BudgetReached;
-        result.provedImpossibleUpTo = rootBound - 1;
-        return result;
-    }
+    if (maxPositions_ < 1) return BudgetReached();
+    Push(Keep(root, rootHash, 0, Move{}, 0), rootBound);
 
-    std::vector<std::uint64_t> key(static_cast<std::size_t>(keyWords_));
-    Encode(root_, key.data());
-    Store(key.data(), 0, 0, 0, rootBound);
-    Push(0, rootBound);
-
-    Cells cells, child;
-    auto finish = [&](SolveResult& done) {
-        done.positionsStored = parent_.size();
-        done.positionsExpanded = positionsExpanded_;
-        return done;
-    };
     // With a bound that drops by at most one a move, f never decreases along a path, so the
     // first pop at f proves every count below f impossible, and the first clearing move seen
     // from a position at the lowest f is a least one.
@@ -462,69 +723,25 @@ SolveResult Search::Run() {
         while (!open_[f].empty()) {
             const std::uint32_t index = open_[f].back();
             open_[f].pop_back();
-            if (expanded_[index] || std::size_t{g_[index]} + bound_[index] != f) continue;
-            expanded_[index] = true;
+            Node<Words>& node = nodes_[index];
+            if (node.expanded()) continue;
+            node.movesAndExpanded |= Node<Words>::kExpanded;
             ++positionsExpanded_;
-            const int g = g_[index];
-            Decode(&keys_[std::size_t{index} * keyWords_], cells);
-            const int used = GoalsUsed(cells);
-
-            for (std::uint8_t from : standingCells_) {
-                const std::int8_t piece = cells[from];
-                if (piece < RedPiece) continue;
-                for (std::uint8_t to : jumps_[piece - 3][from]) {
-                    const std::int8_t landing = cells[to];
-                    if (landing >= TargetTrace) continue;
-                    const auto move = static_cast<std::uint16_t>(from | to << 7);
-                    if (landing == Target && used + 1 >= targetsLeft_) {
-                        result.outcome = SolveOutcome::Solved;
-                        result.moves = g + 1;
-                        result.provedImpossibleUpTo = g;
-                        result.solution = Replay(index, move);
-                        return finish(result);
-                    }
-                    child = cells;
-                    child[to] = landing == Target ? TargetTrace : piece;
-                    child[from] = Floor;
-                    Encode(child, key.data());
-                    std::size_t slot;
-                    const std::int64_t known = Find(key.data(), slot);
-                    if (known >= 0) {
-                        const auto seen = static_cast<std::uint32_t>(known);
-                        if (expanded_[seen] || g_[seen] <= g + 1) continue;
-                        g_[seen] = static_cast<std::uint16_t>(g + 1);
-                        parent_[seen] = index;
-                        move_[seen] = move;
-                        Push(seen, g + 1 + bound_[seen]);
-                        continue;
-                    }
-                    const int bound = LowerBound(child);
-                    if (bound >= kInfinite) continue;
-                    if (g + 1 + bound > limit_) {
-                        cutByLimit_ = true;
-                        continue;
-                    }
-                    if (parent_.size() >= maxPositions_) {
-                        result.outcome = SolveOutcome::BudgetReached;
-                        result.provedImpossibleUpTo = static_cast<int>(f) - 1;
-                        return finish(result);
-                    }
-                    Push(Store(key.data(), index, move, g + 1, bound), g + 1 + bound);
-                }
-            }
+            const Step step = Expand(index);
+            if (step == Step::Solved) return Finish(solved_);
+            if (step == Step::Stop) return BudgetReached();
         }
     }
     // Every position within the limit has been seen. If none was left out for the limit's sake,
-    // no count at all would do.
-    result.unsolvable = !cutByLimit_;
-    result.provedImpossibleUpTo = limit_ < kInfinite ? limit_ : -1;
-    return finish(result);
+    // no count at all would do; one left out only for the 16-bit move count proves nothing.
+    if (!cutByLimit_) return Finish(Unsolvable(reportLimit_));
+    if (limit_ < reportLimit_) return BudgetReached();
+    return Finish(NoneWithin(limit_));
 }
 
-}  // namespace
-
-SolveResult SolveBoard(const BoardCells& board, int targetsLeft, const SolveOptions& options) {
-    Search search(board, targetsLeft, options);
+template <int Words>
+SolveResult SearchWith(const BoardFacts& facts, const SolveOptions& options) {
+    Search<Words> search(facts, options);
     try {
         return search.Run();
     } catch (const std::bad_alloc&) {
@@ -533,112 +750,45 @@ SolveResult SolveBoard(const BoardCells& board, int targetsLeft, const SolveOpti
     }
 }
 
-namespace {
-
-// A whole board, four bits a square, as the plain search keeps it.
-struct PackedBoard {
-    std::array<std::uint64_t, 7> words{};
-
-    CellCode at(int cell) const {
-        return static_cast<CellCode>(words[static_cast<std::size_t>(cell / 16)] >> (cell % 16 * 4) &
-                                     15);
-    }
-    void set(int cell, CellCode code) {
-        std::uint64_t& word = words[static_cast<std::size_t>(cell / 16)];
-        word &= ~(std::uint64_t{15} << (cell % 16 * 4));
-        word |= std::uint64_t(code) << (cell % 16 * 4);
-    }
-    friend bool operator==(const PackedBoard&, const PackedBoard&) = default;
-};
-
-struct PackedBoardHash {
-    std::size_t operator()(const PackedBoard& board) const {
-        std::uint64_t hash = 0x9E3779B97F4A7C15u;
-        for (std::uint64_t word : board.words) {
-            hash ^= word;
-            hash *= 0xBF58476D1CE4E5B9u;
-            hash ^= hash >> 31;
+// Nothing is left to cover, yet the verdict comes only after a move: any jump clears.
+SolveResult SolveWithoutGoals(const BoardFacts& facts, int limit) {
+    for (int from = 0; from < kCells; ++from) {
+        if (!HoldsPiece(facts.start[from])) continue;
+        for (std::uint8_t to : kBoardJumps[PieceKind(facts.start[from])][from]) {
+            if (!MayLandOn(facts.start[to])) continue;
+            if (limit < 1) return NoneWithin(0);
+            SolveResult result;
+            result.outcome = SolveOutcome::Solved;
+            result.moves = 1;
+            result.provedImpossibleUpTo = 0;
+            result.solution = Replay(facts.start, {Move{static_cast<std::uint8_t>(from), to}});
+            return result;
         }
-        return static_cast<std::size_t>(hash);
     }
-};
+    return Unsolvable(limit);
+}
 
 }  // namespace
 
-SolveResult SolveBoardBreadthFirst(const BoardCells& board, int targetsLeft,
-                                   const SolveOptions& options) {
-    SolveResult result;
-    const int limit = options.moveLimit ? *options.moveLimit : kInfinite;
-    PackedBoard start;
-    for (int cell = 0; cell < kCells; ++cell) {
-        const CellCode code = board.cells[static_cast<std::size_t>(cell)];
-        start.set(cell, code >= Floor && code <= StarPiece ? code : Hole);
+SolveResult SolveBoard(const BoardCells& board, int targetsLeft, const SolveOptions& options) {
+    const int limit = options.moveLimit ? std::max(*options.moveLimit, -1) : kInfinite;
+    const BoardFacts facts(board, targetsLeft);
+    if (targetsLeft < 1) return SolveWithoutGoals(facts, limit);
+    // More goals wanted than pieces can ever reach: refuted before any search.
+    if (targetsLeft > static_cast<int>(facts.goals.size())) return Unsolvable(limit);
+    switch ((facts.keyBits + 63) / 64) {
+        case 0:
+        case 1:
+            return SearchWith<1>(facts, options);
+        case 2:
+            return SearchWith<2>(facts, options);
+        case 3:
+            return SearchWith<3>(facts, options);
+        case 4:
+            return SearchWith<4>(facts, options);
+        default:
+            return SearchWith<5>(facts, options);
     }
-    // Every jump of every kind from every square, inside the board.
-    std::array<std::array<std::vector<std::uint8_t>, kCells>, kPieceKindCount + 1> jumps;
-    for (int kind = 1; kind <= kPieceKindCount; ++kind) {
-        for (int from = 0; from < kCells; ++from) {
-            for (int dy = -kPatternReach; dy <= kPatternReach; ++dy) {
-                for (int dx = -kPatternReach; dx <= kPatternReach; ++dx) {
-                    const int column = ColumnOf(from) + dx, row = RowOf(from) + dy;
-                    if (kPatterns.Jumps(kind, dx, dy) && column >= 0 && column <= 9 && row >= 0 &&
-                        row <= 9)
-                        jumps[kind][from].push_back(static_cast<std::uint8_t>(column + row * 10));
-                }
-            }
-        }
-    }
-    // The goals a board has used up are the traces it has gained since the start.
-    const auto traces = [](const PackedBoard& cells) {
-        int count = 0;
-        for (int cell = 0; cell < kCells; ++cell) count += cells.at(cell) == TargetTrace ? 1 : 0;
-        return count;
-    };
-    const int tracesAtStart = traces(start);
-    std::unordered_set<PackedBoard, PackedBoardHash> seen{start};
-    std::vector<PackedBoard> level{start}, next;
-    bool cut = false;
-    for (int depth = 0; !level.empty(); ++depth) {
-        result.provedImpossibleUpTo = depth;
-        if (depth >= limit) {
-            cut = true;
-            break;
-        }
-        next.clear();
-        for (const PackedBoard& cells : level) {
-            ++result.positionsExpanded;
-            const int used = traces(cells) - tracesAtStart;
-            for (int from = 0; from < kCells; ++from) {
-                const CellCode piece = cells.at(from);
-                if (!HoldsPiece(piece)) continue;
-                for (std::uint8_t to : jumps[PieceKind(piece)][from]) {
-                    const CellCode landing = cells.at(to);
-                    if (!MayLandOn(landing)) continue;
-                    const bool goal = landing == Target;
-                    if ((goal ? used + 1 : used) >= targetsLeft) {
-                        result.outcome = SolveOutcome::Solved;
-                        result.moves = depth + 1;
-                        result.positionsStored = seen.size();
-                        return result;
-                    }
-                    PackedBoard child = cells;
-                    child.set(to, goal ? TargetTrace : piece);
-                    child.set(from, Floor);
-                    if (seen.size() >= options.maxPositions && !seen.contains(child)) {
-                        result.outcome = SolveOutcome::BudgetReached;
-                        result.positionsStored = seen.size();
-                        return result;
-                    }
-                    if (seen.insert(child).second) next.push_back(child);
-                }
-            }
-        }
-        level.swap(next);
-    }
-    result.unsolvable = !cut;
-    result.provedImpossibleUpTo = limit < kInfinite ? limit : -1;
-    result.positionsStored = seen.size();
-    return result;
 }
 
 BoardCells BoardOfPlayGrid(const Grid& playGrid) {

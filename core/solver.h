@@ -51,6 +51,7 @@ struct SolveResult {
     bool outOfMemory = false;
     std::uint64_t positionsStored = 0;    // distinct positions kept, the measure of the budget
     std::uint64_t positionsExpanded = 0;  // positions whose moves were generated
+    std::uint64_t memoryBytes = 0;        // what the search held at its end, for measuring
 };
 
 // Finds the least number of moves after which `targetsLeft` goal squares have been used up,
@@ -59,13 +60,6 @@ struct SolveResult {
 // decided only after a move, so a `targetsLeft` below 1 takes one move of any piece.
 // Codes outside 0..10 are read as Hole. Never needs more memory than the budget allows.
 SolveResult SolveBoard(const BoardCells& board, int targetsLeft, const SolveOptions& options = {});
-
-// The same question answered the plain way, as the floor the solver is measured and checked
-// against: breadth first over whole boards, level by level up to the limit, every board kept
-// once, no bound and no pruning. Gives `moves` and the counts but no move list. Its budget
-// counts boards kept, like the solver's.
-SolveResult SolveBoardBreadthFirst(const BoardCells& board, int targetsLeft,
-                                   const SolveOptions& options = {});
 
 // The visible block of a play grid (columns and rows 10..19) as a board.
 BoardCells BoardOfPlayGrid(const Grid& playGrid);

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "move_patterns.h"
+#include "plain_search.h"
 #include "play_rules.h"
 #include "stage_catalogue.h"
 
@@ -247,6 +249,15 @@ TEST(Solver, HandWorkedBoards) {
          SolveOutcome::Solved,
          6,
          false},
+        // A* meets one position first by a longer way than its best: it must take the shorter
+        // way when it comes, or the count found is one too many.
+        {"a position first reached the long way",
+         BoardOf({"4100333333", "0401633333", "0430133333", "3957033333", "9393133333"}),
+         4,
+         {},
+         SolveOutcome::Solved,
+         6,
+         false},
         // Two red pieces in a dead end can only shuffle: no goal in their reach, but they can
         // move for ever, so only the exhausted search proves it.
         {"pieces that only shuffle",
@@ -271,6 +282,72 @@ TEST(Solver, HandWorkedBoards) {
                 EXPECT_EQ(result.provedImpossibleUpTo, *worked.limit);
             }
         }
+    }
+}
+
+// Goals that no piece can ever cover, found from the start alone: refuted with no position
+// searched, however many free pieces roam elsewhere (each case has six of them, enough that a
+// search would reach the budget).
+TEST(Solver, RefutesNeverCoverableGoalsWithoutSearching) {
+    struct Refuted {
+        const char* name;
+        BoardCells board;
+    };
+    const Refuted cases[] = {
+        // The two purple pieces guard the corner goal: every jump of theirs ends off the board or
+        // on a hole, so they never move, and the goal can be landed on only from their squares.
+        {"a goal behind pieces that never move",
+         BoardOf({"1800300000", "8003000000", "0000000000", "0300000000", "3000000000",
+                  "0000000000", "0404040000", "0000000000", "0404040000", "0000000001"})},
+        // The green piece keeps the colour of its square, and the frozen purple piece on that
+        // colour shuts it into two squares: the goal on its diagonal is out of its reach for
+        // good, and no other piece can land there.
+        {"a wall on the green piece's colour",
+         BoardOf({"5333333333", "3033333333", "3383333333", "3330333333", "3333133333",
+                  "3333330000", "0404040000", "0000000000", "0404040000", "0000000001"})},
+        // Two green pieces stand on each other's only landing squares and so hold one another
+        // for ever; a red piece could take the corner goal only from their squares.
+        {"pieces that block each other",
+         BoardOf({"1500000000", "5030000000", "0300000000", "0000000000", "0000000000",
+                  "0000000000", "0404040000", "0000000000", "0404040000", "0000000001"})},
+    };
+    for (const Refuted& refuted : cases) {
+        SCOPED_TRACE(refuted.name);
+        const SolveResult both = SolveBoard(refuted.board, 2, {std::nullopt, 200'000});
+        EXPECT_EQ(both.outcome, SolveOutcome::NoSolution);
+        EXPECT_TRUE(both.unsolvable);
+        EXPECT_EQ(both.positionsStored, 0u);
+        // The other goal alone is within reach, walls and all.
+        const SolveResult one = SolveBoard(refuted.board, 1);
+        ASSERT_EQ(one.outcome, SolveOutcome::Solved);
+        ExpectClearsExactly(PlayStateOf(refuted.board, 1, one.moves), one.solution);
+    }
+}
+
+// Many open goals: the bound is the exact cheapest assignment whatever their number, so a board
+// whose pieces can always make way is solved straight down its least count. Ten pieces packed
+// in two columns must fan out to ten goals in a row: each piece's nearest goal is one of the
+// two above it, and a bound that lets pieces share goals falls far short and searches widely.
+TEST(Solver, BoundsManyGoalsExactly) {
+    const BoardCells packed =
+        BoardOf({"1111111111", "0000000000", "0000000000", "0000000000", "0000000000", "4400000000",
+                 "4400000000", "4400000000", "4400000000", "4400000000"});
+    const BoardCells twenty =
+        BoardOf({"1111111111", "0000000000", "0000000000", "0000000000", "4444444444", "4444444444",
+                 "0000000000", "0000000000", "0000000000", "1111111111"});
+    const struct {
+        BoardCells board;
+        int targets, moves;
+    } cases[] = {{packed, 10, 110}, {packed, 9, 92}, {twenty, 20, 80}, {twenty, 15, 60}};
+    for (const auto& worked : cases) {
+        SCOPED_TRACE(std::to_string(worked.targets) + "\n" + FormatProblemFile(worked.board));
+        const SolveResult result =
+            SolveBoard(worked.board, worked.targets, {std::nullopt, 100'000});
+        ASSERT_EQ(result.outcome, SolveOutcome::Solved);
+        EXPECT_EQ(result.moves, worked.moves);
+        EXPECT_EQ(result.positionsExpanded, static_cast<std::uint64_t>(worked.moves));
+        ExpectClearsExactly(PlayStateOf(worked.board, worked.targets, worked.moves),
+                            result.solution);
     }
 }
 
@@ -355,6 +432,73 @@ TEST(Solver, AgreesWithThePlainSearchOnRandomBoards) {
     EXPECT_GT(solved, 50);
     EXPECT_GT(unsolved - neverSolvable, 10);
     EXPECT_GT(neverSolvable, 10);
+}
+
+// Boards a stage maker paints beyond the stages' shape, each checked against the plain search
+// where that search finishes: many goals (9 to 20 open, of which a few are wanted), and boards
+// crowded with pieces around a handful of empty squares, where every move is a shuffle.
+TEST(Solver, AgreesWithThePlainSearchOnManyGoalsAndCrowdedBoards) {
+    struct Family {
+        const char* name;
+        int width, height;  // of the block painted at column 1, row 2
+        int fewestGoals, mostGoals;
+        bool crowded;  // pieces on every square but 1..8 empty ones; else half as many as goals
+        int holes;
+        int trials;
+    };
+    const Family families[] = {
+        {"many goals", 8, 6, 9, 20, false, 10, 60},
+        {"crowded", 6, 5, 1, 3, true, 0, 100},
+    };
+    std::mt19937 random(20261220);
+    std::uniform_int_distribution<int> kind(RedPiece, StarPiece);
+    for (const Family& family : families) {
+        SCOPED_TRACE(family.name);
+        int solved = 0, unsolved = 0, finished = 0;
+        for (int trial = 0; trial < family.trials; ++trial) {
+            BoardCells board;
+            board.cells.fill(Hole);
+            std::vector<int> squares;
+            for (int row = 0; row < family.height; ++row) {
+                for (int column = 0; column < family.width; ++column) {
+                    squares.push_back(BoardCells::IndexOf(column + 1, row + 2));
+                    board.cells[static_cast<std::size_t>(squares.back())] = Floor;
+                }
+            }
+            std::shuffle(squares.begin(), squares.end(), random);
+            const int goals =
+                family.fewestGoals + trial % (family.mostGoals - family.fewestGoals + 1);
+            const int pieces = family.crowded ? static_cast<int>(squares.size()) - goals -
+                                                    family.holes - (1 + trial % 8)
+                                              : goals / 2;
+            auto next = squares.begin();
+            for (int i = 0; i < goals; ++i) board.cells[static_cast<std::size_t>(*next++)] = Target;
+            for (int i = 0; i < pieces; ++i)
+                board.cells[static_cast<std::size_t>(*next++)] =
+                    static_cast<CellCode>(kind(random));
+            for (int i = 0; i < family.holes; ++i)
+                board.cells[static_cast<std::size_t>(*next++)] = Hole;
+            const int targetsLeft = 1 + trial % std::min(goals, 4);
+            const int limit = targetsLeft + trial % 5;
+            const SolveResult plain = SolveBoardBreadthFirst(board, targetsLeft, {limit, 400'000});
+            if (plain.outcome == SolveOutcome::BudgetReached) continue;
+            ++finished;
+            const SolveResult result = SolveBoard(board, targetsLeft, {limit});
+            SCOPED_TRACE("trial " + std::to_string(trial) + "\n" + FormatProblemFile(board));
+            ASSERT_EQ(result.outcome, plain.outcome);
+            if (result.outcome == SolveOutcome::Solved) {
+                ++solved;
+                ASSERT_EQ(result.moves, plain.moves);
+                ExpectClearsExactly(PlayStateOf(board, targetsLeft, result.moves), result.solution);
+            } else {
+                ++unsolved;
+                EXPECT_EQ(result.provedImpossibleUpTo, limit);
+            }
+        }
+        EXPECT_GT(finished, family.trials * 9 / 10);
+        EXPECT_GT(solved, family.trials / 3);
+        EXPECT_GT(unsolved, 0) << solved << " solved of " << finished;
+    }
 }
 
 }  // namespace
