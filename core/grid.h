@@ -1,8 +1,10 @@
-// The game's 30x30 grids of signed 16-bit cells, indexed (column, row), stored column-fastest.
+// The game's 30x30 grids and the 10x10 board of signed 16-bit cells, indexed (column, row).
 #pragma once
 
 #include <array>
 #include <cstdint>
+
+#include "cell_codes.h"
 
 namespace tessary {
 
@@ -28,9 +30,16 @@ struct Grid {
     friend constexpr bool operator==(const Grid&, const Grid&) = default;
 };
 
-// True when (column, row) lies inside the 30x30 grid.
-constexpr bool InsideGrid(int column, int row) {
-    return column >= 0 && column < kGridSize && row >= 0 && row < kGridSize;
-}
+// The visible 10x10 board alone, as the editor paints it and a problem file holds it: cell codes
+// indexed (column, row) 0..9, stored column-fastest.
+struct BoardCells {
+    std::array<CellCode, kBoardSize * kBoardSize> cells{};
+
+    static constexpr int IndexOf(int column, int row) { return column + row * kBoardSize; }
+    constexpr CellCode& at(int column, int row) { return cells[IndexOf(column, row)]; }
+    constexpr CellCode at(int column, int row) const { return cells[IndexOf(column, row)]; }
+
+    friend constexpr bool operator==(const BoardCells&, const BoardCells&) = default;
+};
 
 }  // namespace tessary

@@ -1,7 +1,6 @@
 // The problem file the editor writes: ten "BmapData( r,0)=" row assignments and an empty line.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,6 +8,7 @@
 #include <variant>
 
 #include "cell_codes.h"
+#include "grid.h"
 
 namespace tessary {
 
@@ -18,17 +18,6 @@ inline constexpr int kProblemFileBytes = kProblemRows * kProblemLineBytes + 2;  
 // Far above any file of the accepted form; a reader refuses longer input before looking at it,
 // so a wrong file (a picture, a device) never costs more than this much memory.
 inline constexpr std::size_t kProblemFileMaxBytes = 4096;
-
-// A 10x10 board of cell codes indexed (column, row) 0..9, stored column-fastest.
-struct BoardCells {
-    std::array<CellCode, 100> cells{};
-
-    static constexpr int IndexOf(int column, int row) { return column + row * 10; }
-    constexpr CellCode& at(int column, int row) { return cells[IndexOf(column, row)]; }
-    constexpr CellCode at(int column, int row) const { return cells[IndexOf(column, row)]; }
-
-    friend constexpr bool operator==(const BoardCells&, const BoardCells&) = default;
-};
 
 // The exact 312 bytes of a problem file for `board`, CR LF line ends whatever the platform.
 // Codes 0..9 are written as their digit, every other code as "a".

@@ -7,7 +7,6 @@
 
 #include "cell_codes.h"
 #include "grid.h"
-#include "problem_file.h"
 
 namespace tessary {
 

@@ -58,7 +58,6 @@ public:
     CellCode PaletteCode() const { return paletteCode_; }
     const BoardCells& EditGrid() const { return editGrid_; }
     const std::string& AppDir() const { return appDir_; }
-    const std::string& SubmissionAddress() const { return submissionAddress_; }
 
     const Surface& BoardSurface() const { return board_; }      // Mpic, 400 x 400
     const Surface& PaletteSurface() const { return palette_; }  // Tpic, 80 x 200

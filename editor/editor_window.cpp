@@ -42,7 +42,11 @@ EditorWindow::EditorWindow(const QString& submissionAddress, const QString& lock
     QFont font = DesignedFont();
     font.setPixelSize(12);
     setFont(font);
+    BuildPictures();
+    BuildNameAndOutput();
+}
 
+void EditorWindow::BuildPictures() {
     board_ = new SurfaceView(controller_->BoardSurface(), this);
     board_->setObjectName(QStringLiteral("Mpic"));
     board_->setGeometry(8, 8, 404, 404);
@@ -64,7 +68,9 @@ EditorWindow::EditorWindow(const QString& submissionAddress, const QString& lock
     preview_ = new SurfaceView(controller_->PreviewSurface(), this);
     preview_->setObjectName(QStringLiteral("picMove"));
     preview_->setGeometry(424, 240, 74, 74);
+}
 
+void EditorWindow::BuildNameAndOutput() {
     fileName_ = new QLineEdit(QStringLiteral("Filename"), this);
     fileName_->setObjectName(QStringLiteral("Filetxt"));
     fileName_->setGeometry(416, 360, 81, 18);

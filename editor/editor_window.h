@@ -42,6 +42,9 @@ public:
     WriteFailure WriteFile(const std::string& path, const std::string& bytes) override;
 
 private:
+    void BuildPictures();
+    void BuildNameAndOutput();
+
     SingleInstance instance_;
     std::unique_ptr<EditorController> controller_;
     SurfaceView* board_ = nullptr;

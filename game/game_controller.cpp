@@ -173,25 +173,25 @@ void GameController::CloseGame() {
 
 void GameController::StartRun() {
     state_.StageNo = 1;
-    state_.MovesUsed = 0;
-    state_.Score = 0;
-    state_.InputMode = kInputChoosePiece;
-    view_.SetCaption(StageCaption(1, 0));
-    SetUpStage(state_, *this, state_.StageNo);
-    view_.SetMenuEnabled(MenuItem::Start, false);
-    view_.SetMenuEnabled(MenuItem::GiveUp, true);
+    BeginRun(StageCaption(1, 0));
 }
 
 void GameController::ContinueRun() {
     view_.SetMenuEnabled(MenuItem::Continue, false);
+    BeginRun(kContinuedCaption);
+}
+
+void GameController::BeginRun(std::string_view caption) {
     state_.MovesUsed = 0;
     state_.Score = 0;
     state_.InputMode = kInputChoosePiece;
-    view_.SetCaption(kContinuedCaption);
-    SetUpStage(state_, *this, state_.StageNo);
+    view_.SetCaption(caption);
+    LayOutStage();
     view_.SetMenuEnabled(MenuItem::Start, false);
     view_.SetMenuEnabled(MenuItem::GiveUp, true);
 }
+
+void GameController::LayOutStage() { SetUpStage(state_, *this, state_.StageNo); }
 
 void GameController::GiveUp() { StartFailure(state_, *this); }
 
@@ -284,7 +284,7 @@ void GameController::TickAdvance() {
     state_.InputMode = kInputChoosePiece;
     state_.MovesUsed = 0;
     view_.SetCaption(StageCaption(state_.StageNo, state_.Score));
-    if (state_.StageNo == kStageCount + 1) {
+    if (state_.StageNo == StageCount() + 1) {
         // Shown with the timer off, so no tick can run while the box is open.
         view_.ShowMessage(MessageIcon::Information,
                           "あなたのスコアは" + SignedNumberText(state_.Score) + " でした。",
@@ -296,7 +296,7 @@ void GameController::TickAdvance() {
         state_.StageNo = 1;
         state_.EffectState = kEffectFinale;
     } else {
-        SetUpStage(state_, *this, state_.StageNo);
+        LayOutStage();
     }
 }
 

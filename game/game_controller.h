@@ -10,6 +10,7 @@
 
 #include "game_state.h"
 #include "game_view.h"
+#include "stage_catalogue.h"
 #include "surface.h"
 #include "window_port.h"
 
@@ -79,6 +80,12 @@ public:
     const std::string& helpText() const { return helpText_; }
 
 private:
+    // Every run, started or continued, plays from stage StageNo of the built-in catalogue; these
+    // two are all of the run that knows where its stages come from.
+    int StageCount() const { return kStageCount; }
+    void LayOutStage();
+
+    void BeginRun(std::string_view caption);
     void SetHelpText(std::string_view text);
     WriteResult WriteRecord();
     void TickClearWipe();

@@ -96,7 +96,13 @@ void Mform::BuildClientArea() {
     client->setObjectName(QStringLiteral("client"));
     client->setFixedSize(kClientWidth, kClientHeight);
     setCentralWidget(client);
+    BuildBoard(client);
+    BuildHelpPanel(client);
+    BuildCounters(client);
+    BuildEffectTimer();
+}
 
+void Mform::BuildBoard(QWidget* client) {
     board_ = new BoardView(controller_.board(), client);
     board_->setObjectName(QStringLiteral("Mpic"));
     board_->setGeometry(8, 8, 404, 404);
@@ -108,7 +114,9 @@ void Mform::BuildClientArea() {
     });
     connect(board_, &BoardView::moved, this,
             [this](QPointF position) { controller_.ExplainCell(position.x(), position.y()); });
+}
 
+void Mform::BuildHelpPanel(QWidget* client) {
     auto* frame = new QGroupBox(QStringLiteral("HELP"), client);
     frame->setObjectName(QStringLiteral("Frame1"));
     frame->setGeometry(424, 40, 121, 129);
@@ -127,7 +135,9 @@ void Mform::BuildClientArea() {
     helpPalette.setColor(QPalette::Base, helpPalette.color(QPalette::Button));
     helpText_->setPalette(helpPalette);
     helpText_->setPlainText(DisplayLines(kInitialHelpText));
+}
 
+void Mform::BuildCounters(QWidget* client) {
     // The lines first, so that the opaque labels lie over the parts that cross them.
     (new EtchedLine(424, 368, 536, 272, QPalette::Light, client))
         ->setObjectName(QStringLiteral("Line1"));
@@ -144,7 +154,9 @@ void Mform::BuildClientArea() {
     };
     movesUsed_ = label("TeLab", 416, 256);
     moveLimit_ = label("Mtelab", 456, 320);
+}
 
+void Mform::BuildEffectTimer() {
     effectTimer_ = new QTimer(this);
     effectTimer_->setObjectName(QStringLiteral("Etim"));
     effectTimer_->setTimerType(Qt::PreciseTimer);

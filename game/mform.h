@@ -60,6 +60,10 @@ protected:
 private:
     void BuildMenus();
     void BuildClientArea();
+    void BuildBoard(QWidget* client);
+    void BuildHelpPanel(QWidget* client);
+    void BuildCounters(QWidget* client);
+    void BuildEffectTimer();
     QAction* ActionOf(MenuItem item) const;
 
     GameController controller_;

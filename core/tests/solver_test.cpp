@@ -12,6 +12,7 @@
 #include "move_patterns.h"
 #include "plain_search.h"
 #include "play_rules.h"
+#include "problem_file.h"
 #include "stage_catalogue.h"
 
 namespace tessary {
