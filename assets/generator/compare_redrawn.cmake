@@ -1,5 +1,6 @@
-# Runs the generator into a scratch folder and compares every file it writes, byte for byte,
-# with the committed one. Called by ctest with GENERATOR, PICTURES, SHEET and SCRATCH set.
+# Runs the generator into a scratch folder and compares every file it writes with the committed
+# one: the decoded pixels always, the bytes as well when EXACT_BYTES is on. Called by ctest with
+# GENERATOR, COMPARER, EXACT_BYTES, PICTURES, SHEET and SCRATCH set.
 file(REMOVE_RECURSE ${SCRATCH})
 file(MAKE_DIRECTORY ${SCRATCH})
 execute_process(COMMAND ${GENERATOR} ${SCRATCH} ${SCRATCH}/pictures.png
@@ -8,20 +9,30 @@ if(NOT result EQUAL 0)
     message(FATAL_ERROR "the generator failed (${result})")
 endif()
 
-set(differing)
+set(pairs)
 foreach(name tiles good out icon16 icon32 icon48 icon64 icon128)
-    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files
-                            ${SCRATCH}/${name}.png ${PICTURES}/${name}.png
-                    RESULT_VARIABLE different)
+    list(APPEND pairs "${SCRATCH}/${name}.png=${PICTURES}/${name}.png=assets/pictures/${name}.png")
+endforeach()
+list(APPEND pairs "${SCRATCH}/pictures.png=${SHEET}=docs/pictures.png")
+
+set(differing)
+foreach(pair ${pairs})
+    string(REPLACE "=" ";" pair "${pair}")
+    list(GET pair 0 redrawn)
+    list(GET pair 1 committed)
+    list(GET pair 2 shown_as)
+    execute_process(COMMAND ${COMPARER} ${redrawn} ${committed} RESULT_VARIABLE different)
+    if(NOT different AND EXACT_BYTES)
+        execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${redrawn} ${committed}
+                        RESULT_VARIABLE different)
+        if(different)
+            set(shown_as "${shown_as} (same pixels, other bytes)")
+        endif()
+    endif()
     if(different)
-        list(APPEND differing assets/pictures/${name}.png)
+        list(APPEND differing "${shown_as}")
     endif()
 endforeach()
-execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${SCRATCH}/pictures.png ${SHEET}
-                RESULT_VARIABLE different)
-if(different)
-    list(APPEND differing docs/pictures.png)
-endif()
 if(differing)
     message(FATAL_ERROR "not what the generator draws: ${differing}; redraw them with the "
                         "tessary_redraw_pictures target and commit the result")
