@@ -1,25 +1,75 @@
 #!/usr/bin/env bash
 # Drives the real LATTICE on a virtual display as a stage maker would, then checks the file it
 # wrote byte for byte, a screenshot, the single-instance lock and the take-over of a stale lock.
-# Usage: end_to_end.sh path/to/LATTICE
+# With --valgrind the first copy is worked under valgrind's memcheck and closed by its close
+# button: any invalid read or write, or use of uninitialised memory, outside the system libraries
+# listed in valgrind_system.supp fails the run; it exits 77 (skipped) when valgrind, xvfb-run,
+# xdotool or python3 is missing.
+# Usage: end_to_end.sh [--valgrind] path/to/LATTICE
 set -euo pipefail
 
 here=$(dirname "$(readlink -f "$0")")
 # shellcheck source=SCRIPTDIR/../../scripts/testing/virtual_display.sh
 source "$here/../../scripts/testing/virtual_display.sh"
+mode=
+if [[ ${1:-} == --valgrind ]]; then
+    mode=--valgrind
+    shift
+    [[ "${2:-}" == --inside ]] || require_tools python3
+fi
 lattice=$(readlink -f "$1")
 
-[[ "${2:-}" == --inside ]] || run_outside stage 110 "$lattice"
+[[ "${2:-}" == --inside ]] || run_outside_with_mode stage 110 "$lattice" "$mode"
+! under_valgrind || valgrind_pace
 
 start_editor() {
     "$lattice" &
     editor_pid=$!
+    wait_editor_window
+}
+
+wait_editor_window() {
     window=$(wait_window '^Gridwright$') || fail "the editor window did not appear"
-    sleep 0.3
+    settle 0.3
+}
+
+# What a window manager sends when the close button is pressed: WM_DELETE_WINDOW. The virtual
+# display runs no window manager, so the message is sent straight through the X library.
+close_window() {  # window id
+    python3 - "$1" <<'PY'
+import ctypes, sys
+x = ctypes.cdll.LoadLibrary("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                         ctypes.c_void_p]
+x.XFlush.argtypes = [ctypes.c_void_p]
+x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
+
+display = x.XOpenDisplay(None)
+if not display:
+    sys.exit("cannot open the display")
+event = ClientMessage(type=33, window=int(sys.argv[1]), format=32,
+                      message_type=x.XInternAtom(display, b"WM_PROTOCOLS", 0))
+event.data[0] = x.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+x.XSendEvent(display, int(sys.argv[1]), 0, 0, ctypes.byref(event))
+x.XFlush(display)
+x.XCloseDisplay(display)
+PY
 }
 
 step "start the editor"
-start_editor
+start_program "$here/valgrind_system.supp" "$lattice"
+editor_pid=$!
+wait_editor_window
 
 step "a second copy ends at once and opens no window"
 set +e
@@ -53,14 +103,14 @@ sleep 0.2
 xdotool key Escape
 
 box=$(wait_window '^問題ファイル作成完了$') || fail "no completion box"
-sleep 0.3
+settle 0.3
 import -window root "$PWD/../shot.png"
 [[ "$(xdotool getwindowname "$window")" == e2eyen ]] ||
     fail "caption reads '$(xdotool getwindowname "$window")'"
 
 step "close the box"
 key Return "$box"
-wait_gone '^問題ファイル作成完了$' 50 || fail "box still open"
+wait_gone '^問題ファイル作成完了$' || fail "box still open"
 
 step "compare the file"
 expected="$PWD/../expected"  # beside the stage folder, which must hold only e2e
@@ -87,6 +137,14 @@ pixel() { convert "$PWD/../shot.png" -format "%[pixel:p{$1,$2}]" info:; }
     fail "the hole at cell 0,0 shows $(pixel 30 30)"
 [[ "$(pixel 70 30)" != "srgb(0,0,0)" && "$(pixel 70 30)" != "black" ]] ||
     fail "the floor at cell 1,0 shows black"
+
+if under_valgrind; then
+    step "close the window"
+    close_window "$window"
+    wait_ended "$editor_pid" || fail "the editor is still running after its window closed"
+    ended_cleanly "$editor_pid" "the editor"
+    start_editor
+fi
 
 step "a crashed copy's lock does not block the next start"
 kill -KILL "$editor_pid"

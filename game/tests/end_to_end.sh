@@ -1,15 +1,24 @@
 #!/usr/bin/env bash
 # Plays the real tessary on a virtual display: the first-start notice, a second copy, stage 1
 # cleared with the mouse, the caption of stage 2, End by F9, and then the record file on disk.
-# Usage: end_to_end.sh path/to/tessary
+# With --valgrind the first copy plays under valgrind's memcheck: any invalid read or write, or
+# use of uninitialised memory, outside the system libraries listed in valgrind_system.supp fails
+# the run; it exits 77 (skipped) when valgrind, xvfb-run or xdotool is missing.
+# Usage: end_to_end.sh [--valgrind] path/to/tessary
 set -euo pipefail
 
 here=$(dirname "$(readlink -f "$0")")
 # shellcheck source=SCRIPTDIR/../../scripts/testing/virtual_display.sh
 source "$here/../../scripts/testing/virtual_display.sh"
+mode=
+if [[ ${1:-} == --valgrind ]]; then
+    mode=--valgrind
+    shift
+fi
 game=$(readlink -f "$1")
 
-[[ "${2:-}" == --inside ]] || run_outside play 99 "$game"
+[[ "${2:-}" == --inside ]] || run_outside_with_mode play 99 "$game" "$mode"
+! under_valgrind || valgrind_pace
 
 record_ok() {  # expected best score
     [[ -f tessary.yen ]] || fail "no record file in $(pwd): $(ls)"
@@ -26,15 +35,15 @@ record_ok() {  # expected best score
 }
 
 step "first start: the notice comes before the window"
-"$game" &
+start_program "$here/valgrind_system.supp" "$game"
 game_pid=$!
 notice=$(wait_window 'βバージョン$') || fail "no first-start notice"
 xdotool search --onlyvisible --name '^Tessary$' >/dev/null && fail "window shown before notice"
-sleep 0.3
+settle 0.3
 key Return "$notice"
 wait_gone 'βバージョン$' || fail "the notice did not close"
 window=$(wait_window '^Tessary$') || fail "the game window did not appear"
-sleep 0.5
+settle 0.5
 read_window_size
 [[ $width -eq 554 ]] || fail "window is $width pixels wide"
 menu_height=$((height - 421))
@@ -66,7 +75,7 @@ caption_is "Tessary  - stage 2 / 2 point -"
 step "F9 ends the game and writes the record file"
 key F9
 wait_ended "$game_pid" || fail "the game is still running after F9"
-wait "$game_pid" || fail "the game ended with an error"
+ended_cleanly "$game_pid" "the game"
 # A run in progress is never scored: the best score stays 0.
 record_ok 0
 

@@ -6,8 +6,10 @@
 # file: run_outside prepares a private folder and re-runs the script itself under xvfb-run with
 # --inside; the inner half then plays its scenario with the helpers below, which work on the
 # window id in $window.
-# The valgrind scripts call valgrind_pace first: under memcheck everything runs some twenty times
-# slower, so every wait is longer there and each step says when it began.
+# A script given --valgrind runs its program under memcheck: run_outside_with_mode passes the
+# mode on, and the inner half then paces itself with valgrind_pace (everything runs some twenty
+# times slower, so every wait is longer and each step says when it began) and starts the program
+# with start_program.
 
 # Resolved now, while a relative $0 still means what it meant when the script was started.
 outside_script=$(readlink -f "$0")
@@ -18,13 +20,23 @@ poll_tenths=100   # for a caption, a closing window or an ending program
 key_settle=0.2    # after a key press, so the program handles it before the next one
 click_settle=0.1  # after a click
 stamp_steps=false
+settle_factor=1  # for settle's pauses
 
 valgrind_pace() {
     window_seconds=120
     poll_tenths=600
     key_settle=0.5
     click_settle=0.3
+    settle_factor=4
     stamp_steps=true
+}
+
+# True in the inner half of a run under memcheck.
+under_valgrind() { [[ -n ${VALGRIND_LOG:-} ]]; }
+
+# A pause for the program to draw or settle, longer under memcheck.
+settle() { # seconds
+    sleep "$(awk -v s="$1" -v f="$settle_factor" 'BEGIN { print s * f }')"
 }
 
 # ---- The outer half: on the caller's display, before xvfb-run.
@@ -69,6 +81,18 @@ run_outside() { # folder first_display program [--valgrind]
         grep -E 'ERROR SUMMARY' "$VALGRIND_LOG"
     fi
     exit "$status"
+}
+
+# The outer half of a script whose arguments are [--valgrind] program: checks the tools a
+# memcheck run needs (exit 77 when one is missing) and hands over to run_outside. A run under
+# memcheck takes its display numbers from first_display + 20, so that it can run beside a plain
+# one. Never returns.
+run_outside_with_mode() { # folder first_display program mode (--valgrind or empty)
+    if [[ $4 == --valgrind ]]; then
+        require_tools valgrind xvfb-run xdotool
+        run_outside "$1" $(($2 + 20)) "$3" --valgrind
+    fi
+    run_outside "$1" "$2" "$3"
 }
 
 # ---- The inner half: on the virtual display.
@@ -164,7 +188,16 @@ start_under_valgrind() { # suppressions-file program
         --log-file="$VALGRIND_LOG" "$2" &
 }
 
-# Waits for the program started by start_under_valgrind and fails the run unless it ended with 0.
+# Starts the program in the background, under memcheck when the run is one; $! is its pid.
+start_program() { # suppressions-file program
+    if under_valgrind; then
+        start_under_valgrind "$1" "$2"
+    else
+        "$2" &
+    fi
+}
+
+# Waits for the program started by start_program and fails the run unless it ended with 0.
 ended_cleanly() { # pid name-for-messages
     local status=0
     wait "$1" || status=$?
