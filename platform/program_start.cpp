@@ -6,6 +6,7 @@
 #include <QtGlobal>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 namespace tessary {
 
@@ -45,6 +46,8 @@ struct Watch {
     std::string program;
     std::string display;
     QtMessageHandler previous = nullptr;
+    // The toolkit's event thread may already speak while the application object is made.
+    std::mutex lock;
     std::vector<HeldMessage> held;
     bool displayPluginSpoke = false;
 };
@@ -61,6 +64,7 @@ void PassOn(QtMessageHandler handler, QtMsgType type, const QMessageLogContext& 
 }
 
 void PassHeldOn() {
+    const std::lock_guard guard(watch->lock);
     for (const HeldMessage& message : watch->held) {
         const QMessageLogContext context(message.file.c_str(), message.line,
                                          message.function.c_str(), message.category.c_str());
@@ -70,6 +74,7 @@ void PassHeldOn() {
 }
 
 void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    std::unique_lock guard(watch->lock);
     const std::string_view category = context.category ? context.category : "";
     // The plugin of a windowing system was loaded and spoke: it could not reach its display.
     // A plugin that cannot even be loaded reports under qt.qpa.plugin alone.
@@ -82,6 +87,7 @@ void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
             // The application object is half made; nothing of the program has started yet.
             std::_Exit(1);
         }
+        guard.unlock();
         PassHeldOn();
         PassOn(watch->previous, type, context, text);
         return;  // the toolkit aborts as it always has
@@ -128,7 +134,8 @@ ProgramStart::ProgramStart(int argc, char** argv, std::string_view program, std:
     }
 
     static Watch programWatch;
-    programWatch = Watch{std::string(program), display, nullptr, {}, false};
+    programWatch.program = program;
+    programWatch.display = display;
     watch = &programWatch;
     watch->previous = qInstallMessageHandler(HoldMessage);
     watching_ = true;
@@ -141,7 +148,6 @@ void ProgramStart::displayOpened() {
     watching_ = false;
     qInstallMessageHandler(watch->previous);
     PassHeldOn();
-    watch = nullptr;
 }
 
 }  // namespace tessary
