@@ -123,7 +123,9 @@ ProgramStart::ProgramStart(int argc, char** argv, std::string_view program, std:
     // Told nothing of a platform or a display, the toolkit can only try the X and Wayland
     // displays of the environment; with neither there is no point in starting it.
     bool platformChosen = !Environment("QT_QPA_PLATFORM").empty();
-    for (const std::string_view argument : arguments) {
+    for (std::string_view argument : arguments) {
+        // The toolkit reads its options with one dash or two.
+        if (argument.starts_with("--")) argument.remove_prefix(1);
         if (argument == "-platform" || argument == "-display") platformChosen = true;
     }
     const std::string display = Environment("DISPLAY");

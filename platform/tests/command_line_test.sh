@@ -3,8 +3,10 @@
 # any display, and with no display to reach the program says so in one line and exits 1, where
 # the toolkit alone would abort. Arguments: the program, its name, the version it must print.
 set -uo pipefail
-program=$1 name=$2 version=$3
+program=$(realpath "$1") name=$2 version=$3
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/tessary-command-line.XXXXXX")
+mkdir -m 700 "$scratch/runtime"
+limit=
 trap 'rm -rf "$scratch"' EXIT
 failures=0
 
@@ -15,9 +17,9 @@ run() {
     local environment=()
     while [ "$1" != -- ]; do environment+=("$1"); shift; done
     shift
-    env -i PATH=/usr/bin:/bin HOME="$scratch" LSAN_OPTIONS="${LSAN_OPTIONS:-}" \
+    (cd "$scratch" && env -i PATH=/usr/bin:/bin HOME="$scratch" XDG_RUNTIME_DIR="$scratch/runtime" LSAN_OPTIONS="${LSAN_OPTIONS:-}" \
         ASAN_OPTIONS="${ASAN_OPTIONS:-}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" "${environment[@]}" \
-        "$program" "$@" >"$scratch/out" 2>"$scratch/err" </dev/null
+        ${limit:+timeout "$limit"} "$program" "$@" >"$scratch/out" 2>"$scratch/err" </dev/null)
     status=$?
     if [ "$status" -ne "$expected" ]; then
         echo "FAIL: $name $* exited $status, not $expected; it said: $(cat "$scratch/out" "$scratch/err")"
@@ -64,6 +66,14 @@ grep -q "DISPLAY=:$unserved" "$scratch/err" || {
     echo "FAIL: the unreachable display is not named: $(cat "$scratch/err")"
     failures=$((failures + 1))
 }
+
+# A platform named on the command line needs no display of the environment: the program starts
+# (and waits at its first window until timeout ends it) instead of being refused.
+limit=5
+for option in -platform --platform; do
+    run 124 -- "$option" offscreen || true
+done
+limit=
 
 [ $failures -eq 0 ] || exit 1
 echo "$name: --help, --version and no display all answered"
