@@ -27,6 +27,8 @@ constexpr std::string_view kStartUpLine =
     "β版ではメニューバーのサブよりエディタを起動することが可能です。\n";
 constexpr std::string_view kLastStageText =
     "β版のステージはここまでです。\r\nぜひあなたの作ったステージを投稿してください！";
+constexpr std::string_view kLastCustomStageText =
+    "選んだステージはここまでです。\r\nできあがったステージは、ぜひ投稿してください！";
 
 constexpr int kRecordFlagRange = 5000;
 // Where the effect pictures' mask half lies on the board: centred.
@@ -103,6 +105,7 @@ GameController::GameController(GameView& view, const BoardPictures& pictures)
 GameController::GameController(GameView& view, std::function<BoardPictures()> loadPictures)
     : view_(view),
       loadPictures_(std::move(loadPictures)),
+      stages_(std::make_unique<CatalogueStages>()),
       board_(kBoardPixels, kBoardPixels, kWhite) {
     // Enough for the longest panel text, so pointing at squares does not allocate.
     helpText_.reserve(512);
@@ -114,12 +117,26 @@ const BoardPictures& GameController::Pictures() {
     return *pictures_;
 }
 
+void GameController::UseStages(std::unique_ptr<const StageSource> stages) {
+    stages_ = std::move(stages);
+}
+
+std::string GameController::NamedCaption(std::string caption, std::int16_t stage) const {
+    const std::string_view name = stages_->StageName(stage);
+    if (!name.empty()) {
+        caption += ' ';
+        caption += name;
+    }
+    return caption;
+}
+
 bool GameController::OpenGame() {
     BuildStageTable();
     BuildMovePatterns();
     state_.InputMode = kInputLocked;
     state_.EffectState = kEffectIdle;
-    if (!view_.AcquireSingleInstance()) return false;
+    const bool keepsRecord = stages_->KeepsRecord();
+    if (keepsRecord && !view_.AcquireSingleInstance()) return false;
 
     view_.SetCaption(kProductCaption);
     view_.SetMenuEnabled(MenuItem::Start, true);
@@ -133,14 +150,17 @@ bool GameController::OpenGame() {
     view_.SetCounterTexts("", "");
 
     state_.AppDir.clear();
-    const std::optional<std::string> bytes =
-        view_.ReadRecordFile(state_.AppDir + std::string(kRecordFileName));
-    // Whatever cannot be read counts as a first start; the game starts in every case.
-    const RecordValues record = bytes ? ParseRecordFile(*bytes) : RecordValues{};
-    state_.RecordFlag = record.RecordFlag;
-    state_.HiScore = record.HiScore;
-    if (bytes) recordedHiScore_ = record.HiScore;
-    if (state_.RecordFlag == 0) {
+    if (keepsRecord) {
+        const std::optional<std::string> bytes =
+            view_.ReadRecordFile(state_.AppDir + std::string(kRecordFileName));
+        // Whatever cannot be read counts as a first start; the game starts in every case.
+        const RecordValues record = bytes ? ParseRecordFile(*bytes) : RecordValues{};
+        state_.RecordFlag = record.RecordFlag;
+        state_.HiScore = record.HiScore;
+        if (bytes) recordedHiScore_ = record.HiScore;
+    }
+    // The first-start notice belongs to the record: a custom run has neither.
+    if (keepsRecord && state_.RecordFlag == 0) {
         view_.ShowMessage(MessageIcon::Information, kNoticeTitle, kNoticeText);
     }
     view_.PrintOnBoard(board_, 0, 0, kStartUpLine);
@@ -162,6 +182,7 @@ WriteResult GameController::WriteRecord() {
 }
 
 void GameController::CloseGame() {
+    if (!stages_->KeepsRecord()) return;
     const WriteResult written = WriteRecord();
     if (!written.ok()) {
         view_.ShowMessage(
@@ -185,13 +206,13 @@ void GameController::BeginRun(std::string_view caption) {
     state_.MovesUsed = 0;
     state_.Score = 0;
     state_.InputMode = kInputChoosePiece;
-    view_.SetCaption(caption);
+    view_.SetCaption(NamedCaption(std::string(caption), state_.StageNo));
     LayOutStage();
     view_.SetMenuEnabled(MenuItem::Start, false);
     view_.SetMenuEnabled(MenuItem::GiveUp, true);
 }
 
-void GameController::LayOutStage() { SetUpStage(state_, *this, state_.StageNo); }
+void GameController::LayOutStage() { stages_->SetUp(state_, *this, state_.StageNo); }
 
 void GameController::GiveUp() { StartFailure(state_, *this); }
 
@@ -283,12 +304,12 @@ void GameController::TickAdvance() {
     ++state_.StageNo;
     state_.InputMode = kInputChoosePiece;
     state_.MovesUsed = 0;
-    view_.SetCaption(StageCaption(state_.StageNo, state_.Score));
+    view_.SetCaption(NamedCaption(StageCaption(state_.StageNo, state_.Score), state_.StageNo));
     if (state_.StageNo == StageCount() + 1) {
         // Shown with the timer off, so no tick can run while the box is open.
         view_.ShowMessage(MessageIcon::Information,
                           "あなたのスコアは" + SignedNumberText(state_.Score) + " でした。",
-                          kLastStageText);
+                          stages_->KeepsRecord() ? kLastStageText : kLastCustomStageText);
         state_.InputMode = kInputLocked;
         view_.SetEffectInterval(kFailureIntervalMs);
         view_.EnableEffectTimer();
@@ -305,7 +326,8 @@ void GameController::TickFinale() {
         const auto grey = static_cast<std::uint8_t>(i / 2);
         board_.OutlineBox(i, i, kBoardPixels - 1 - i, kBoardPixels - 1 - i, Rgb(grey, grey, grey));
     }
-    if (state_.Score > state_.HiScore) {
+    // A custom run's score is nobody's record: the best score belongs to the built-in stages.
+    if (stages_->KeepsRecord() && state_.Score > state_.HiScore) {
         state_.HiScore = state_.Score;
         // Kept at once, so that a log-out or a crash before the close cannot lose it; a failure
         // here stays silent, and the close tries again and says why.

@@ -4,13 +4,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
 
 #include "game_state.h"
 #include "game_view.h"
-#include "stage_catalogue.h"
+#include "stage_source.h"
 #include "surface.h"
 #include "window_port.h"
 
@@ -42,6 +43,11 @@ public:
     // Decoding the pictures takes a good part of start-up, and the start-up screen needs none
     // of them: `loadPictures` runs on the first drawing that does.
     GameController(GameView& view, std::function<BoardPictures()> loadPictures);
+
+    // Plays the run from `stages` instead of the built-in catalogue; call before OpenGame. A
+    // source that keeps no record makes the game take no lock and never touch the record file.
+    void UseStages(std::unique_ptr<const StageSource> stages);
+    const StageSource& stages() const { return *stages_; }
 
     // The window's creation: false when another copy of the game runs, and this one must end
     // at once without a window, a message or touching the record file.
@@ -80,10 +86,12 @@ public:
     const std::string& helpText() const { return helpText_; }
 
 private:
-    // Every run, started or continued, plays from stage StageNo of the built-in catalogue; these
-    // two are all of the run that knows where its stages come from.
-    int StageCount() const { return kStageCount; }
+    // Every run, started or continued, plays from stage StageNo of its stage source; these two
+    // are all of the run that knows where its stages come from.
+    int StageCount() const { return stages_->StageCount(); }
     void LayOutStage();
+    // `caption` with the name of stage `stage` beside it, when the stage has one.
+    std::string NamedCaption(std::string caption, std::int16_t stage) const;
 
     void BeginRun(std::string_view caption);
     void SetHelpText(std::string_view text);
@@ -98,6 +106,7 @@ private:
     GameView& view_;
     std::function<BoardPictures()> loadPictures_;
     std::optional<BoardPictures> pictures_;
+    std::unique_ptr<const StageSource> stages_;
     GameState state_;
     Surface board_;
     // The help panel is read-only to the user, so this copy is always what it shows; the finale

@@ -1,23 +1,57 @@
 // The game program: one window, from start-up to close.
 #include <QApplication>
+#include <QFile>
+#include <cstdio>
+#include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "custom_run.h"
 #include "fonts.h"
+#include "message_box.h"
 #include "mform.h"
 #include "program_start.h"
 
 namespace {
 
 constexpr std::string_view kHelp = R"(使い方: tessary [オプション]
+       tessary [オプション] 問題ファイル...
+       tessary [オプション] フォルダー
 
 パズルゲーム Tessary を始めます。メインメニューのスタート (F5) で遊べます。
 最高得点は、起動したディレクトリのファイル tessary.yen に残ります。
 ステージエディタ LATTICE は、サブメニューの「エディタの起動」で開きます。
 
+問題ファイル (エディタの出力) を指定すると、組み込みのステージの代わりに、
+そのファイルのステージを指定した順に遊びます。フォルダーを指定すると、その中の
+問題ファイルを名前の順に遊び、ほかのファイルは飛ばします。各ステージの制限手数は、
+ソルバーが求めた最少手数に余裕 (--slack) を足した数です。解けないファイルや
+正しくないファイルは、理由を表示してステージから外します。遊べるステージが
+ひとつもなければ、終了コード 2 で終わります。このときは最高得点のファイル
+tessary.yen を読みも書きもせず、ふつうのゲームと同時に起動できます。
+
 オプション:
+  --slack N  制限手数を最少手数より N 手多くする (0〜99、既定 2)
   --help     この説明を表示して終了
   --version  版を表示して終了
+  --         これより後はすべてファイル名として扱う
 )";
+
+constexpr int kBadInput = 2;
+// A box taller than the screen helps nobody; standard error has every line.
+constexpr std::size_t kMessagesInBox = 12;
+
+void PrintLine(const std::string& line) { std::fprintf(stderr, "tessary: %s\n", line.c_str()); }
+
+std::string BoxText(std::string_view lead, const std::vector<std::string>& lines) {
+    std::string text(lead);
+    for (std::size_t i = 0; i < lines.size() && i < kMessagesInBox; ++i) text += "\r\n" + lines[i];
+    if (lines.size() > kMessagesInBox) {
+        text += "\r\nほか " + std::to_string(lines.size() - kMessagesInBox) + " 件";
+    }
+    return text;
+}
 
 }  // namespace
 
@@ -30,9 +64,41 @@ int main(int argc, char* argv[]) {
     // Ties the window to its menu entry, for its icon and grouping on Wayland desktops.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tessary.Tessary"));
     tessary::InstallFontSubstitutes();
+
+    // The toolkit has taken its own options out; file names stay in the system's encoding.
+    std::vector<std::string> arguments;
+    for (const QString& argument : QCoreApplication::arguments().mid(1))
+        arguments.push_back(QFile::encodeName(argument).toStdString());
+    const tessary::GameArguments parsed = tessary::ParseGameArguments(arguments);
+    if (parsed.error) {
+        PrintLine(*parsed.error + " (--help で使い方を表示します)");
+        return kBadInput;
+    }
+
     tessary::Mform window;
-    // A second copy ends here, silently, before it reads or writes anything.
+    std::vector<std::string> leftOut;
+    if (!parsed.paths.empty()) {
+        tessary::CustomRun run = tessary::BuildCustomRun(parsed.paths, parsed.slack);
+        for (const std::string& line : run.messages) PrintLine(line);
+        if (run.stages.empty()) {
+            const std::string_view none = "遊べるステージがひとつもありません。";
+            PrintLine(std::string(none));
+            tessary::ShowMessageBox(
+                nullptr, tessary::MessageIcon::Warning, "Tessary",
+                BoxText(std::string(none) + "ゲームを終わります。", run.messages));
+            return kBadInput;
+        }
+        leftOut = std::move(run.messages);
+        window.controller().UseStages(
+            std::make_unique<tessary::CustomStages>(std::move(run.stages)));
+    }
+    // A second copy of the built-in game ends here, silently, before it reads or writes
+    // anything; a custom run takes no lock and always opens.
     if (!window.OpenGame()) return 0;
+    if (!leftOut.empty()) {
+        tessary::ShowMessageBox(nullptr, tessary::MessageIcon::Warning, "Tessary",
+                                BoxText("次のファイルはステージに入れませんでした。", leftOut));
+    }
     window.show();
     return application.exec();
 }

@@ -1,0 +1,26 @@
+// Whether a painted or loaded board is a stage that can be played, by the solver's answer.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "problem_file.h"
+#include "solver.h"
+
+namespace tessary {
+
+int CountTargets(const BoardCells& board);
+
+struct StageCheck {
+    bool playable = false;
+    int targets = 0;     // goal squares on the board: the stage's TargetsLeft
+    int leastMoves = 0;  // when playable: the fewest moves that clear it
+    // When not playable: the solver's verdict in Japanese, one sentence that says why.
+    std::string verdict;
+};
+
+// A stage is playable when it has a goal square and the solver finds a way to use them all up
+// within its budget; a board it cannot decide within the budget is not playable either.
+StageCheck CheckStage(const BoardCells& board, const SolveOptions& options = {});
+
+}  // namespace tessary

@@ -1,0 +1,69 @@
+// Where a run's stages come from: the built-in catalogue, or problem files chosen by the player.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game_state.h"
+#include "problem_file.h"
+#include "window_port.h"
+
+namespace tessary {
+
+class StageSource {
+public:
+    virtual ~StageSource() = default;
+
+    // Stages 1 to StageCount make up a run; the advance past the last one ends it.
+    virtual int StageCount() const = 0;
+    // As SetUpStage: fills both grids afresh, lays out stage `stage`, sets MoveLimit,
+    // TargetsLeft and StageHint (which must stay valid as long as the source) and has the
+    // board drawn. Leaves MovesUsed, Score, StageNo and InputMode to the caller.
+    virtual void SetUp(GameState& state, GameWindowPort& window, std::int16_t stage) const = 0;
+    // What the caption names the stage by; empty for the built-in stages, which have numbers.
+    virtual std::string_view StageName(std::int16_t stage) const = 0;
+    // Only the built-in run has a best score worth keeping, and only it is the one copy of the
+    // game that may run at a time.
+    virtual bool KeepsRecord() const = 0;
+};
+
+// The thirteen built-in stages of the catalogue.
+class CatalogueStages final : public StageSource {
+public:
+    int StageCount() const override;
+    void SetUp(GameState& state, GameWindowPort& window, std::int16_t stage) const override;
+    std::string_view StageName(std::int16_t stage) const override;
+    bool KeepsRecord() const override { return true; }
+};
+
+// One stage read from a problem file, its limits already settled.
+struct CustomStage {
+    std::string name;  // the file's name, without its folder
+    BoardCells board{};
+    std::int16_t moveLimit = 0;
+    std::int16_t targets = 0;
+    std::string hint;
+};
+
+// A custom run: the stages in the order given, no record and no lock.
+class CustomStages final : public StageSource {
+public:
+    explicit CustomStages(std::vector<CustomStage> stages) : stages_(std::move(stages)) {}
+
+    int StageCount() const override { return static_cast<int>(stages_.size()); }
+    // A number outside the run sets up an all-hole board that cannot be played.
+    void SetUp(GameState& state, GameWindowPort& window, std::int16_t stage) const override;
+    std::string_view StageName(std::int16_t stage) const override;
+    bool KeepsRecord() const override { return false; }
+
+    const std::vector<CustomStage>& stages() const { return stages_; }
+
+private:
+    const CustomStage* Find(std::int16_t stage) const;
+
+    std::vector<CustomStage> stages_;
+};
+
+}  // namespace tessary

@@ -1,0 +1,43 @@
+// A custom run: the game's arguments, and the problem files they name turned into stages.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "solver.h"
+#include "stage_source.h"
+
+namespace tessary {
+
+// The median slack of the built-in stored stages over their least counts.
+inline constexpr int kDefaultSlack = 2;
+inline constexpr int kMaxSlack = 99;
+
+struct GameArguments {
+    std::vector<std::string> paths;  // problem files and folders, in the order given
+    int slack = kDefaultSlack;
+    // Set when the arguments cannot be used: what is wrong, in Japanese.
+    std::optional<std::string> error;
+};
+
+// The arguments after the program's name, with the toolkit's own already taken out. "--slack N"
+// and "--slack=N" set the slack; after "--" everything is a path.
+GameArguments ParseGameArguments(const std::vector<std::string>& arguments);
+
+struct CustomRun {
+    std::vector<CustomStage> stages;
+    // One line for each path or folder entry left out, saying which and why; no program name.
+    std::vector<std::string> messages;
+};
+
+// Reads every problem file named (a folder: its problem files in name order, hidden names
+// skipped) and keeps those the solver can clear: TargetsLeft is the number of goal squares and
+// MoveLimit the least count plus `slack`. Everything else is left out with a message.
+CustomRun BuildCustomRun(const std::vector<std::string>& paths, int slack,
+                         const SolveOptions& options = {});
+
+// The hint of a custom stage: which file it is and in how few moves it can be cleared.
+std::string CustomStageHint(const std::string& name, int leastMoves);
+
+}  // namespace tessary

@@ -1,0 +1,330 @@
+// Custom runs: the game's arguments, problem files on disk turned into stages, and whole runs
+// of them through the controller with the record file and the lock left alone.
+#include "custom_run.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "game_controller.h"
+#include "play_rules.h"
+#include "recording_view.h"
+#include "synthetic_pictures.h"
+
+namespace tessary {
+namespace {
+
+using testing::RecordingView;
+
+// A red piece four squares below a goal: the least count is 4.
+BoardCells RedBelowGoal(int column) {
+    BoardCells board;
+    board.cells.fill(Floor);
+    board.at(column, 1) = Target;
+    board.at(column, 5) = RedPiece;
+    return board;
+}
+
+// A red piece walled in by holes: the goal can never be reached.
+BoardCells WalledIn() {
+    BoardCells board;
+    board.cells.fill(Hole);
+    board.at(0, 0) = Target;
+    board.at(6, 5) = RedPiece;
+    return board;
+}
+
+BoardCells NoGoal() {
+    BoardCells board = RedBelowGoal(5);
+    board.at(5, 1) = Floor;
+    return board;
+}
+
+class Folder {
+public:
+    Folder() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tessary-custom-run.XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
+        root_ = pattern;
+    }
+    ~Folder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+    }
+    std::string Write(const std::string& name, const std::string& bytes) const {
+        const std::filesystem::path path = root_ / name;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path.string();
+    }
+    std::string Path(const std::string& name) const { return (root_ / name).string(); }
+    std::string MakeFolder(const std::string& name) const {
+        std::filesystem::create_directories(root_ / name);
+        return Path(name);
+    }
+
+private:
+    std::filesystem::path root_;
+};
+
+struct ArgumentCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::vector<std::string> paths;
+    int slack;
+    bool error;
+};
+
+void PrintTo(const ArgumentCase& c, std::ostream* out) { *out << c.name; }
+
+class Arguments : public ::testing::TestWithParam<ArgumentCase> {};
+
+TEST_P(Arguments, GiveThePathsInOrderAndTheSlack) {
+    const ArgumentCase& c = GetParam();
+    const GameArguments parsed = ParseGameArguments(c.arguments);
+    EXPECT_EQ(parsed.error.has_value(), c.error) << parsed.error.value_or("");
+    if (c.error) return;
+    EXPECT_EQ(parsed.paths, c.paths);
+    EXPECT_EQ(parsed.slack, c.slack);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Arguments,
+    ::testing::Values(ArgumentCase{"None", {}, {}, 2, false},
+                      ArgumentCase{"FilesInOrder", {"b", "a", "b"}, {"b", "a", "b"}, 2, false},
+                      ArgumentCase{"SlackApart", {"--slack", "0", "x"}, {"x"}, 0, false},
+                      ArgumentCase{"SlackJoined", {"x", "--slack=99"}, {"x"}, 99, false},
+                      ArgumentCase{"DashAlone", {"-"}, {"-"}, 2, false},
+                      ArgumentCase{
+                          "AfterDoubleDash", {"--", "--slack", "-x"}, {"--slack", "-x"}, 2, false},
+                      ArgumentCase{"SlackMissing", {"x", "--slack"}, {}, 2, true},
+                      ArgumentCase{"SlackTooBig", {"--slack", "100", "x"}, {}, 2, true},
+                      ArgumentCase{"SlackNegative", {"--slack=-1", "x"}, {}, 2, true},
+                      ArgumentCase{"SlackNotANumber", {"--slack=2x", "x"}, {}, 2, true},
+                      ArgumentCase{"UnknownOption", {"--stage", "3"}, {}, 2, true}),
+    [](const ::testing::TestParamInfo<ArgumentCase>& info) { return info.param.name; });
+
+std::vector<std::string> NamesOf(const CustomRun& run) {
+    std::vector<std::string> names;
+    for (const CustomStage& stage : run.stages) names.push_back(stage.name);
+    return names;
+}
+
+TEST(CustomRunFiles, AStageTakesItsLimitsFromTheSolverAndNamesItsFile) {
+    Folder folder;
+    const std::string path = folder.Write("mystage", FormatProblemFile(RedBelowGoal(5)));
+    for (const int slack : {0, 2, 7}) {
+        const CustomRun run = BuildCustomRun({path}, slack);
+        ASSERT_EQ(run.stages.size(), 1u);
+        EXPECT_TRUE(run.messages.empty());
+        const CustomStage& stage = run.stages[0];
+        EXPECT_EQ(stage.name, "mystage");
+        EXPECT_EQ(stage.board, RedBelowGoal(5));
+        EXPECT_EQ(stage.targets, 1);
+        EXPECT_EQ(stage.moveLimit, 4 + slack);
+        EXPECT_EQ(stage.hint, "問題ファイル「mystage」のステージです。4 手でクリアできます。");
+    }
+}
+
+// Each case names what it puts on disk; the paths given are relative to the scratch folder.
+struct InputCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;  // name and bytes
+    std::vector<std::string> folders;
+    std::vector<std::string> paths;
+    std::vector<std::string> stages;
+    // One fragment for each message, in order: the path it must start with and a word of why.
+    std::vector<std::pair<std::string, std::string>> messages;
+};
+
+void PrintTo(const InputCase& c, std::ostream* out) { *out << c.name; }
+
+class Inputs : public ::testing::TestWithParam<InputCase> {};
+
+TEST_P(Inputs, PlayTheRightStagesAndSayWhatWasLeftOut) {
+    const InputCase& c = GetParam();
+    Folder folder;
+    for (const auto& [name, bytes] : c.files) folder.Write(name, bytes);
+    for (const std::string& name : c.folders) folder.MakeFolder(name);
+    std::vector<std::string> paths;
+    for (const std::string& path : c.paths) paths.push_back(folder.Path(path));
+
+    const CustomRun run = BuildCustomRun(paths, kDefaultSlack);
+    EXPECT_EQ(NamesOf(run), c.stages);
+    ASSERT_EQ(run.messages.size(), c.messages.size()) << ::testing::PrintToString(run.messages);
+    for (std::size_t i = 0; i < c.messages.size(); ++i) {
+        EXPECT_EQ(run.messages[i].rfind(folder.Path(c.messages[i].first) + ": ", 0), 0u)
+            << run.messages[i];
+        EXPECT_NE(run.messages[i].find(c.messages[i].second), std::string::npos) << run.messages[i];
+    }
+}
+
+const std::string kGood = FormatProblemFile(RedBelowGoal(5));
+const std::string kOtherGood = FormatProblemFile(RedBelowGoal(2));
+// Row 3 cut short: the reader's own message names the line.
+const std::string kBroken = kGood.substr(0, 93) + "\t\tBmapData( 3,0)=\"00\"\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Inputs,
+    ::testing::Values(
+        InputCase{"MissingFile", {}, {}, {"nothere"}, {}, {{"nothere", "見つかりません"}}},
+        InputCase{"BrokenFile", {{"broken", kBroken}}, {}, {"broken"}, {}, {{"broken", "4 行目"}}},
+        InputCase{"EmptyFile", {{"empty", ""}}, {}, {"empty"}, {}, {{"empty", "空"}}},
+        InputCase{"UnsolvableStage",
+                  {{"walled", FormatProblemFile(WalledIn())}},
+                  {},
+                  {"walled"},
+                  {},
+                  {{"walled", "クリアできません"}}},
+        InputCase{"StageWithoutGoal",
+                  {{"nogoal", FormatProblemFile(NoGoal())}},
+                  {},
+                  {"nogoal"},
+                  {},
+                  {{"nogoal", "目的地がひとつもない"}}},
+        InputCase{"FolderWithoutProblemFiles",
+                  {{"notes/readme.txt", "hello\n"}},
+                  {},
+                  {"notes"},
+                  {},
+                  {{"notes/readme.txt", "問題ファイルではない"}, {"notes", "ひとつもありません"}}},
+        InputCase{"EmptyFolder", {}, {"empty"}, {"empty"}, {}, {{"empty", "ひとつもありません"}}},
+        InputCase{"FolderInNameOrder",
+                  {{"set/b", kOtherGood},
+                   {"set/a", kGood},
+                   {"set/.hidden", "x"},
+                   {"set/c.txt", "notes"},
+                   {"set/sub/d", kGood}},
+                  {},
+                  {"set"},
+                  {"a", "b"},
+                  {{"set/c.txt", "飛ばしました"}, {"set/sub", "フォルダー"}}},
+        InputCase{
+            "MixInTheOrderGiven",
+            {{"one", kGood},
+             {"two", kBroken},
+             {"three", kOtherGood},
+             {"four", FormatProblemFile(WalledIn())}},
+            {},
+            {"three", "missing", "two", "one", "four", "three"},
+            {"three", "one", "three"},
+            {{"missing", "見つかりません"}, {"two", "4 行目"}, {"four", "クリアできません"}}}),
+    [](const ::testing::TestParamInfo<InputCase>& info) { return info.param.name; });
+
+TEST(CustomRunFiles, ASpecialFileIsRefusedWithoutWaitingForIt) {
+    Folder folder;
+    const std::string pipe = folder.Path("pipe");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const CustomRun run = BuildCustomRun({pipe}, kDefaultSlack);
+    EXPECT_TRUE(run.stages.empty());
+    ASSERT_EQ(run.messages.size(), 1u);
+    EXPECT_NE(run.messages[0].find("普通のファイルではありません"), std::string::npos);
+}
+
+TEST(CustomRunFiles, ABoardTheSolverCannotDecideIsLeftOut) {
+    Folder folder;
+    const std::string path = folder.Write("hard", kGood);
+    const CustomRun run = BuildCustomRun({path}, kDefaultSlack, SolveOptions{std::nullopt, 1});
+    EXPECT_TRUE(run.stages.empty());
+    ASSERT_EQ(run.messages.size(), 1u);
+    EXPECT_NE(run.messages[0].find("決められませんでした"), std::string::npos);
+}
+
+TEST(CustomRunFiles, ControlCharactersInANameAreShownAsQuestionMarks) {
+    Folder folder;
+    const std::string path = folder.Write("a\tb\x1b", kGood);
+    const CustomRun run = BuildCustomRun({path}, kDefaultSlack);
+    ASSERT_EQ(run.stages.size(), 1u);
+    EXPECT_EQ(run.stages[0].name, "a?b?");
+}
+
+// A run of two custom stages through the controller, as the window drives it.
+class CustomGame : public ::testing::Test {
+protected:
+    CustomGame() {
+        std::vector<CustomStage> stages(2);
+        stages[0] = {"first", RedBelowGoal(5), 6, 1, CustomStageHint("first", 4)};
+        stages[1] = {"second", RedBelowGoal(2), 5, 1, CustomStageHint("second", 4)};
+        game.UseStages(std::make_unique<CustomStages>(std::move(stages)));
+        view.files["tessary.yen"] = " 1234 \r\n 5 \r\n";
+        // The built-in game is running: a custom run must open all the same.
+        view.instanceFree = false;
+    }
+    void ClearColumn(int column) {
+        for (int row = 15; row > 11; --row) {
+            game.BoardPress(kLeftButton, (column - 10) * 40 + 20, (row - 10) * 40 + 20);
+            game.BoardPress(kLeftButton, (column - 10) * 40 + 20, (row - 11) * 40 + 20);
+        }
+    }
+    void Tick(int times) {
+        for (int i = 0; i < times; ++i) {
+            ASSERT_TRUE(view.timerEnabled);
+            game.EffectTick();
+        }
+    }
+
+    Surface atlas = testing::MakeAtlas();
+    Surface good = testing::MakeEffectPicture(testing::kGoodTint);
+    Surface bad = testing::MakeEffectPicture(testing::kBadTint);
+    RecordingView view;
+    GameController game{view, BoardPictures{atlas, good, bad}};
+};
+
+TEST_F(CustomGame, PlaysEveryStageToTheScoreBoxWithoutTheRecordOrTheLock) {
+    ASSERT_TRUE(game.OpenGame());
+    EXPECT_TRUE(view.reads.empty());
+    EXPECT_TRUE(view.messages.empty()) << "no first-start notice without a record";
+    EXPECT_EQ(view.caption, "Tessary");
+
+    game.StartRun();
+    EXPECT_EQ(view.caption, "Tessary  - stage 1 / 0 point - first");
+    EXPECT_EQ(game.state().MoveLimit, 6);
+    EXPECT_EQ(game.state().TargetsLeft, 1);
+    EXPECT_EQ(game.state().PlayGrid.at(15, 15), RedPiece);
+    EXPECT_EQ(game.state().PlayGrid.at(15, 11), Target);
+    EXPECT_EQ(game.state().PlayGrid.at(9, 9), Hole);
+    game.ExplainCell(-1, -1);
+    EXPECT_EQ(view.helpText, "問題ファイル「first」のステージです。4 手でクリアできます。");
+
+    ClearColumn(15);
+    EXPECT_EQ(game.state().Score, 2);
+    Tick(8);
+    EXPECT_EQ(view.caption, "Tessary  - stage 2 / 2 point - second");
+    EXPECT_EQ(game.state().MoveLimit, 5);
+    EXPECT_EQ(game.state().PlayGrid.at(12, 15), RedPiece);
+    EXPECT_EQ(game.state().PlayGrid.at(15, 15), Floor) << "nothing of the first stage is left";
+
+    ClearColumn(12);
+    Tick(8);
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_EQ(view.messages[0].title, "あなたのスコアは 3 でした。");
+    EXPECT_EQ(view.messages[0].text,
+              "選んだステージはここまでです。\r\nできあがったステージは、ぜひ投稿してください！");
+    EXPECT_EQ(view.messages[0].caption, "Tessary  - stage 3 / 3 point -");
+    Tick(1);
+    EXPECT_EQ(game.state().EffectState, kEffectIdle);
+    EXPECT_EQ(view.helpText.find("Hiscore"), std::string::npos);
+    EXPECT_TRUE(view.enabled(MenuItem::Start));
+
+    game.CloseGame();
+    EXPECT_TRUE(view.writes.empty());
+    EXPECT_EQ(view.files["tessary.yen"], " 1234 \r\n 5 \r\n");
+}
+
+TEST_F(CustomGame, ContinueNamesTheStageItGoesBackTo) {
+    ASSERT_TRUE(game.OpenGame());
+    game.state().StageNo = 2;
+    game.ContinueRun();
+    EXPECT_EQ(view.caption, "Tessary  - continued - second");
+    EXPECT_EQ(game.state().PlayGrid.at(12, 15), RedPiece);
+}
+
+}  // namespace
+}  // namespace tessary
