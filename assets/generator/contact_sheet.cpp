@@ -77,24 +77,16 @@ Picture SampleBoard(const Picture& atlas) {
     return board;
 }
 
-}  // namespace
+constexpr int kSheetCell = 4 * kTile + 24;
+constexpr int kSheetWidth = 2 * kMargin + 5 * kSheetCell;
 
-Picture DrawContactSheet(const Picture& atlas, const Picture& good, const Picture& out,
-                         const std::vector<Picture>& icons, std::string& error) {
+// The atlas at 1x, then every tile at 4x with its number and name; returns the next free row.
+int DrawTileSection(Picture& sheet, Labeller& label, const Picture& atlas, int y) {
     static constexpr const char* kNames[kTiles] = {
         "0  Floor",        "1  Target",    "2  TargetTrace",    "3  RedPiece",
         "4  GreenPiece",   "5  BluePiece", "6  CyanPiece",      "7  PurplePiece",
         "8  YellowPiece",  "9  StarPiece", "10  plain grey",    "11  star relief",
         "12  ring relief", "13  white",    "14  faint triangle"};
-    constexpr int kCell = 4 * kTile + 24;
-    const int width = 2 * kMargin + 5 * kCell;
-    const int height = 4000;  // cropped to what was drawn at the end
-    Picture sheet(width, height, kSheet);
-    Labeller label(error);
-
-    int y = kMargin;
-    label.Write(sheet, kMargin, y, "Tessary pictures", 22, kInk);
-    y += 40;
     label.Write(sheet, kMargin, y, "tiles.png, 600 x 40, at 1x", 14, kFaintInk);
     y += 24;
     sheet.Paste(atlas, kMargin, y);
@@ -103,13 +95,18 @@ Picture DrawContactSheet(const Picture& atlas, const Picture& good, const Pictur
     label.Write(sheet, kMargin, y, "every tile at 4x (nearest neighbour)", 14, kFaintInk);
     y += 24;
     for (int i = 0; i < kTiles; ++i) {
-        const int x = kMargin + (i % 5) * kCell;
-        const int top = y + (i / 5) * (kCell + 10);
+        const int x = kMargin + (i % 5) * kSheetCell;
+        const int top = y + (i / 5) * (kSheetCell + 10);
         sheet.PasteEnlarged(atlas.Crop(i * kTile, 0, kTile, kTile), x, top, 4);
         label.Write(sheet, x, top + 4 * kTile + 6, kNames[i], 13, kInk);
     }
-    y += 3 * (kCell + 10) + 10;
+    return y + 3 * (kSheetCell + 10) + 10;
+}
 
+// Both effect pictures, both words laid over a sample board, and the word images at 2x; returns
+// the next free row.
+int DrawEffectSection(Picture& sheet, Labeller& label, const Picture& atlas, const Picture& good,
+                      const Picture& out, int y) {
     label.Write(sheet, kMargin, y,
                 "good.png and out.png, 300 x 400 at 1x: the mask half above the image half", 14,
                 kFaintInk);
@@ -136,8 +133,11 @@ Picture DrawContactSheet(const Picture& atlas, const Picture& good, const Pictur
     sheet.PasteEnlarged(good.Crop(0, kEffectHalf, kEffectWidth, kEffectHalf), kMargin, y, 2);
     y += 2 * kEffectHalf + 10;
     sheet.PasteEnlarged(out.Crop(0, kEffectHalf, kEffectWidth, kEffectHalf), kMargin, y, 2);
-    y += 2 * kEffectHalf + 24;
+    return y + 2 * kEffectHalf + 24;
+}
 
+// Every icon at 1x, then the small ones at 4x; returns the next free row.
+int DrawIconSection(Picture& sheet, Labeller& label, const std::vector<Picture>& icons, int y) {
     label.Write(sheet, kMargin, y, "icon16.png ... icon128.png at 1x, and 16 and 32 at 4x", 14,
                 kFaintInk);
     y += 24;
@@ -157,8 +157,24 @@ Picture DrawContactSheet(const Picture& atlas, const Picture& good, const Pictur
     for (const Picture& icon : icons) {
         if (icon.width() <= 32) paste(icon, 4);
     }
-    y += 4 * 32 + kMargin;
-    return sheet.Crop(0, 0, width, std::min(y, height));
+    return y + 4 * 32 + kMargin;
+}
+
+}  // namespace
+
+Picture DrawContactSheet(const Picture& atlas, const Picture& good, const Picture& out,
+                         const std::vector<Picture>& icons, std::string& error) {
+    const int height = 4000;  // cropped to what was drawn at the end
+    Picture sheet(kSheetWidth, height, kSheet);
+    Labeller label(error);
+
+    int y = kMargin;
+    label.Write(sheet, kMargin, y, "Tessary pictures", 22, kInk);
+    y += 40;
+    y = DrawTileSection(sheet, label, atlas, y);
+    y = DrawEffectSection(sheet, label, atlas, good, out, y);
+    y = DrawIconSection(sheet, label, icons, y);
+    return sheet.Crop(0, 0, kSheetWidth, std::min(y, height));
 }
 
 }  // namespace tessary::art

@@ -61,6 +61,41 @@ float TextRaster::Sample(double x, double y) const {
     return static_cast<float>(top * (1 - ty) + bottom * ty);
 }
 
+namespace {
+
+// One raster holding every placed glyph with `margin` pixels of nothing around them; where two
+// glyphs overlap, the stronger coverage wins.
+TextRaster LayOut(const std::vector<PlacedGlyph>& glyphs, int margin) {
+    int left = 0, right = 0, top = 0, bottom = 0;
+    for (const PlacedGlyph& glyph : glyphs) {
+        left = std::min(left, glyph.left);
+        right = std::max(right, glyph.left + glyph.width);
+        top = std::max(top, glyph.top);
+        bottom = std::min(bottom, glyph.top - glyph.height);
+    }
+    TextRaster raster;
+    raster.width = right - left + 2 * margin;
+    raster.height = top - bottom + 2 * margin;
+    raster.coverage.assign(
+        static_cast<std::size_t>(raster.width) * static_cast<std::size_t>(raster.height), 0.0f);
+    for (const PlacedGlyph& glyph : glyphs) {
+        for (int row = 0; row < glyph.height; ++row) {
+            for (int column = 0; column < glyph.width; ++column) {
+                const int x = glyph.left - left + margin + column;
+                const int y = top - glyph.top + margin + row;
+                float& cell = raster.coverage[static_cast<std::size_t>(y) *
+                                                  static_cast<std::size_t>(raster.width) +
+                                              static_cast<std::size_t>(x)];
+                cell = std::max(cell,
+                                glyph.cells[static_cast<std::size_t>(row * glyph.width + column)]);
+            }
+        }
+    }
+    return raster;
+}
+
+}  // namespace
+
 TextRaster RenderText(const std::string& fontPath, const std::string& text, int pixelSize,
                       int tracking, int margin, std::string& error, int embolden) {
     FontFace font(fontPath, error);
@@ -106,32 +141,7 @@ TextRaster RenderText(const std::string& fontPath, const std::string& text, int 
         pen += slot->advance.x + (tracking + embolden) * 64;
         previous = index;
     }
-    int left = 0, right = 0, top = 0, bottom = 0;
-    for (const PlacedGlyph& glyph : glyphs) {
-        left = std::min(left, glyph.left);
-        right = std::max(right, glyph.left + glyph.width);
-        top = std::max(top, glyph.top);
-        bottom = std::min(bottom, glyph.top - glyph.height);
-    }
-    TextRaster raster;
-    raster.width = right - left + 2 * margin;
-    raster.height = top - bottom + 2 * margin;
-    raster.coverage.assign(
-        static_cast<std::size_t>(raster.width) * static_cast<std::size_t>(raster.height), 0.0f);
-    for (const PlacedGlyph& glyph : glyphs) {
-        for (int row = 0; row < glyph.height; ++row) {
-            for (int column = 0; column < glyph.width; ++column) {
-                const int x = glyph.left - left + margin + column;
-                const int y = top - glyph.top + margin + row;
-                float& cell = raster.coverage[static_cast<std::size_t>(y) *
-                                                  static_cast<std::size_t>(raster.width) +
-                                              static_cast<std::size_t>(x)];
-                cell = std::max(cell,
-                                glyph.cells[static_cast<std::size_t>(row * glyph.width + column)]);
-            }
-        }
-    }
-    return raster;
+    return LayOut(glyphs, margin);
 }
 
 void Soften(TextRaster& raster, int radius) {

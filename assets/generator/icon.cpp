@@ -5,27 +5,15 @@
 #include <algorithm>
 
 namespace tessary::art {
+namespace {
 
-Picture DrawIcon(int size) {
+// The outline, then the frame's bevel lit from the upper right like the game's tiles: each
+// frame pixel takes the side it is nearest to; at the corners the top and the right win.
+void DrawFrame(Picture& icon, int left, int top, int right, int bottom, int unit) {
     const Colour outline = MakeColour(33, 33, 41);
     const Colour frameLight = MakeColour(231, 231, 231);
     const Colour frame = MakeColour(189, 189, 189);
     const Colour frameShade = MakeColour(123, 123, 123);
-    const Colour navy = MakeColour(0, 16, 123);
-    const Colour navyLight = MakeColour(24, 57, 165);
-    const Colour body = MakeColour(66, 99, 132);
-    const Colour bodyShade = MakeColour(41, 66, 99);
-    const Colour white = kWhiteColour;
-
-    Picture icon(size, size, kTransparent);
-    const int unit = std::max(1, size / 16);
-    const int top = unit;
-    const int bottom = size - 1 - unit;
-    const int left = 0;
-    const int right = size - 1;
-
-    // Outline, then the frame's bevel lit from the upper right like the game's tiles: each
-    // frame pixel takes the side it is nearest to; at the corners the top and the right win.
     icon.FillRect(left, top, right - left + 1, bottom - top + 1, outline);
     for (int y = top + 1; y < bottom; ++y) {
         for (int x = left + 1; x < right; ++x) {
@@ -40,6 +28,25 @@ Picture DrawIcon(int size) {
             icon.set(x, y, !rim ? frame : lit ? frameLight : frameShade);
         }
     }
+}
+
+}  // namespace
+
+Picture DrawIcon(int size) {
+    const Colour navy = MakeColour(0, 16, 123);
+    const Colour navyLight = MakeColour(24, 57, 165);
+    const Colour body = MakeColour(66, 99, 132);
+    const Colour bodyShade = MakeColour(41, 66, 99);
+    const Colour white = kWhiteColour;
+
+    Picture icon(size, size, kTransparent);
+    const int unit = std::max(1, size / 16);
+    const int top = unit;
+    const int bottom = size - 1 - unit;
+    const int left = 0;
+    const int right = size - 1;
+
+    DrawFrame(icon, left, top, right, bottom, unit);
     const int innerLeft = left + 1 + unit;
     const int innerRight = right - 1 - unit;
     const int innerTop = top + 1 + unit;
