@@ -125,6 +125,35 @@ std::optional<Number> ParseNumber(std::string_view text, Number least, Number mo
     return value;
 }
 
+// Sets what --stage, --limit or --max-positions (`name`) asks for; false on a usage error,
+// already reported.
+bool ApplyNumberOption(std::string_view name, std::string_view value, Options& options) {
+    if (name == "--stage") {
+        const auto stage = ParseNumber<int>(value, 1, kStageCount);
+        if (!stage) {
+            UsageError("--stage には 1 から " + std::to_string(kStageCount) +
+                       " のステージ番号を指定してください: " + std::string(value));
+            return false;
+        }
+        options.jobs.push_back({"", *stage});
+    } else if (name == "--limit") {
+        options.limit = ParseNumber<int>(value, 0, 10000);
+        if (!options.limit) {
+            UsageError("--limit には 0 から 10000 の手数を指定してください: " + std::string(value));
+            return false;
+        }
+    } else {
+        const auto positions = ParseNumber<std::uint64_t>(value, 1, std::uint64_t{4'000'000'000});
+        if (!positions) {
+            UsageError("--max-positions には 1 から 4000000000 の数を指定してください: " +
+                       std::string(value));
+            return false;
+        }
+        options.maxPositions = *positions;
+    }
+    return true;
+}
+
 // Returns false on a usage error, already reported.
 bool ParseArguments(int argc, char** argv, Options& options, bool& stop) {
     bool filesOnly = false;
@@ -172,31 +201,7 @@ bool ParseArguments(int argc, char** argv, Options& options, bool& stop) {
             }
             value = argv[++i];
         }
-        if (name == "--stage") {
-            const auto stage = ParseNumber<int>(value, 1, kStageCount);
-            if (!stage) {
-                UsageError("--stage には 1 から " + std::to_string(kStageCount) +
-                           " のステージ番号を指定してください: " + std::string(value));
-                return false;
-            }
-            options.jobs.push_back({"", *stage});
-        } else if (name == "--limit") {
-            options.limit = ParseNumber<int>(value, 0, 10000);
-            if (!options.limit) {
-                UsageError("--limit には 0 から 10000 の手数を指定してください: " +
-                           std::string(value));
-                return false;
-            }
-        } else {
-            const auto positions =
-                ParseNumber<std::uint64_t>(value, 1, std::uint64_t{4'000'000'000});
-            if (!positions) {
-                UsageError("--max-positions には 1 から 4000000000 の数を指定してください: " +
-                           std::string(value));
-                return false;
-            }
-            options.maxPositions = *positions;
-        }
+        if (!ApplyNumberOption(name, value, options)) return false;
     }
     if (options.jobs.empty()) {
         UsageError("解くファイルか --stage N か --all-stages を指定してください");
