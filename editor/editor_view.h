@@ -33,7 +33,7 @@ public:
 
     // Makes `bytes` the whole content of the file `path`, or leaves everything on disk as it was
     // and says why not.
-    virtual WriteFailure WriteFile(const std::string& path, const std::string& bytes) = 0;
+    virtual WriteFailure WriteFile(const std::string& path, std::string_view bytes) = 0;
 };
 
 }  // namespace tessary

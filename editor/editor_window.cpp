@@ -116,8 +116,9 @@ void EditorWindow::ShowMessage(MessageIcon icon, std::string_view title, std::st
     ShowMessageBox(this, icon, title, text);
 }
 
-WriteFailure EditorWindow::WriteFile(const std::string& path, const std::string& bytes) {
-    return WriteProblemFile(FromUtf8(path), QByteArray::fromStdString(bytes));
+WriteFailure EditorWindow::WriteFile(const std::string& path, std::string_view bytes) {
+    return WriteProblemFile(FromUtf8(path),
+                            QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
 }  // namespace tessary

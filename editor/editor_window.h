@@ -39,7 +39,7 @@ public:
     void RefreshPalette() override;
     void RefreshPreview() override;
     void ShowMessage(MessageIcon icon, std::string_view title, std::string_view text) override;
-    WriteFailure WriteFile(const std::string& path, const std::string& bytes) override;
+    WriteFailure WriteFile(const std::string& path, std::string_view bytes) override;
 
 private:
     void BuildPictures();

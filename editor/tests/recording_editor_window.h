@@ -43,7 +43,7 @@ public:
     void ShowMessage(MessageIcon icon, std::string_view title, std::string_view text) override {
         messages.push_back({std::string(title), std::string(text), icon, outputEnabled, caption});
     }
-    WriteFailure WriteFile(const std::string& path, const std::string& bytes) override {
+    WriteFailure WriteFile(const std::string& path, std::string_view bytes) override {
         if (nextFailure != WriteFailure::None) return nextFailure;
         files[path] = bytes;
         return WriteFailure::None;
