@@ -9,10 +9,6 @@ cmake --build --preset dev -j "$(nproc)" --target tessary LATTICE tessary-solve
 
 bin=$PWD/build/dev/bin
 game=$bin/tessary
-if [ ! -x "$game" ]; then
-    echo "Built what there is; the game program is not part of this build yet." >&2
-    exit 0
-fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "No display found. To play on a virtual one: xvfb-run -s '-screen 0 1024x768x24' $game" >&2
     exit 1
