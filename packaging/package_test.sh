@@ -135,6 +135,8 @@ depends_field=$(field Depends)
 echo "Depends: $depends_field"
 listed=$(tr ',' '\n' <<<"$depends_field" | sed -e 's/([^)]*)//g' -e 's/[[:space:]]//g' -e 's/:any//g' |
     grep -v '^$')
+twice=$(tr '|' '\n' <<<"$listed" | sort | uniq -d)
+[ -z "$twice" ] || fail "Depends names $(tr '\n' ' ' <<<"$twice")more than once"
 for needed in $depends; do
     grep -qxF -- "$needed" <<<"$listed" || fail "Depends lacks $needed"
 done
