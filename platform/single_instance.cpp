@@ -1,29 +1,115 @@
-// Taking the per-program lock file, and taking over one left behind by a crashed copy.
+// Choosing the lock's folder, taking the lock, and taking over whatever a crashed copy left.
 #include "single_instance.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
+#include <QSysInfo>
+#include <cerrno>
 
 namespace tessary {
+namespace {
+
+QByteArray Encoded(const QString& path) { return QFile::encodeName(path); }
+
+// A folder, not a link to one, of this user, that no one else may write or even list.
+bool IsPrivateFolder(const QString& folder) {
+    struct stat info {};
+    return !folder.isEmpty() && ::lstat(Encoded(folder).constData(), &info) == 0 &&
+           S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+}
+
+// A lock this many tries in a row finds replaced under it is contested by something odd; the
+// program then runs without one rather than never starting.
+constexpr int kTakeOverAttempts = 5;
+
+}  // namespace
+
+QString PrivateLockDirectory(const QString& runtimeDirectory, const QString& cacheDirectory) {
+    if (IsPrivateFolder(runtimeDirectory)) return runtimeDirectory;
+    if (cacheDirectory.isEmpty() || !QDir().mkpath(cacheDirectory)) return {};
+    const QString folder = QDir(cacheDirectory).filePath(QStringLiteral("tessary"));
+    const QByteArray encoded = Encoded(folder);
+    ::mkdir(encoded.constData(), 0700);
+    struct stat info {};
+    if (::lstat(encoded.constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        info.st_uid != ::geteuid())
+        return {};
+    // Our own folder with looser bits (made by hand, or by an older copy) is tightened.
+    if ((info.st_mode & 077) != 0 && ::chmod(encoded.constData(), 0700) != 0) return {};
+    return folder;
+}
 
 SingleInstance::SingleInstance(const QString& programName, const QString& directory) {
     QString folder = directory;
-    if (folder.isEmpty())
-        folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty()) folder = QDir::tempPath();
-    path_ = QDir(folder).filePath(programName + QStringLiteral(".lock"));
-    lock_ = std::make_unique<QLockFile>(path_);
-    // Only a dead owner makes a lock stale: a game left open for hours still holds its lock.
-    lock_->setStaleLockTime(0);
+    if (folder.isEmpty()) {
+        folder = PrivateLockDirectory(
+            qEnvironmentVariable("XDG_RUNTIME_DIR"),
+            QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation));
+    }
+    if (!folder.isEmpty()) path_ = QDir(folder).filePath(programName + QStringLiteral(".lock"));
+}
+
+SingleInstance::~SingleInstance() {
+    if (fd_ < 0) return;
+    // Removed while still held, so a copy that opened it meanwhile sees it gone and starts over.
+    ::unlink(Encoded(path_).constData());
+    ::close(fd_);
 }
 
 bool SingleInstance::acquire() {
-    if (lock_->isLocked()) return true;
-    if (lock_->tryLock(0)) return true;
-    // Only a lock held by a live copy keeps this one out. A lock that cannot be made at all (a
-    // runtime directory that is missing or not writable) says nothing about other copies, and
-    // ending silently then would look to the player as if the program never started.
-    return lock_->error() != QLockFile::LockFailedError;
+    if (fd_ >= 0) return true;
+    // Without a private folder there is nowhere safe to look for another copy; not starting at
+    // all would look to the player as if the program were broken.
+    if (path_.isEmpty()) return true;
+    const QByteArray path = Encoded(path_);
+    for (int attempt = 0; attempt < kTakeOverAttempts; ++attempt) {
+        const int fd =
+            ::open(path.constData(),
+                   O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
+        if (fd < 0) {
+            // A link in the lock's place (ELOOP) is removed, never followed; a lock that cannot
+            // be made for any other reason says nothing about other copies.
+            if (errno == ELOOP && ::unlink(path.constData()) == 0) continue;
+            return true;
+        }
+        struct stat opened {};
+        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_uid != ::geteuid()) {
+            // Not a lock of ours: something put in its place. Removed and made anew.
+            ::close(fd);
+            if (::unlink(path.constData()) == 0) continue;
+            return true;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            ::close(fd);
+            // Held by a running copy. A file system without locks cannot say; run without one.
+            return error != EWOULDBLOCK;
+        }
+        // The holder before us may have removed the file between our open and our lock.
+        struct stat named {};
+        if (::stat(path.constData(), &named) != 0 || named.st_dev != opened.st_dev ||
+            named.st_ino != opened.st_ino) {
+            ::close(fd);
+            continue;
+        }
+        // Who holds it, for a person who looks; the lock itself is the kernel's.
+        const QByteArray holder = QByteArray::number(::getpid()) + '\n' +
+                                  Encoded(QFileInfo(path_).completeBaseName()) + '\n' +
+                                  QSysInfo::machineHostName().toUtf8() + '\n';
+        if (::ftruncate(fd, 0) == 0) {
+            [[maybe_unused]] const ssize_t written = ::write(fd, holder.constData(), holder.size());
+        }
+        fd_ = fd;
+        return true;
+    }
+    return true;
 }
 
 }  // namespace tessary

@@ -1,27 +1,37 @@
-// One running copy per program: a lock file in the user's runtime directory.
+// One running copy per program: a lock held by the running copy, in a folder only the user can
+// write.
 #pragma once
 
-#include <QLockFile>
 #include <QString>
-#include <memory>
 
 namespace tessary {
 
+// Where the locks live: `runtimeDirectory` when it is the user's own folder of mode 0700, else
+// "<cacheDirectory>/tessary", made with mode 0700 when missing and used only while it is the
+// user's own and nobody else's to write. Never a shared folder such as the temporary one, where
+// another user could plant a lock. Empty when neither can be had.
+QString PrivateLockDirectory(const QString& runtimeDirectory, const QString& cacheDirectory);
+
 class SingleInstance {
 public:
-    // `programName` names the lock file; `directory` defaults to the user's runtime directory.
+    // `programName` names the lock file; `directory` defaults to PrivateLockDirectory() of the
+    // user's runtime and cache folders ($XDG_RUNTIME_DIR, $XDG_CACHE_HOME or ~/.cache).
     explicit SingleInstance(const QString& programName, const QString& directory = {});
+    ~SingleInstance();
+    SingleInstance(const SingleInstance&) = delete;
+    SingleInstance& operator=(const SingleInstance&) = delete;
 
-    // False only when another running copy holds the lock. A lock left behind by a copy that
-    // crashed is taken over, because its owner is no longer running; a lock file that cannot
-    // be made at all lets the program run without one.
+    // False only when a live process holds the lock: the kernel lets go of it when its holder
+    // ends, however it ends. Whatever a lock file holds (nothing, garbage, another machine's
+    // name) and whatever stands in its place (a link, another user's file) is taken over. A lock
+    // that cannot be made at all lets the program run without one.
     bool acquire();
 
     QString lockFilePath() const { return path_; }
 
 private:
     QString path_;
-    std::unique_ptr<QLockFile> lock_;
+    int fd_ = -1;
 };
 
 }  // namespace tessary

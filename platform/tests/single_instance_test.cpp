@@ -1,26 +1,78 @@
-// The lock keeps out a second copy and does not keep out the next start after a crash.
+// The lock keeps out a second copy, never the next start after a crash, and lives where no
+// other user can reach it.
 #include "single_instance.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
-#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSysInfo>
 #include <QTemporaryDir>
+#include <functional>
+#include <memory>
+#include <ostream>
+
+#include "unprivileged.h"
 
 namespace tessary {
 namespace {
+
+using testing::GiveToUnprivileged;
+
+bool Put(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray Read(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+mode_t ModeOf(const QString& path) {
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & 07777) : 0;
+}
 
 TEST(SingleInstance, SecondCopyIsRefusedUntilTheFirstEnds) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     auto first = std::make_unique<SingleInstance>("tessary", dir.path());
     ASSERT_TRUE(first->acquire());
-    // A second lock object stands for a second copy: QLockFile refuses it even in one process.
+    // A second lock object stands for a second copy: the lock refuses it even in one process.
     SingleInstance second("tessary", dir.path());
     EXPECT_FALSE(second.acquire());
     first.reset();
     EXPECT_TRUE(second.acquire());
+}
+
+TEST(SingleInstance, ACopyInAnotherProcessHoldsItUntilItEnds) {
+    QTemporaryDir dir;
+    int ready[2], finish[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(finish), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        SingleInstance held("tessary", dir.path());
+        const char answer = held.acquire() ? 'y' : 'n';
+        [[maybe_unused]] ssize_t n = ::write(ready[1], &answer, 1);
+        char done;
+        n = ::read(finish[0], &done, 1);
+        ::_exit(0);  // ends without any clean-up, as a crash would
+    }
+    char answer = 0;
+    ASSERT_EQ(::read(ready[0], &answer, 1), 1);
+    ASSERT_EQ(answer, 'y');
+    SingleInstance instance("tessary", dir.path());
+    EXPECT_FALSE(instance.acquire());
+    ASSERT_EQ(::write(finish[1], "x", 1), 1);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    EXPECT_TRUE(instance.acquire());
+    for (int fd : {ready[0], ready[1], finish[0], finish[1]}) ::close(fd);
 }
 
 TEST(SingleInstance, ProgramsDoNotBlockEachOther) {
@@ -31,26 +83,168 @@ TEST(SingleInstance, ProgramsDoNotBlockEachOther) {
     EXPECT_TRUE(editor.acquire());
 }
 
-TEST(SingleInstance, LockOfACrashedCopyIsTakenOver) {
+struct BrokenLock {
+    const char* name;
+    // Leaves something at `lock` (with a witness file in `aside` where it needs one); false to
+    // skip where it cannot be made.
+    std::function<bool(const QString& lock, const QString& aside)> make;
+};
+
+void PrintTo(const BrokenLock& c, std::ostream* out) { *out << c.name; }
+
+class TakenOver : public ::testing::TestWithParam<BrokenLock> {};
+
+// Whatever a crash, another machine or another user left, the next start opens its window, and
+// the lock it then holds keeps out a second copy.
+TEST_P(TakenOver, TheNextStartRunsAndHoldsTheLock) {
     QTemporaryDir dir;
+    QTemporaryDir aside;
+    ASSERT_TRUE(dir.isValid() && aside.isValid());
     SingleInstance instance("tessary", dir.path());
-    // What a crashed copy leaves: a lock naming a process that no longer runs.
-    QFile stale(instance.lockFilePath());
-    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
-    stale.write("999999999\ntessary\n" + QSysInfo::machineHostName().toUtf8() + "\n");
-    stale.close();
+    if (!GetParam().make(instance.lockFilePath(), aside.path()))
+        GTEST_SKIP() << "cannot lay out this case here";
     EXPECT_TRUE(instance.acquire());
+    EXPECT_FALSE(SingleInstance("tessary", dir.path()).acquire());
+    const QFileInfo lock(instance.lockFilePath());
+    EXPECT_TRUE(lock.isFile() && !lock.isSymLink());
+    // A link is replaced, never followed: what it pointed at is left alone.
+    EXPECT_EQ(Read(aside.filePath("target")), QByteArray("precious"));
 }
+
+const auto Content = [](QByteArray bytes) {
+    return [bytes](const QString& lock, const QString& aside) {
+        return Put(aside + "/target", "precious") && Put(lock, bytes);
+    };
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Locks, TakenOver,
+    ::testing::Values(
+        // What a kill during the lock's creation really leaves.
+        BrokenLock{"Empty", Content("")},
+        BrokenLock{"Garbage", Content(QByteArray("\xff\xfe not a lock \0\0", 17))},
+        BrokenLock{"OfADeadProcess",
+                   Content("999999999\ntessary\n" + QSysInfo::machineHostName().toUtf8() + "\n")},
+        // Process 1 is alive here, but not as a holder of this lock.
+        BrokenLock{"OfALiveProcessThatDoesNotHoldIt",
+                   Content("1\ntessary\n" + QSysInfo::machineHostName().toUtf8() + "\n")},
+        BrokenLock{"NamingAnotherMachine", Content("1\ntessary\nsomewhere-else.example\n")},
+        BrokenLock{"LinkToAFile",
+                   [](const QString& lock, const QString& aside) {
+                       return Put(aside + "/target", "precious") &&
+                              QFile::link(aside + "/target", lock);
+                   }},
+        BrokenLock{"DanglingLink",
+                   [](const QString& lock, const QString& aside) {
+                       return Put(aside + "/target", "precious") &&
+                              QFile::link(aside + "/gone", lock);
+                   }},
+        BrokenLock{"OfAnotherUser",
+                   [](const QString& lock, const QString& aside) {
+                       return ::geteuid() == 0 && Put(aside + "/target", "precious") &&
+                              Put(lock, "1\ntessary\n\n") && GiveToUnprivileged(lock);
+                   }},
+        BrokenLock{"NamedPipe",
+                   [](const QString& lock, const QString& aside) {
+                       return Put(aside + "/target", "precious") &&
+                              ::mkfifo(QFile::encodeName(lock).constData(), 0600) == 0;
+                   }}),
+    [](const ::testing::TestParamInfo<BrokenLock>& info) { return info.param.name; });
 
 TEST(SingleInstance, ALockThatCannotBeMadeDoesNotStopTheProgram) {
     QTemporaryDir dir;
-    // A regular file where the runtime directory should be: no lock file can be made inside.
+    // A regular file where the lock's folder should be: no lock file can be made inside.
     const QString notADirectory = dir.filePath("runtime");
-    QFile file(notADirectory);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.close();
+    ASSERT_TRUE(Put(notADirectory, ""));
     SingleInstance instance("tessary", notADirectory);
     EXPECT_TRUE(instance.acquire());
+}
+
+struct FolderCase {
+    const char* name;
+    // Prepares the runtime folder; returns what it should be called, or nothing to skip.
+    std::function<bool(const QString& runtime)> makeRuntime;
+    bool runtimeIsUsed;
+};
+
+void PrintTo(const FolderCase& c, std::ostream* out) { *out << c.name; }
+
+class LockFolder : public ::testing::TestWithParam<FolderCase> {};
+
+// The runtime folder only when nobody else can write it; else a private folder in the cache,
+// never the shared temporary folder.
+TEST_P(LockFolder, IsOneOnlyTheUserCanWrite) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString runtime = root.filePath("runtime");
+    const QString cache = root.filePath("home/.cache");
+    if (!GetParam().makeRuntime(runtime)) GTEST_SKIP() << "cannot lay out this case here";
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray savedCache = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache));
+    SingleInstance instance("tessary");
+    qputenv("XDG_RUNTIME_DIR", savedRuntime);
+    qputenv("XDG_CACHE_HOME", savedCache);
+
+    const QString expectedFolder = GetParam().runtimeIsUsed ? runtime : cache + "/tessary";
+    EXPECT_EQ(instance.lockFilePath(), expectedFolder + "/tessary.lock");
+    EXPECT_EQ(ModeOf(expectedFolder), mode_t(0700));
+    EXPECT_TRUE(instance.acquire());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, LockFolder,
+    ::testing::Values(FolderCase{"PrivateRuntimeFolder",
+                                 [](const QString& runtime) {
+                                     return ::mkdir(runtime.toUtf8(), 0700) == 0;
+                                 },
+                                 true},
+                      FolderCase{"RuntimeFolderOthersCanWrite",
+                                 [](const QString& runtime) {
+                                     return ::mkdir(runtime.toUtf8(), 0700) == 0 &&
+                                            ::chmod(runtime.toUtf8(), 01777) == 0;
+                                 },
+                                 false},
+                      FolderCase{"RuntimeFolderOthersCanList",
+                                 [](const QString& runtime) {
+                                     return ::mkdir(runtime.toUtf8(), 0700) == 0 &&
+                                            ::chmod(runtime.toUtf8(), 0755) == 0;
+                                 },
+                                 false},
+                      FolderCase{"RuntimeFolderOfAnotherUser",
+                                 [](const QString& runtime) {
+                                     return ::geteuid() == 0 &&
+                                            ::mkdir(runtime.toUtf8(), 0700) == 0 &&
+                                            GiveToUnprivileged(runtime);
+                                 },
+                                 false},
+                      FolderCase{"RuntimeFolderIsALink",
+                                 [](const QString& runtime) {
+                                     return ::mkdir((runtime + ".real").toUtf8(), 0700) == 0 &&
+                                            QFile::link(runtime + ".real", runtime);
+                                 },
+                                 false},
+                      FolderCase{"NoRuntimeFolder", [](const QString&) { return true; }, false}),
+    [](const ::testing::TestParamInfo<FolderCase>& info) { return info.param.name; });
+
+TEST(LockFolder, ThePrivateFolderIsTightenedOrRefusedButNeverShared) {
+    QTemporaryDir root;
+    const QString cache = root.filePath("cache");
+    ASSERT_TRUE(QDir().mkpath(cache + "/tessary"));
+    ASSERT_EQ(::chmod(QFile::encodeName(cache + "/tessary").constData(), 0755), 0);
+    EXPECT_EQ(PrivateLockDirectory({}, cache), cache + "/tessary");
+    EXPECT_EQ(ModeOf(cache + "/tessary"), mode_t(0700));
+
+    if (::geteuid() == 0) {
+        ASSERT_TRUE(GiveToUnprivileged(cache + "/tessary"));
+        EXPECT_EQ(PrivateLockDirectory({}, cache), QString());
+    }
+    const QString linked = root.filePath("linked");
+    ASSERT_TRUE(QDir().mkpath(linked));
+    ASSERT_TRUE(QFile::link(root.path(), linked + "/tessary"));
+    EXPECT_EQ(PrivateLockDirectory({}, linked), QString());
+    EXPECT_EQ(PrivateLockDirectory({}, {}), QString());
 }
 
 }  // namespace
