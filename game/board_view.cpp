@@ -2,7 +2,6 @@
 #include "board_view.h"
 
 #include <QFontMetrics>
-#include <QMouseEvent>
 #include <QPainter>
 #include <cstring>
 
@@ -76,7 +75,6 @@ bool BoardView::PrintedLineStillShown() const {
 
 void BoardView::PaintPrintedLine(QPainter& painter, const PrintedLine& line) const {
     painter.save();
-    painter.translate(contentsRect().topLeft());
     painter.setClipRect(line.band);
     // The board as it was under the line, square for square, then the line at full resolution.
     painter.drawImage(line.band, line.before);
@@ -86,8 +84,7 @@ void BoardView::PaintPrintedLine(QPainter& painter, const PrintedLine& line) con
     painter.restore();
 }
 
-void BoardView::paintEvent(QPaintEvent* event) {
-    SurfaceView::paintEvent(event);
+void BoardView::PaintAboveSurface(QPainter& painter) {
     // At one device pixel per board pixel the surface already shows the line as it was printed.
     if (!printed_ || devicePixelRatioF() == 1.0) return;
     // Once anything has drawn over the line, the board shows only what its surface holds.
@@ -95,11 +92,7 @@ void BoardView::paintEvent(QPaintEvent* event) {
         printed_.reset();
         return;
     }
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     PaintPrintedLine(painter, *printed_);
 }
-
-void BoardView::mouseMoveEvent(QMouseEvent* event) { emit moved(ToSurface(event->position())); }
 
 }  // namespace tessary

@@ -30,13 +30,8 @@ public:
     // pixels stay untouched on the board.
     void PrintLine(Surface& surface, int x, int y, const QString& line);
 
-signals:
-    // In pixels of the drawing area, as floating point, whether a button is held or not.
-    void moved(QPointF position);
-
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
+    void PaintAboveSurface(QPainter& painter) override;
 
 private:
     // A line printed on the board, with the board's rows around it before and after printing.

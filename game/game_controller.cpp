@@ -99,6 +99,10 @@ std::string StageCaption(int stageNo, int score) {
            " point -";
 }
 
+std::string CounterValueText(int movesUsed, int moveLimit) {
+    return std::to_string(movesUsed) + " 手目 / 制限 " + std::to_string(moveLimit) + " 手";
+}
+
 GameController::GameController(GameView& view, const BoardPictures& pictures)
     : GameController(view, [pictures] { return pictures; }) {}
 
@@ -165,6 +169,7 @@ bool GameController::OpenGame() {
     }
     view_.PrintOnBoard(board_, 0, 0, kStartUpLine);
     RefreshBoard();
+    SyncCursor();
     return true;
 }
 
@@ -210,11 +215,15 @@ void GameController::BeginRun(std::string_view caption) {
     LayOutStage();
     view_.SetMenuEnabled(MenuItem::Start, false);
     view_.SetMenuEnabled(MenuItem::GiveUp, true);
+    SyncCursor();
 }
 
 void GameController::LayOutStage() { stages_->SetUp(state_, *this, state_.StageNo); }
 
-void GameController::GiveUp() { StartFailure(state_, *this); }
+void GameController::GiveUp() {
+    StartFailure(state_, *this);
+    SyncCursor();
+}
 
 void GameController::EndGame() {
     // Closing the window runs CloseGame, so End writes the record file exactly as closing does.
@@ -256,8 +265,9 @@ void GameController::EffectTick() {
             TickFinale();
             break;
         default:
-            break;
+            return;
     }
+    SyncCursor();
 }
 
 void GameController::TickClearWipe() {
@@ -352,15 +362,68 @@ void GameController::BoardPress(int button, double x, double y) {
         return;
     HandleBoardClick(state_, *this, button, static_cast<std::int16_t>(cell->column),
                      static_cast<std::int16_t>(cell->row));
+    SyncCursor();
 }
 
 void GameController::ExplainCell(double x, double y) {
+    if (cursor_.shown()) {
+        cursor_.Hide();
+        SyncCursor();
+    }
     if (state_.InputMode != kInputChoosePiece) return;
     // While a button is held the pointer may be far off the board; past the grid the move is
     // ignored, within it the border cells hold holes and show the hint.
     const std::optional<GridCell> cell = GridCellAt(x, y);
     if (!cell) return;
     SetHelpText(ExplanationOf(state_.PlayGrid.at(cell->column, cell->row), state_.StageHint));
+}
+
+void GameController::BoardKey(CursorKey key) {
+    if (state_.InputMode == kInputLocked) return;
+    const GridCell cell = cursor_.cell();
+    if (cursor_.Apply(key)) {
+        HandleBoardClick(state_, *this, key == CursorKey::Press ? kLeftButton : kRightButton,
+                         static_cast<std::int16_t>(cell.column),
+                         static_cast<std::int16_t>(cell.row));
+    } else if (state_.InputMode == kInputChoosePiece) {
+        const GridCell now = cursor_.cell();
+        SetHelpText(ExplanationOf(state_.PlayGrid.at(now.column, now.row), state_.StageHint));
+    }
+    SyncCursor();
+}
+
+void GameController::SyncCursor() {
+    std::optional<GridCell> drawn;
+    // A locked board belongs to the effects: their pictures show without the frame.
+    if (cursor_.shown() && state_.InputMode != kInputLocked) drawn = cursor_.cell();
+    if (drawn != cursorDrawn_) {
+        cursorDrawn_ = drawn;
+        view_.ShowBoardCursor(drawn);
+    }
+    std::string value = BoardValueText();
+    if (value != boardValue_) {
+        boardValue_ = std::move(value);
+        view_.SetBoardValue(boardValue_);
+    }
+}
+
+std::string GameController::BoardValueText() const {
+    const GridCell cell = cursor_.cell();
+    std::string text = cursor_.PlaceText();
+    if (state_.InputMode == kInputPieceChosen) {
+        if (cell.column == state_.SelCol && cell.row == state_.SelRow) {
+            text += "、選んだブロック";
+        } else if (state_.MarkGrid.at(cell.column, cell.row) == kMarkReachable) {
+            text += "、移動できるマス";
+        }
+    }
+    const std::string_view explanation =
+        ExplanationOf(state_.PlayGrid.at(cell.column, cell.row), state_.StageHint);
+    if (!explanation.empty()) {
+        text += "：";
+        text += explanation;
+    }
+    return text;
 }
 
 void GameController::InvertCell(std::int16_t column, std::int16_t row) {
@@ -393,6 +456,7 @@ void GameController::ShowCounters() {
     const std::string movesUsed = std::to_string(state_.MovesUsed);
     const std::string moveLimit = std::to_string(state_.MoveLimit);
     view_.SetCounterTexts(movesUsed, moveLimit);
+    view_.SetCounterValue(CounterValueText(state_.MovesUsed, state_.MoveLimit));
 }
 
 void GameController::SetEffectInterval(int milliseconds) { view_.SetEffectInterval(milliseconds); }

@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "board_cursor.h"
 #include "game_state.h"
 #include "game_view.h"
 #include "stage_source.h"
@@ -36,6 +37,9 @@ std::string RecordNotWrittenText(const std::string& name, int hiScore, WriteResu
 
 // "Tessary  - stage 2 / 2 point -"
 std::string StageCaption(int stageNo, int score);
+
+// "3 手目 / 制限 6 手": the move counters read as one.
+std::string CounterValueText(int movesUsed, int moveLimit);
 
 class GameController : public GameWindowPort {
 public:
@@ -68,7 +72,11 @@ public:
 
     // Pointer events in pixels of the 400x400 board. A press outside the board is ignored.
     void BoardPress(int button, double x, double y);
+    // Also hides the keyboard cursor: the player has gone back to the pointer.
     void ExplainCell(double x, double y);
+    // A key for the board cursor. Steps explain the square as the pointer does; a press or cancel
+    // is a left or right press on it. While the board is locked no key does anything.
+    void BoardKey(CursorKey key);
 
     // The rules' window port, drawn into the board surface.
     void InvertCell(std::int16_t column, std::int16_t row) override;
@@ -84,6 +92,7 @@ public:
     Surface& board() { return board_; }
     const Surface& board() const { return board_; }
     const std::string& helpText() const { return helpText_; }
+    const BoardCursor& cursor() const { return cursor_; }
 
 private:
     // Every run, started or continued, plays from stage StageNo of its stage source; these two
@@ -96,6 +105,11 @@ private:
     void BeginRun(std::string_view caption);
     void SetHelpText(std::string_view text);
     WriteResult WriteRecord();
+    // Tells the window where the cursor's frame is and what the board reads as, when either has
+    // changed: after anything that may move the cursor, lock or unlock the board, or change a
+    // square.
+    void SyncCursor();
+    std::string BoardValueText() const;
     void TickClearWipe();
     void TickFailureMosaic();
     void TickAdvance();
@@ -114,6 +128,10 @@ private:
     std::string helpText_;
     // The best score the record file on disk holds, when it is known to hold one.
     std::optional<std::int16_t> recordedHiScore_;
+    BoardCursor cursor_{kBoardFirst, kBoardLast};
+    // What the window was last told, so that it hears only of changes.
+    std::optional<GridCell> cursorDrawn_;
+    std::string boardValue_;
     // Never seeded: only a first number other than 0 matters in the record file.
     std::minstd_rand random_;
 };

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "board_geometry.h"
 #include "message_icon.h"
 #include "surface.h"
 #include "write_failure.h"
@@ -32,6 +33,15 @@ public:
     virtual void SetHelpText(std::string_view text) = 0;
     virtual void SetMenuEnabled(MenuItem item, bool enabled) = 0;
     virtual void SetCounterTexts(std::string_view movesUsed, std::string_view moveLimit) = 0;
+
+    // The keyboard cursor's frame, drawn over the board picture and never into the surface: on
+    // grid cell (column, row 10..19), or nowhere. A window without a keyboard cursor, or that
+    // nothing assistive reads, may ignore this and the two values below.
+    virtual void ShowBoardCursor(std::optional<GridCell> /*cell*/) {}
+    // What assistive technology reads as the board's value: the cursor's square and what is on it.
+    virtual void SetBoardValue(std::string_view /*text*/) {}
+    // The move counters' value, "N 手目 / 制限 M 手", or empty before the first stage.
+    virtual void SetCounterValue(std::string_view /*text*/) {}
 
     // Modal: returns once the user has closed the box. Lines are joined by CR LF.
     virtual void ShowMessage(MessageIcon icon, std::string_view title, std::string_view text) = 0;

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -14,7 +15,9 @@
 #include <QProcess>
 #include <QTimer>
 
+#include "accessible_value.h"
 #include "board_view.h"
+#include "cursor_keys.h"
 #include "etched_line.h"
 #include "fonts.h"
 #include "help_texts.h"
@@ -24,6 +27,7 @@
 #include "record_io.h"
 #include "single_instance.h"
 #include "text_helpers.h"
+#include "tiles.h"
 
 namespace tessary {
 namespace {
@@ -52,6 +56,7 @@ Mform::Mform(const QString& lockDirectory, QWidget* parent)
     setWindowIcon(WindowIcon());
     BuildMenus();
     BuildClientArea();
+    DescribeControls();
     // The client area is fixed; the window is exactly it plus the menu bar.
     setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
 }
@@ -114,6 +119,17 @@ void Mform::BuildBoard(QWidget* client) {
     });
     connect(board_, &BoardView::moved, this,
             [this](QPointF position) { controller_.ExplainCell(position.x(), position.y()); });
+    // The board takes the keyboard from the start and back by Tab, never by a click, so a mouse
+    // player's focus stays where it was.
+    board_->setFocusPolicy(Qt::TabFocus);
+    board_->setFocus();
+    board_->SetKeyHandler([this](const QKeyEvent& event) {
+        const std::optional<CursorKey> key = CursorKeyOf(event);
+        if (!key) return false;
+        controller_.BoardKey(*key);
+        board_->update();
+        return true;
+    });
 }
 
 void Mform::BuildHelpPanel(QWidget* client) {
@@ -168,6 +184,24 @@ void Mform::BuildEffectTimer() {
     });
 }
 
+void Mform::DescribeControls() {
+    board_->setAccessibleName(QStringLiteral("盤面"));
+    board_->setAccessibleDescription(QStringLiteral(
+        "方向キーでカーソルを動かし、スペースキーかEnterキーでカーソルのマスを"
+        "クリックします。BackspaceキーかDeleteキーで選んだブロックを取り消します。"));
+    SetAccessibleValue(board_, {});
+    helpText_->setAccessibleName(QStringLiteral("ヘルプ"));
+    helpText_->setAccessibleDescription(
+        QStringLiteral("カーソルやマウスポインタのあるマスの説明です。"));
+    movesUsed_->setAccessibleName(QStringLiteral("使った手数"));
+    movesUsed_->setAccessibleDescription(QStringLiteral("このステージで動かした回数です。"));
+    moveLimit_->setAccessibleName(QStringLiteral("制限手数"));
+    moveLimit_->setAccessibleDescription(
+        QStringLiteral("このステージで動かせる回数です。残った手数が得点になります。"));
+    SetAccessibleValue(movesUsed_, {});
+    SetAccessibleValue(moveLimit_, {});
+}
+
 bool Mform::OpenGame() {
     opened_ = controller_.OpenGame();
     return opened_;
@@ -219,6 +253,23 @@ void Mform::SetMenuEnabled(MenuItem item, bool enabled) {
 void Mform::SetCounterTexts(std::string_view movesUsed, std::string_view moveLimit) {
     movesUsed_->setText(FromUtf8(movesUsed));
     moveLimit_->setText(FromUtf8(moveLimit));
+}
+
+void Mform::ShowBoardCursor(std::optional<GridCell> cell) {
+    if (!cell) {
+        board_->SetCursorArea(std::nullopt);
+        return;
+    }
+    board_->SetCursorArea(QRect((cell->column - kBoardFirst) * kTileSize,
+                                (cell->row - kBoardFirst) * kTileSize, kTileSize, kTileSize));
+}
+
+void Mform::SetBoardValue(std::string_view text) { SetAccessibleValue(board_, FromUtf8(text)); }
+
+void Mform::SetCounterValue(std::string_view text) {
+    const QString value = FromUtf8(text);
+    SetAccessibleValue(movesUsed_, value);
+    SetAccessibleValue(moveLimit_, value);
 }
 
 void Mform::ShowMessage(MessageIcon icon, std::string_view title, std::string_view text) {

@@ -43,6 +43,9 @@ public:
     void SetHelpText(std::string_view text) override;
     void SetMenuEnabled(MenuItem item, bool enabled) override;
     void SetCounterTexts(std::string_view movesUsed, std::string_view moveLimit) override;
+    void ShowBoardCursor(std::optional<GridCell> cell) override;
+    void SetBoardValue(std::string_view text) override;
+    void SetCounterValue(std::string_view text) override;
     void ShowMessage(MessageIcon icon, std::string_view title, std::string_view text) override;
     void PrintOnBoard(Surface& board, int x, int y, std::string_view line) override;
     bool AcquireSingleInstance() override;
@@ -64,6 +67,7 @@ private:
     void BuildHelpPanel(QWidget* client);
     void BuildCounters(QWidget* client);
     void BuildEffectTimer();
+    void DescribeControls();
     QAction* ActionOf(MenuItem item) const;
 
     GameController controller_;

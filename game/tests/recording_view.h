@@ -35,6 +35,12 @@ public:
         movesUsedText = used;
         moveLimitText = limit;
     }
+    void ShowBoardCursor(std::optional<GridCell> cell) override {
+        cursor = cell;
+        ++cursorChanges;
+    }
+    void SetBoardValue(std::string_view text) override { boardValues.emplace_back(text); }
+    void SetCounterValue(std::string_view text) override { counterValue = text; }
     void ShowMessage(MessageIcon icon, std::string_view title, std::string_view text) override {
         messages.push_back({icon, std::string(title), std::string(text), caption, timerEnabled});
     }
@@ -80,6 +86,10 @@ public:
     std::map<MenuItem, bool> menu;
     std::string movesUsedText;
     std::string moveLimitText;
+    std::optional<GridCell> cursor;
+    int cursorChanges = 0;
+    std::vector<std::string> boardValues;  // every value the board was given, in order
+    std::string counterValue;
     int interval = 12;
     bool timerEnabled = false;
     int refreshes = 0;
