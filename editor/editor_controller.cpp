@@ -69,6 +69,12 @@ std::optional<CellCode> PaletteCodeAt(int column, int row) {
     return static_cast<CellCode>(row < 2 ? row : row + 1);
 }
 
+std::optional<CellCode> PartOfKey(char32_t key) {
+    if (key == U'a' || key == U'A') return StarPiece;
+    if (key < U'0' || key > U'9' || key == U'2') return std::nullopt;
+    return static_cast<CellCode>(key - U'0');
+}
+
 std::string PartLabelText(CellCode code) {
     const std::string_view name = PartName(code);
     if (name.empty()) return {};
@@ -105,6 +111,8 @@ bool EditorController::OpenEditor() {
     ClearEditGrid();
     DrawEditBoard();
     view_.SetPartLabel(PartLabelText(Floor));
+    view_.SetPaletteValue(PartName(Floor));
+    SyncCursor();
     return true;
 }
 
@@ -143,18 +151,61 @@ void EditorController::PaintCell(double x, double y) {
     if (!cell) return;
     editGrid_.at(cell->column, cell->row) = paletteCode_;
     DrawEditBoard();
+    SyncCursor();
 }
 
 void EditorController::ChoosePart(double x, double y) {
     const std::optional<GridCell> position = CellAtPixel(x, y, 0, 2, 5);
     if (!position) return;
-    const CellCode code = *PaletteCodeAt(position->column, position->row);
+    ChooseCode(*PaletteCodeAt(position->column, position->row));
+}
+
+void EditorController::ChooseCode(CellCode code) {
     paletteCode_ = code;
     preview_.Clear(previewBackground_);
     MovePreview(code);
     view_.SetPartLabel(PartLabelText(code));
+    view_.SetPaletteValue(PartName(code));
     view_.RefreshPalette();
     view_.RefreshPreview();
+}
+
+void EditorController::BoardKey(CursorKey key) {
+    if (cursor_.Apply(key) && key == CursorKey::Press) {
+        const GridCell cell = cursor_.cell();
+        editGrid_.at(cell.column, cell.row) = paletteCode_;
+        DrawEditBoard();
+    }
+    SyncCursor();
+}
+
+bool EditorController::ChoosePartKey(char32_t key) {
+    const std::optional<CellCode> code = PartOfKey(key);
+    if (!code) return false;
+    ChooseCode(*code);
+    return true;
+}
+
+void EditorController::PointerOverBoard() {
+    if (!cursor_.shown()) return;
+    cursor_.Hide();
+    SyncCursor();
+}
+
+void EditorController::SyncCursor() {
+    const std::optional<GridCell> drawn =
+        cursor_.shown() ? std::optional(cursor_.cell()) : std::nullopt;
+    if (drawn != cursorDrawn_) {
+        cursorDrawn_ = drawn;
+        view_.ShowBoardCursor(drawn);
+    }
+    const GridCell cell = cursor_.cell();
+    std::string value =
+        cursor_.PlaceText() + "：" + std::string(PartName(editGrid_.at(cell.column, cell.row)));
+    if (value != boardValue_) {
+        boardValue_ = std::move(value);
+        view_.SetBoardValue(boardValue_);
+    }
 }
 
 void EditorController::MovePreview(CellCode code) {

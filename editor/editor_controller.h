@@ -5,8 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "board_cursor.h"
 #include "cell_codes.h"
 #include "editor_view.h"
+#include "grid.h"
 #include "problem_file.h"
 #include "surface.h"
 
@@ -23,6 +25,10 @@ inline constexpr Rgb32 kPreviewCentre = Rgb(200, 0, 0);
 // Column 0 holds 0, 1, 3, 4, 5 from the top and column 1 holds 6..10, so TargetTrace never
 // appears.
 std::optional<CellCode> PaletteCodeAt(int column, int row);
+
+// The part a key chooses: the cell character of the part in a problem file (0 floor, 1 goal, 3
+// hole, 4 to 9 the pieces, a or A the star); none for any other key.
+std::optional<CellCode> PartOfKey(char32_t key);
 
 // The label text of a part: its name, a space each side, between double quotes. Empty for a
 // code the palette does not offer.
@@ -50,6 +56,12 @@ public:
     // Presses of any button, in pixels of the drawing area; presses outside it are ignored.
     void PaintCell(double x, double y);
     void ChoosePart(double x, double y);
+    // The keyboard's counterparts: a cursor key (a press paints the cursor's square with the
+    // chosen part; cancel does nothing), a part key (as a palette press on that part; false for a
+    // key that chooses none), and the pointer moving over the board, which hides the cursor.
+    void BoardKey(CursorKey key);
+    bool ChoosePartKey(char32_t key);
+    void PointerOverBoard();
     // Draws the jump preview of `code` over whatever `picMove` holds.
     void MovePreview(CellCode code);
     void UpdateOutputButton();
@@ -57,6 +69,7 @@ public:
 
     CellCode PaletteCode() const { return paletteCode_; }
     const BoardCells& EditGrid() const { return editGrid_; }
+    const BoardCursor& Cursor() const { return cursor_; }
     const std::string& AppDir() const { return appDir_; }
 
     const Surface& BoardSurface() const { return board_; }      // Mpic, 400 x 400
@@ -65,6 +78,9 @@ public:
 
 private:
     void DrawPalette();
+    void ChooseCode(CellCode code);
+    // Tells the window of the cursor's frame and the board's value, when either has changed.
+    void SyncCursor();
 
     EditorView& view_;
     const Surface& atlas_;
@@ -74,6 +90,9 @@ private:
     CellCode paletteCode_ = Floor;
     BoardCells editGrid_{};
     std::string appDir_;
+    BoardCursor cursor_{0, kBoardSize - 1};
+    std::optional<GridCell> cursorDrawn_;
+    std::string boardValue_;
 
     Surface board_;
     Surface palette_;

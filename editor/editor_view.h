@@ -1,9 +1,11 @@
 // What the editor's controller asks of its window: caption, label, button, refreshes, boxes, files.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "board_geometry.h"
 #include "message_icon.h"
 #include "write_failure.h"
 
@@ -27,6 +29,14 @@ public:
     virtual void RefreshBoard() = 0;
     virtual void RefreshPalette() = 0;
     virtual void RefreshPreview() = 0;
+
+    // The keyboard cursor's frame over board cell (column, row 0..9), drawn over the picture and
+    // never into it; none hides it.
+    virtual void ShowBoardCursor(std::optional<GridCell> cell) = 0;
+    // What assistive technology reads as the board's value (the cursor's square and its part)
+    // and as the palette's (the chosen part).
+    virtual void SetBoardValue(std::string_view text) = 0;
+    virtual void SetPaletteValue(std::string_view text) = 0;
 
     // Modal: returns once the user has closed the box. Lines are joined by CR LF.
     virtual void ShowMessage(MessageIcon icon, std::string_view title, std::string_view text) = 0;

@@ -3,18 +3,22 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
 #include <QShortcut>
 
+#include "accessible_value.h"
+#include "cursor_keys.h"
 #include "fonts.h"
 #include "message_box.h"
 #include "pictures.h"
 #include "problem_file_writer.h"
 #include "surface_view.h"
 #include "text_helpers.h"
+#include "tiles.h"
 
 namespace tessary {
 
@@ -44,6 +48,11 @@ EditorWindow::EditorWindow(const QString& submissionAddress, const QString& lock
     setFont(font);
     BuildPictures();
     BuildNameAndOutput();
+    setTabOrder(board_, fileName_);
+    setTabOrder(fileName_, output_);
+    // The name box has the keyboard when the window opens, as before the board could take it.
+    fileName_->setFocus();
+    DescribeControls();
 }
 
 void EditorWindow::BuildPictures() {
@@ -52,6 +61,12 @@ void EditorWindow::BuildPictures() {
     board_->setGeometry(8, 8, 404, 404);
     connect(board_, &SurfaceView::pressed, this,
             [this](Qt::MouseButton, QPointF at) { controller_->PaintCell(at.x(), at.y()); });
+    // The keyboard reaches the board by Tab only: a click on it leaves the focus in the name box,
+    // as it always did.
+    board_->setFocusPolicy(Qt::TabFocus);
+    board_->setMouseTracking(true);
+    connect(board_, &SurfaceView::moved, this, [this] { controller_->PointerOverBoard(); });
+    board_->SetKeyHandler([this](const QKeyEvent& event) { return BoardKeyPressed(event); });
 
     palette_ = new SurfaceView(controller_->PaletteSurface(), this);
     palette_->setObjectName(QStringLiteral("Tpic"));
@@ -90,6 +105,38 @@ void EditorWindow::BuildNameAndOutput() {
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
     connect(escape, &QShortcut::activated, output_, &QPushButton::click);
+
+}
+
+void EditorWindow::DescribeControls() {
+    board_->setAccessibleName(QStringLiteral("盤面"));
+    board_->setAccessibleDescription(QStringLiteral(
+        "方向キーでカーソルを動かし、スペースキーで選んだパーツを置きます。0、1、3～9、a の"
+        "キーでパーツを選びます。"));
+    SetAccessibleValue(board_, {});
+    palette_->setAccessibleName(QStringLiteral("パーツ"));
+    palette_->setAccessibleDescription(palette_->toolTip());
+    SetAccessibleValue(palette_, {});
+    partLabel_->setAccessibleDescription(QStringLiteral("選んでいるパーツの名前です。"));
+    preview_->setAccessibleName(QStringLiteral("動き方"));
+    preview_->setAccessibleDescription(
+        QStringLiteral("選んだブロックのいる所を赤で、そこから移動できるマスを黒で示します。"));
+    fileName_->setAccessibleName(QStringLiteral("ファイル名"));
+    fileName_->setAccessibleDescription(fileName_->toolTip());
+    output_->setAccessibleName(QStringLiteral("Output（問題ファイルを作成）"));
+    output_->setAccessibleDescription(output_->toolTip());
+}
+
+bool EditorWindow::BoardKeyPressed(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers modifiers = event.modifiers();
+    if (!(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
+        event.text().size() == 1 && controller_->ChoosePartKey(event.text().front().unicode())) {
+        return true;
+    }
+    const std::optional<CursorKey> key = CursorKeyOf(event);
+    if (!key) return false;
+    controller_->BoardKey(*key);
+    return true;
 }
 
 EditorWindow::~EditorWindow() = default;
@@ -111,6 +158,23 @@ void EditorWindow::RefreshBoard() { board_->update(); }
 void EditorWindow::RefreshPalette() { palette_->update(); }
 
 void EditorWindow::RefreshPreview() { preview_->update(); }
+
+void EditorWindow::ShowBoardCursor(std::optional<GridCell> cell) {
+    if (!cell) {
+        board_->SetCursorArea(std::nullopt);
+        return;
+    }
+    board_->SetCursorArea(
+        QRect(cell->column * kTileSize, cell->row * kTileSize, kTileSize, kTileSize));
+}
+
+void EditorWindow::SetBoardValue(std::string_view text) {
+    SetAccessibleValue(board_, FromUtf8(text));
+}
+
+void EditorWindow::SetPaletteValue(std::string_view text) {
+    SetAccessibleValue(palette_, FromUtf8(text));
+}
 
 void EditorWindow::ShowMessage(MessageIcon icon, std::string_view title, std::string_view text) {
     ShowMessageBox(this, icon, title, text);

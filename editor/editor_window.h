@@ -8,6 +8,7 @@
 #include "editor_controller.h"
 #include "single_instance.h"
 
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -38,12 +39,17 @@ public:
     void RefreshBoard() override;
     void RefreshPalette() override;
     void RefreshPreview() override;
+    void ShowBoardCursor(std::optional<GridCell> cell) override;
+    void SetBoardValue(std::string_view text) override;
+    void SetPaletteValue(std::string_view text) override;
     void ShowMessage(MessageIcon icon, std::string_view title, std::string_view text) override;
     WriteFailure WriteFile(const std::string& path, std::string_view bytes) override;
 
 private:
     void BuildPictures();
     void BuildNameAndOutput();
+    bool BoardKeyPressed(const QKeyEvent& event);
+    void DescribeControls();
 
     SingleInstance instance_;
     std::unique_ptr<EditorController> controller_;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,10 @@ public:
     std::vector<ShownMessage> messages;
     std::map<std::string, std::string> files;  // what WriteFile left "on disk"
     WriteFailure nextFailure = WriteFailure::None;
+    std::optional<GridCell> cursor;
+    int cursorChanges = 0;
+    std::string boardValue;
+    std::string paletteValue;
 
     bool AcquireSingleInstance() override { return instanceFree; }
     void SetCaption(std::string_view text) override { caption = text; }
@@ -40,6 +45,12 @@ public:
     void RefreshBoard() override { ++boardRefreshes; }
     void RefreshPalette() override { ++paletteRefreshes; }
     void RefreshPreview() override { ++previewRefreshes; }
+    void ShowBoardCursor(std::optional<GridCell> cell) override {
+        cursor = cell;
+        ++cursorChanges;
+    }
+    void SetBoardValue(std::string_view text) override { boardValue = text; }
+    void SetPaletteValue(std::string_view text) override { paletteValue = text; }
     void ShowMessage(MessageIcon icon, std::string_view title, std::string_view text) override {
         messages.push_back({std::string(title), std::string(text), icon, outputEnabled, caption});
     }
