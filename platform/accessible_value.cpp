@@ -42,6 +42,13 @@ void SetAccessibleValue(QWidget* widget, const QString& value) {
     const QVariant previous = widget->property(kValueProperty);
     if (previous.isValid() && previous.toString() == value) return;
     widget->setProperty(kValueProperty, value);
+    if (!previous.isValid()) {
+        // Setting a name or a description already makes the toolkit build the widget's usual
+        // interface, one without the value; dropped, it is built again by the factory.
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+        if (face && !dynamic_cast<ValuedWidget*>(face))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(face));
+    }
     QAccessibleValueChangeEvent event(widget, value);
     QAccessible::updateAccessibility(&event);
 }

@@ -9,9 +9,8 @@ class QWidget;
 namespace tessary {
 
 // Makes `value` what assistive technology reads as the widget's value, and tells it of the change.
-// Call it once before the widget is first shown (an empty value will do): the widget's accessible
-// interface is chosen when it is first asked for, and only a widget that has a value by then
-// gets one that reads it.
+// Call it once before the widget is first shown (an empty value will do), so that the interface
+// assistive technology first meets is the one that reads it.
 void SetAccessibleValue(QWidget* widget, const QString& value);
 
 }  // namespace tessary

@@ -442,3 +442,75 @@ TEST_F(EditorControllerTest, AFailedExportSaysWhyAndChangesNothing) {
 
 }  // namespace
 }  // namespace tessary
+
+namespace tessary {
+namespace {
+
+// Each key stands for the part whose character a problem file holds; the keys between choose
+// nothing and leave the chosen part, its label and its preview as they were.
+TEST_F(EditorControllerTest, PartKeysChooseAsThePaletteDoes) {
+    const std::pair<char32_t, std::optional<CellCode>> keys[] = {
+        {U'0', Floor},        {U'1', Target},       {U'2', std::nullopt}, {U'3', Hole},
+        {U'4', RedPiece},     {U'5', GreenPiece},   {U'6', BluePiece},    {U'7', CyanPiece},
+        {U'8', PurplePiece},  {U'9', YellowPiece},  {U'a', StarPiece},    {U'A', StarPiece},
+        {U'b', std::nullopt}, {U' ', std::nullopt}, {U'０', std::nullopt}};
+    for (const auto& [key, code] : keys) {
+        EXPECT_EQ(PartOfKey(key), code) << static_cast<unsigned>(key);
+        Choose(GreenPiece);
+        const std::string label = window.partLabel;
+        const Surface preview = editor.PreviewSurface();
+        EXPECT_EQ(editor.ChoosePartKey(key), code.has_value());
+        if (!code) {
+            EXPECT_EQ(editor.PaletteCode(), GreenPiece);
+            EXPECT_EQ(window.partLabel, label);
+            EXPECT_EQ(editor.PreviewSurface(), preview);
+            continue;
+        }
+        // What the palette press on the same part leaves behind, pixel for pixel.
+        const Surface byKey = editor.PreviewSurface();
+        const std::string labelByKey = window.partLabel;
+        Choose(*code);
+        EXPECT_EQ(editor.PaletteCode(), *code);
+        EXPECT_EQ(byKey, editor.PreviewSurface()) << static_cast<unsigned>(key);
+        EXPECT_EQ(labelByKey, window.partLabel);
+        // The palette reads as the part's name, the label's text without its quotes.
+        EXPECT_EQ("\" " + window.paletteValue + " \"", window.partLabel);
+    }
+}
+
+TEST_F(EditorControllerTest, TheCursorPaintsWhereItStandsAndHidesForThePointer) {
+    using enum CursorKey;
+    EXPECT_EQ(window.cursorChanges, 0);
+    EXPECT_EQ(window.boardValue, "左から 6 列目、上から 6 行目：床");
+    editor.ChoosePartKey(U'3');
+    // The first key only shows the cursor: nothing is painted on a square not yet seen framed.
+    editor.BoardKey(Press);
+    EXPECT_EQ(window.cursor, (GridCell{5, 5}));
+    EXPECT_EQ(editor.EditGrid().at(5, 5), Floor);
+    const int refreshes = window.boardRefreshes;
+    editor.BoardKey(Press);
+    EXPECT_EQ(editor.EditGrid().at(5, 5), Hole);
+    EXPECT_EQ(window.boardRefreshes, refreshes + 1);
+    EXPECT_TRUE(BlockIs(editor.BoardSurface(), 200, 200, 40, kBlack));
+    EXPECT_EQ(window.boardValue, "左から 6 列目、上から 6 行目：穴");
+    // Cancel paints nothing; the steps stop at the edges.
+    for (int i = 0; i < 12; ++i) editor.BoardKey(Left);
+    editor.BoardKey(Cancel);
+    EXPECT_EQ(window.cursor, (GridCell{0, 5}));
+    EXPECT_EQ(editor.EditGrid().at(0, 5), Floor);
+    EXPECT_EQ(window.boardValue, "左から 1 列目、上から 6 行目：床");
+    // A mouse paint under the cursor changes what the board reads as.
+    Paint(0, 5);
+    EXPECT_EQ(window.boardValue, "左から 1 列目、上から 6 行目：穴");
+
+    editor.PointerOverBoard();
+    EXPECT_EQ(window.cursor, std::nullopt);
+    const int changes = window.cursorChanges;
+    editor.PointerOverBoard();
+    EXPECT_EQ(window.cursorChanges, changes);
+    editor.BoardKey(Down);
+    EXPECT_EQ(window.cursor, (GridCell{0, 5}));
+}
+
+}  // namespace
+}  // namespace tessary

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -255,6 +256,107 @@ TEST_F(EditorWindowTest, AFailedExportWarnsAndKeepsTheCaption) {
     EXPECT_TRUE(Output()->isEnabled());
     EXPECT_EQ(window->windowTitle(), "Gridwright");
     EXPECT_TRUE(QFileInfo("taken").isDir());
+}
+
+TEST_F(EditorWindowTest, TabMovesTheKeyboardAmongBoardNameBoxAndButtonAndPartKeysTypeInTheBox) {
+    auto* board = Control<SurfaceView>("Mpic");
+    // As ever, the name box has the keyboard when the window opens, and a click on the board
+    // leaves it there.
+    EXPECT_EQ(QApplication::focusWidget(), NameBox());
+    Press("Mpic", 10, 10);
+    EXPECT_EQ(QApplication::focusWidget(), NameBox());
+    const QWidget* order[] = {Output(), board, NameBox(), Output()};
+    for (const QWidget* next : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
+    }
+    // In the name box a part key is a character of the name.
+    TypeName("s");
+    QTest::keyClicks(NameBox(), "4a");
+    EXPECT_EQ(NameBox()->text(), "s4a");
+    EXPECT_EQ(window->controller().PaletteCode(), Floor);
+    QTest::keyClick(NameBox(), Qt::Key_Backtab);
+    ASSERT_EQ(QApplication::focusWidget(), board);
+    QTest::keyClicks(board, "4");
+    EXPECT_EQ(window->controller().PaletteCode(), RedPiece);
+    EXPECT_EQ(Control<QLabel>("labPal")->text(), "\" 赤いコマ \"");
+    EXPECT_EQ(NameBox()->text(), "s4a");
+}
+
+// The same stage painted twice, once with the mouse and once from the keyboard alone, with
+// Escape pressed on the board, gives the same file byte for byte.
+TEST_F(EditorWindowTest, AStagePaintedFromTheKeyboardExportsTheSameBytesAsWithTheMouse) {
+    auto answerer = std::make_unique<BoxAnswerer>(Output());
+    Press("Tpic", 10, 90);  // Hole
+    Press("Mpic", 0, 0);
+    Press("Mpic", 399, 399);
+    Press("Tpic", 50, 170);  // StarPiece
+    Press("Mpic", 130, 90);
+    Press("Tpic", 10, 50);  // Target
+    Press("Mpic", 210, 290);
+    Press("Tpic", 50, 10);  // BluePiece
+    Press("Mpic", 210, 250);
+    TypeName("mouse");
+    QTest::keyClick(NameBox(), Qt::Key_Escape);
+    ASSERT_EQ(answerer->boxes.size(), 1u);
+
+    answerer.reset();
+    window.reset();
+    window = std::make_unique<EditorWindow>(kAddress, lockDirectory.path());
+    ASSERT_TRUE(window->Open());
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    answerer = std::make_unique<BoxAnswerer>(Output());
+    TypeName("keys");
+    const auto keys = [](std::initializer_list<Qt::Key> list) {
+        for (const Qt::Key key : list) QTest::keyClick(QApplication::focusWidget(), key);
+    };
+    keys({Qt::Key_Backtab, Qt::Key_3, Qt::Key_Up});  // the hole; the cursor shows at (5, 5)
+    for (int i = 0; i < 5; ++i) keys({Qt::Key_Up, Qt::Key_Left});
+    keys({Qt::Key_Space});  // (0, 0)
+    for (int i = 0; i < 9; ++i) keys({Qt::Key_Down, Qt::Key_Right});
+    keys({Qt::Key_Return});  // (9, 9)
+    keys({Qt::Key_A});
+    for (int i = 0; i < 6; ++i) keys({Qt::Key_Left});
+    for (int i = 0; i < 7; ++i) keys({Qt::Key_Up});
+    keys({Qt::Key_Space});  // (3, 2)
+    keys({Qt::Key_1, Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down,
+          Qt::Key_Down, Qt::Key_Down, Qt::Key_Space});  // (5, 7)
+    keys({Qt::Key_6, Qt::Key_Up, Qt::Key_Space});       // (5, 6)
+    ASSERT_EQ(QApplication::focusWidget(), Control<SurfaceView>("Mpic"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_EQ(answerer->boxes.size(), 1u);
+    EXPECT_EQ(window->windowTitle(), "keysyen");
+
+    const QByteArray mouse = Read("mouse");
+    EXPECT_EQ(mouse.size(), 312);
+    EXPECT_EQ(Read("keys"), mouse);
+    EXPECT_EQ(mouse.mid(62, 31), "\t\tBmapData( 2,0)=\"000a000000\"\r\n");
+}
+
+TEST_F(EditorWindowTest, AssistiveTechnologyReadsEveryControlInJapanese) {
+    const auto face = [](QObject* object) { return QAccessible::queryAccessibleInterface(object); };
+    for (const char* name : {"Mpic", "Tpic", "labPal", "picMove", "Filetxt", "cmdOut"}) {
+        QAccessibleInterface* control = face(Control<QWidget>(name));
+        ASSERT_NE(control, nullptr) << name;
+        for (const QAccessible::Text text : {QAccessible::Name, QAccessible::Description}) {
+            const QString said = control->text(text);
+            EXPECT_TRUE(
+                std::any_of(said.begin(), said.end(), [](QChar c) { return c.unicode() > 0x3000; }))
+                << name << " " << text << ": " << said.toStdString();
+        }
+    }
+    auto* board = Control<SurfaceView>("Mpic");
+    EXPECT_EQ(face(board)->text(QAccessible::Value), "左から 6 列目、上から 6 行目：床");
+    EXPECT_EQ(face(Control<QWidget>("Tpic"))->text(QAccessible::Value), "床");
+    board->setFocus();
+    QTest::keyClicks(board, "9");
+    QTest::keyClick(board, Qt::Key_Right);
+    QTest::keyClick(board, Qt::Key_Right);
+    QTest::keyClick(board, Qt::Key_Space);
+    EXPECT_EQ(face(board)->text(QAccessible::Value), "左から 7 列目、上から 6 行目：黄色いコマ");
+    EXPECT_EQ(face(Control<QWidget>("Tpic"))->text(QAccessible::Value), "黄色いコマ");
 }
 
 TEST_F(EditorWindowTest, ASecondWindowDoesNotOpenWhileTheFirstRuns) {

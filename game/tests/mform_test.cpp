@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -20,12 +21,15 @@
 #include <QTest>
 #include <QTimer>
 
+#include "accessible_value.h"
+#include "board_cursor.h"
 #include "board_view.h"
 #include "cell_codes.h"
 #include "fonts.h"
 #include "help_texts.h"
 #include "pictures.h"
 #include "stage_catalogue.h"
+#include "surface_view.h"
 #include "tiles.h"
 
 namespace tessary {
@@ -76,6 +80,22 @@ protected:
     void Key(Qt::Key key) {
         QTest::keyClick(window.get(), key);
         QCoreApplication::processEvents();
+    }
+    void Keys(std::initializer_list<Qt::Key> keys, Qt::KeyboardModifiers modifiers = {}) {
+        for (const Qt::Key key : keys) QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    }
+    // The board's drawing area as shown, without its border.
+    QImage Shown() const {
+        return Board()->grab().toImage().convertToFormat(QImage::Format_RGB32).copy(2, 2, 400, 400);
+    }
+    // Pixels of the shown board that differ from the controller's surface.
+    int DifferencesFromSurface() const {
+        const QImage shown = Shown();
+        const Surface& surface = window->controller().board();
+        int differences = 0;
+        for (int y = 0; y < 400; ++y)
+            for (int x = 0; x < 400; ++x) differences += shown.pixel(x, y) != surface.pixel(x, y);
+        return differences;
     }
     GameState& State() { return window->controller().state(); }
     QString HelpShown() const { return Find<QPlainTextEdit>("HelpTxt")->toPlainText(); }
@@ -306,6 +326,176 @@ TEST_F(GameWindow, TheRecordWarningSaysWhatHappenedInLinesThatFitTheBox) {
     EXPECT_FALSE(shown.contains(QStringLiteral("ディスク"))) << shown.toStdString();
     EXPECT_FALSE(shown.contains(QStringLiteral("前回までの記録"))) << shown.toStdString();
     EXPECT_TRUE(overlong.isEmpty()) << overlong.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(GameWindow, StageOneIsClearedFromTheKeyboardAlone) {
+    EXPECT_EQ(QApplication::focusWidget(), Board());
+    Key(Qt::Key_F5);
+    // The first arrow shows the cursor on the red piece at the centre; Space chooses it, the
+    // keypad's 8 (Num Lock on) steps up, Backspace cancels, and Enter of either kind moves.
+    Keys({Qt::Key_Up, Qt::Key_Space});
+    EXPECT_EQ(State().InputMode, kInputPieceChosen);
+    Keys({Qt::Key_Backspace});
+    EXPECT_EQ(State().InputMode, kInputChoosePiece);
+    Keys({Qt::Key_Return});
+    Keys({Qt::Key_8}, Qt::KeypadModifier);
+    Keys({Qt::Key_Enter}, Qt::KeypadModifier);
+    EXPECT_EQ(State().PlayGrid.at(15, 14), RedPiece);
+    EXPECT_EQ(Find<QLabel>("TeLab")->text(), QStringLiteral("1"));
+    // Keys held with Ctrl are shortcuts' business, not steps.
+    Keys({Qt::Key_Up}, Qt::ControlModifier);
+    EXPECT_EQ(window->controller().cursor().cell(), (GridCell{15, 14}));
+    for (int move = 0; move < 3; ++move) Keys({Qt::Key_Space, Qt::Key_Up, Qt::Key_Space});
+    EXPECT_EQ(State().EffectState, kEffectClearWipe);
+    QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(),
+                              QStringLiteral("Tessary  - stage 2 / 2 point -"), 20000);
+    // A click on the board leaves the keyboard with it.
+    Click(CellCentre(12, 12));
+    EXPECT_EQ(QApplication::focusWidget(), Board());
+}
+
+// Over every tile, marked (inverted) or not, each cross-section of the frame holds a pixel far
+// from the picture beneath it, and the frame changes nothing outside its square nor in the
+// board's own surface.
+TEST_F(GameWindow, TheCursorStandsOutOverEveryTileMarkedOrNot) {
+    Action("menu_start")->trigger();
+    GameController& game = window->controller();
+    game.BoardKey(CursorKey::Up);
+    for (int step = 0; step < 3; ++step) {
+        game.BoardKey(CursorKey::Left);
+        game.BoardKey(CursorKey::Up);
+    }
+    ASSERT_EQ(game.cursor().cell(), (GridCell{12, 12}));
+    const QRect square(2 * 40, 2 * 40, 40, 40);
+    const auto distance = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+               std::abs(qBlue(a) - qBlue(b));
+    };
+    for (CellCode code = Floor; code <= StarPiece; ++code) {
+        for (const bool marked : {false, true}) {
+            State().PlayGrid.at(12, 12) = code;
+            game.DrawBoard();
+            if (marked) game.InvertCell(12, 12);
+            const Surface before = game.board();
+            const QImage shown = Shown();
+            EXPECT_EQ(game.board(), before);
+            int outside = 0;
+            for (int y = 0; y < 400; ++y)
+                for (int x = 0; x < 400; ++x)
+                    if (!square.contains(x, y)) outside += shown.pixel(x, y) != before.pixel(x, y);
+            EXPECT_EQ(outside, 0) << "code " << code << (marked ? " marked" : "");
+            // Cross-sections of the frame, inset one pixel: each side, pixel by pixel along it,
+            // but for the corner pixel, whose section runs along the next side.
+            int faint = 0;
+            const QRect ring = square.adjusted(1, 1, -1, -1);
+            for (int along = 1; along < ring.width() - 1; ++along) {
+                const QPoint starts[] = {{ring.left() + along, ring.top()},
+                                         {ring.left() + along, ring.bottom()},
+                                         {ring.left(), ring.top() + along},
+                                         {ring.right(), ring.top() + along}};
+                const QPoint inwards[] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}};
+                for (int side = 0; side < 4; ++side) {
+                    int best = 0;
+                    for (int depth = 0; depth < kCursorFrameWidth; ++depth) {
+                        const QPoint p = starts[side] + depth * inwards[side];
+                        best = std::max(best, distance(shown.pixel(p), before.pixel(p.x(), p.y())));
+                    }
+                    faint += best < 192;
+                }
+            }
+            EXPECT_EQ(faint, 0) << "code " << code << (marked ? " marked" : "");
+        }
+    }
+}
+
+// The effects compose onto the board surface; the window shows exactly that surface on every
+// tick, whatever the keyboard did before, and the frame only on a board that takes keys again.
+TEST_F(GameWindow, NoEffectTickShowsTheCursor) {
+    Find<QTimer>("Etim")->blockSignals(true);  // every tick below is the test's own
+    Action("menu_start")->trigger();
+    Keys({Qt::Key_Up});
+    for (int move = 0; move < 4; ++move) Keys({Qt::Key_Space, Qt::Key_Up, Qt::Key_Space});
+    ASSERT_EQ(State().EffectState, kEffectClearWipe);
+    int ticks = 0;
+    // The wipe's seven ticks and the pause, then the advance that sets up stage 2.
+    while (State().StageNo == 1) {
+        window->controller().EffectTick();
+        ++ticks;
+        if (State().StageNo == 1) {
+            EXPECT_EQ(DifferencesFromSurface(), 0) << "tick " << ticks;
+        }
+    }
+    EXPECT_EQ(ticks, 8);
+    EXPECT_EQ(State().StageNo, 2);
+    EXPECT_GT(DifferencesFromSurface(), 0) << "stage 2 takes keys: the frame is back";
+
+    Action("menu_giveup")->trigger();
+    EXPECT_EQ(DifferencesFromSurface(), 0);
+    ticks = 0;
+    while (Find<QTimer>("Etim")->isActive()) {
+        window->controller().EffectTick();
+        ++ticks;
+        EXPECT_EQ(DifferencesFromSurface(), 0) << "failure tick " << ticks;
+    }
+    EXPECT_EQ(ticks, 5);
+    Keys({Qt::Key_Up, Qt::Key_Space});
+    EXPECT_EQ(DifferencesFromSurface(), 0) << "after the finale the board is locked";
+}
+
+// The toolkit's own accessibility interfaces, as a screen reader meets them. The offscreen
+// platform carries no accessibility bus, so the values are read back after each change.
+TEST_F(GameWindow, AssistiveTechnologyReadsEveryControlAndTheBoardAsItChanges) {
+    const auto read = [](QObject* object, QAccessible::Text text) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(object);
+        return face ? face->text(text) : QStringLiteral("<none>");
+    };
+    struct Control {
+        const char* name;
+        const char* accessibleName;
+        QAccessible::Role role;
+    };
+    for (const Control& c : {Control{"Mpic", "盤面", QAccessible::Canvas},
+                             Control{"HelpTxt", "ヘルプ", QAccessible::EditableText},
+                             Control{"TeLab", "使った手数", QAccessible::StaticText},
+                             Control{"Mtelab", "制限手数", QAccessible::StaticText}}) {
+        QWidget* widget = Find<QWidget>(c.name);
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_NE(face, nullptr) << c.name;
+        EXPECT_EQ(face->text(QAccessible::Name), QString::fromUtf8(c.accessibleName)) << c.name;
+        EXPECT_EQ(face->role(), c.role) << c.name;
+        const QString description = face->text(QAccessible::Description);
+        EXPECT_TRUE(std::any_of(description.begin(), description.end(),
+                                [](QChar ch) { return ch.unicode() > 0x3000; }))
+            << c.name << " is described in Japanese: " << description.toStdString();
+    }
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(Board())->state().focusable);
+    EXPECT_TRUE(read(Find<QLabel>("TeLab"), QAccessible::Value).isEmpty()) << "no stage yet";
+
+    Action("menu_start")->trigger();
+    const QString piece = QString::fromUtf8(ExplanationOf(RedPiece, "").data());
+    const QString hint = QString::fromUtf8(State().StageHint.data(),
+                                           static_cast<qsizetype>(State().StageHint.size()));
+    struct Step {
+        Qt::Key key;
+        QString board;
+        QString counters;
+    };
+    const Step steps[] = {
+        {Qt::Key_Up, "左から 6 列目、上から 6 行目：" + piece, "0 手目 / 制限 6 手"},
+        {Qt::Key_Space, "左から 6 列目、上から 6 行目、選んだブロック：" + piece,
+         "0 手目 / 制限 6 手"},
+        {Qt::Key_Up, "左から 6 列目、上から 5 行目、移動できるマス：" + hint, "0 手目 / 制限 6 手"},
+        {Qt::Key_Space, "左から 6 列目、上から 5 行目：" + piece, "1 手目 / 制限 6 手"},
+        {Qt::Key_Left, "左から 5 列目、上から 5 行目：" + hint, "1 手目 / 制限 6 手"},
+    };
+    for (const Step& step : steps) {
+        Keys({step.key});
+        EXPECT_EQ(read(Board(), QAccessible::Value), step.board) << step.board.toStdString();
+        for (const char* counter : {"TeLab", "Mtelab"})
+            EXPECT_EQ(read(Find<QLabel>(counter), QAccessible::Value), step.counters) << counter;
+    }
+    // The counters still read as their digits by name of their text, as the labels show them.
+    EXPECT_EQ(read(Find<QLabel>("TeLab"), QAccessible::Name), QStringLiteral("使った手数"));
 }
 
 TEST(GameWindowFonts, EveryPanelTextHasGlyphsInThePanelFont) {
