@@ -105,7 +105,6 @@ void EditorWindow::BuildNameAndOutput() {
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
     connect(escape, &QShortcut::activated, output_, &QPushButton::click);
-
 }
 
 void EditorWindow::DescribeControls() {
