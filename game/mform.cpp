@@ -3,16 +3,12 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QTimer>
 
 #include "accessible_value.h"
@@ -24,6 +20,7 @@
 #include "message_box.h"
 #include "pictures.h"
 #include "play_rules.h"
+#include "program_launch.h"
 #include "record_io.h"
 #include "single_instance.h"
 #include "text_helpers.h"
@@ -296,20 +293,15 @@ WriteResult Mform::WriteRecordFile(const std::string& name, std::string_view byt
     return WriteRecordBytes(QString::fromStdString(name), bytes);
 }
 
-std::string Mform::ProgramDirectory() {
-    return QCoreApplication::applicationDirPath().toStdString();
-}
+std::string Mform::ProgramDirectory() { return RunningProgramDirectory(); }
 
-std::string Mform::ProgramSearchPath() { return qEnvironmentVariable("PATH").toStdString(); }
+std::string Mform::ProgramSearchPath() { return ProgramSearchPathOfEnvironment(); }
 
-bool Mform::IsExecutableFile(const std::string& path) {
-    const QFileInfo info(QString::fromStdString(path));
-    return info.isFile() && info.isExecutable();
-}
+bool Mform::IsExecutableFile(const std::string& path) { return tessary::IsExecutableFile(path); }
 
 bool Mform::StartDetached(const std::string& path) {
     // The editor writes its files into the folder the player started the game from.
-    return QProcess::startDetached(QString::fromStdString(path), {}, QDir::currentPath());
+    return StartProgramDetached(path, {});
 }
 
 void Mform::CloseWindow() { close(); }

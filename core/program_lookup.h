@@ -1,0 +1,22 @@
+// Where one of the project's programs is looked for when another one starts it, and in which
+// order.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessary {
+
+// `name` as the platform names its executable: with ".exe" on Windows.
+std::string ProgramFileName(std::string_view name, bool windows);
+
+// Full paths to try for the program file `fileName`, first match wins: beside the running
+// program, then each directory of the search path. Only absolute directories count: an empty or
+// relative entry (".", "bin") would name the current directory, where anybody may have put a
+// program of that name. Duplicates are dropped, keeping the first.
+std::vector<std::string> ProgramCandidates(std::string_view fileName,
+                                           std::string_view programDirectory,
+                                           std::string_view searchPath, bool windows);
+
+}  // namespace tessary
