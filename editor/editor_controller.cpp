@@ -2,10 +2,14 @@
 #include "editor_controller.h"
 
 #include <utility>
+#include <variant>
 
 #include "board_geometry.h"
 #include "grid.h"
 #include "pieces.h"
+#include "problem_file_reader.h"
+#include "program_lookup.h"
+#include "stage_check.h"
 #include "tiles.h"
 
 namespace tessary {
@@ -61,7 +65,29 @@ std::string_view FailureReason(WriteFailure failure) {
     return "ファイルを最後まで書き込めませんでした。ディスクの空きを確かめてください。";
 }
 
+// The name box counts characters, not bytes: count the code points of the UTF-8 text.
+std::size_t CharacterCount(std::string_view text) {
+    std::size_t count = 0;
+    for (const char byte : text) count += (static_cast<unsigned char>(byte) & 0xc0) != 0x80;
+    return count;
+}
+
+std::string FileNameOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+constexpr int kNameBoxLength = 8;
+
 }  // namespace
+
+std::string TestPlayFileName(std::string_view nameBoxText) {
+    bool plain = !nameBoxText.empty() && nameBoxText != "." && nameBoxText != "..";
+    for (const char character : nameBoxText) {
+        if (character == '/' || character == '\\' || character == '\0') plain = false;
+    }
+    return plain ? std::string(nameBoxText) : std::string("テストプレイ");
+}
 
 std::optional<CellCode> PaletteCodeAt(int column, int row) {
     if (column < 0 || column > 1 || row < 0 || row > 4) return std::nullopt;
@@ -234,6 +260,71 @@ void EditorController::ExportProblem() {
                           ExportFailedText(name, failure));
     }
     view_.SetOutputEnabled(true);
+}
+
+bool EditorController::OpenProblem(const std::string& path) {
+    std::string why;
+    auto read = ReadProblemFileBytes(path);
+    if (const auto* failure = std::get_if<ReadFailure>(&read)) {
+        why = failure->reason;
+    } else {
+        auto parsed = ParseProblemFile(std::get<std::string>(read));
+        if (auto* board = std::get_if<BoardCells>(&parsed)) {
+            editGrid_ = *board;
+            DrawEditBoard();
+            const std::string name = FileNameOf(path);
+            // A longer name cut to fit would export over some other file; the caption names the
+            // file in full, and the name box keeps what it held.
+            if (!name.empty() && CharacterCount(name) <= kNameBoxLength) {
+                view_.SetFileNameText(name);
+            }
+            view_.SetCaption(name);
+            return true;
+        }
+        why = std::get<ProblemFileError>(parsed).message;
+    }
+    view_.ShowMessage(MessageIcon::Warning, kOpenFailedTitle,
+                      "問題ファイル「" + path + "」を開けませんでした。\r\n" + why +
+                          "\r\n作成中の盤面はそのまま残っています。");
+    return false;
+}
+
+void EditorController::TestPlay() {
+    const StageCheck check = CheckStage(editGrid_);
+    if (!check.playable) {
+        view_.ShowMessage(MessageIcon::Warning, kTestPlayTitle,
+                          "この盤面はテストプレイできません。\r\n" + check.verdict +
+                              "\r\n盤面を直してから、もう一度 F5 を押してください。");
+        return;
+    }
+    const std::optional<std::string> path = view_.WriteTestPlayFile(
+        TestPlayFileName(view_.FileNameText()), FormatProblemFile(editGrid_));
+    if (!path) {
+        view_.ShowMessage(
+            MessageIcon::Warning, kTestPlayTitle,
+            "テストプレイ用の一時ファイルを作成できませんでした。\r\n"
+            "一時フォルダーに書き込めるか、ディスクに空きがあるかを確かめてください。");
+        return;
+    }
+#ifdef _WIN32
+    constexpr bool windows = true;
+#else
+    constexpr bool windows = false;
+#endif
+    const std::string name = ProgramFileName("tessary", windows);
+    const std::string programDirectory = view_.ProgramDirectory();
+    for (const std::string& candidate :
+         ProgramCandidates(name, programDirectory, view_.ProgramSearchPath(), windows)) {
+        // After "--" the file's name is never taken for an option, whatever it begins with.
+        if (view_.IsExecutableFile(candidate) && view_.StartDetached(candidate, {"--", *path}))
+            return;
+    }
+    view_.ShowMessage(MessageIcon::Warning, kTestPlayTitle,
+                      "ゲーム「" + name +
+                          "」を起動できませんでした。\r\n"
+                          "探した場所：エディタと同じフォルダ（" +
+                          programDirectory + "）と、環境変数 PATH のフォルダ。\r\n" + name +
+                          " をエディタと同じフォルダに置いてから、もう一度 F5 を押してください。");
 }
 
 }  // namespace tessary

@@ -41,6 +41,13 @@ std::string ExportDoneText(const std::string& appDir, const std::string& name,
                            const std::string& submissionAddress);
 std::string ExportFailedText(const std::string& name, WriteFailure failure);
 
+inline constexpr std::string_view kOpenFailedTitle = "問題ファイルを開けません";
+inline constexpr std::string_view kTestPlayTitle = "テストプレイ";
+
+// The name the test play's file takes, which the game's caption shows: the name box's text when
+// it is a plain file name, else a fixed one.
+std::string TestPlayFileName(std::string_view nameBoxText);
+
 class EditorController {
 public:
     // `atlas` is the tile atlas (the hidden `Ppic`); it must outlive the controller.
@@ -66,6 +73,14 @@ public:
     void MovePreview(CellCode code);
     void UpdateOutputButton();
     void ExportProblem();
+
+    // Puts the problem file `path` onto the board, and its name into the name box where it fits.
+    // A file that cannot be read or is not a problem file is refused with a warning that names it
+    // (and the line at fault); the board, the name box and the caption then stay as they were.
+    bool OpenProblem(const std::string& path);
+    // Starts the game on the board as it stands, through a temporary problem file. A board the
+    // game could not play (no goal, no way to clear it) gets the solver's verdict instead.
+    void TestPlay();
 
     CellCode PaletteCode() const { return paletteCode_; }
     const BoardCells& EditGrid() const { return editGrid_; }

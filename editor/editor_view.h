@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "board_geometry.h"
 #include "message_icon.h"
@@ -24,6 +25,8 @@ public:
     virtual void SetOutputEnabled(bool enabled) = 0;
     // The text of the name box `Filetxt`.
     virtual std::string FileNameText() const = 0;
+    // Puts `text` into the name box as if it had been typed.
+    virtual void SetFileNameText(std::string_view text) = 0;
 
     // Show the controller's surfaces again after drawing into them.
     virtual void RefreshBoard() = 0;
@@ -44,6 +47,19 @@ public:
     // Makes `bytes` the whole content of the file `path`, or leaves everything on disk as it was
     // and says why not.
     virtual WriteFailure WriteFile(const std::string& path, std::string_view bytes) = 0;
+
+    // Writes `bytes` as the file `name` in a folder only this user can enter, kept until the
+    // next test play or the window's close; its path, or nothing when it could not be written.
+    virtual std::optional<std::string> WriteTestPlayFile(const std::string& name,
+                                                         const std::string& bytes) = 0;
+    // Absolute directory of the running editor program.
+    virtual std::string ProgramDirectory() = 0;
+    // The program search list as the environment gives it (PATH).
+    virtual std::string ProgramSearchPath() = 0;
+    virtual bool IsExecutableFile(const std::string& path) = 0;
+    // Starts a program as a process of its own, waiting for nothing; false when it did not start.
+    virtual bool StartDetached(const std::string& path,
+                               const std::vector<std::string>& arguments) = 0;
 };
 
 }  // namespace tessary

@@ -1,14 +1,25 @@
 // Laying out FF to the pixel and passing its events to the controller and back.
 #include "editor_window.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
 #include <QFont>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPalette>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTemporaryDir>
+#include <QUrl>
 
 #include "accessible_value.h"
 #include "cursor_keys.h"
@@ -16,6 +27,7 @@
 #include "message_box.h"
 #include "pictures.h"
 #include "problem_file_writer.h"
+#include "program_launch.h"
 #include "surface_view.h"
 #include "text_helpers.h"
 #include "tiles.h"
@@ -26,6 +38,15 @@ namespace {
 
 // The background a picture surface has when nothing was drawn on it.
 Rgb32 DefaultSurfaceBackground() { return QApplication::palette().color(QPalette::Window).rgb(); }
+
+// The first local file among what is dragged over the window, or an empty string.
+QString DraggedFile(const QMimeData* data) {
+    if (!data || !data->hasUrls()) return {};
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile()) return url.toLocalFile();
+    }
+    return {};
+}
 
 }  // namespace
 
@@ -105,6 +126,22 @@ void EditorWindow::BuildNameAndOutput() {
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
     connect(escape, &QShortcut::activated, output_, &QPushButton::click);
+
+    // Beyond the window's own controls: found by their keys and in the context menu of the
+    // window's free area, so nothing of the layout changes.
+    open_ = new QAction(QStringLiteral("開く…"), this);
+    open_->setObjectName(QStringLiteral("actionOpen"));
+    open_->setShortcut(QKeySequence::Open);
+    connect(open_, &QAction::triggered, this, &EditorWindow::ChooseAndOpen);
+    testPlay_ = new QAction(QStringLiteral("テストプレイ"), this);
+    testPlay_->setObjectName(QStringLiteral("actionTestPlay"));
+    testPlay_->setShortcut(QKeySequence(Qt::Key_F5));
+    connect(testPlay_, &QAction::triggered, this, [this] { controller_->TestPlay(); });
+    for (QAction* action : {open_, testPlay_}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+    }
+    setAcceptDrops(true);
 }
 
 void EditorWindow::DescribeControls() {
@@ -152,6 +189,42 @@ void EditorWindow::SetOutputEnabled(bool enabled) { output_->setEnabled(enabled)
 
 std::string EditorWindow::FileNameText() const { return fileName_->text().toStdString(); }
 
+void EditorWindow::SetFileNameText(std::string_view text) { fileName_->setText(FromUtf8(text)); }
+
+bool EditorWindow::OpenProblemFile(const QString& path) {
+    return controller_->OpenProblem(QFile::encodeName(path).toStdString());
+}
+
+void EditorWindow::ChooseAndOpen() {
+    const QString path =
+        QFileDialog::getOpenFileName(this, QStringLiteral("問題ファイルを開く"),
+                                     QDir::currentPath(), QStringLiteral("問題ファイル (*)"));
+    if (!path.isEmpty()) OpenProblemFile(path);
+}
+
+void EditorWindow::contextMenuEvent(QContextMenuEvent* event) {
+    // A press on the board paints and one on the palette chooses; neither opens a menu.
+    for (QWidget* at = childAt(event->pos()); at; at = at->parentWidget()) {
+        if (at == board_ || at == palette_) return;
+    }
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("contextMenu"));
+    menu.addAction(open_);
+    menu.addAction(testPlay_);
+    menu.exec(event->globalPos());
+}
+
+void EditorWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DraggedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void EditorWindow::dropEvent(QDropEvent* event) {
+    const QString path = DraggedFile(event->mimeData());
+    if (path.isEmpty()) return;
+    event->acceptProposedAction();
+    OpenProblemFile(path);
+}
+
 void EditorWindow::RefreshBoard() { board_->update(); }
 
 void EditorWindow::RefreshPalette() { palette_->update(); }
@@ -182,6 +255,45 @@ void EditorWindow::ShowMessage(MessageIcon icon, std::string_view title, std::st
 WriteFailure EditorWindow::WriteFile(const std::string& path, std::string_view bytes) {
     return WriteProblemFile(FromUtf8(path),
                             QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
+
+std::optional<std::string> EditorWindow::WriteTestPlayFile(const std::string& name,
+                                                           const std::string& bytes) {
+    if (!testPlayFolder_) {
+        // Made for this user alone (0700); removed with everything in it when the window goes.
+        auto folder = std::make_unique<QTemporaryDir>(QDir::tempPath() +
+                                                      QStringLiteral("/LATTICE-test-XXXXXX"));
+        if (!folder->isValid()) return std::nullopt;
+        testPlayFolder_ = std::move(folder);
+    }
+    // The game read the previous one as it started.
+    if (!testPlayFile_.isEmpty()) QFile::remove(testPlayFile_);
+    testPlayFile_.clear();
+    const QString path = testPlayFolder_->filePath(FromUtf8(name));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return std::nullopt;
+    const auto size = static_cast<qint64>(bytes.size());
+    const bool written = file.write(bytes.data(), size) == size && file.flush();
+    file.close();
+    if (!written) {
+        file.remove();
+        return std::nullopt;
+    }
+    testPlayFile_ = path;
+    return QFile::encodeName(path).toStdString();
+}
+
+std::string EditorWindow::ProgramDirectory() { return RunningProgramDirectory(); }
+
+std::string EditorWindow::ProgramSearchPath() { return ProgramSearchPathOfEnvironment(); }
+
+bool EditorWindow::IsExecutableFile(const std::string& path) {
+    return tessary::IsExecutableFile(path);
+}
+
+bool EditorWindow::StartDetached(const std::string& path,
+                                 const std::vector<std::string>& arguments) {
+    return StartProgramDetached(path, arguments);
 }
 
 }  // namespace tessary

@@ -8,10 +8,12 @@
 #include "editor_controller.h"
 #include "single_instance.h"
 
+class QAction;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTemporaryDir;
 
 namespace tessary {
 
@@ -30,12 +32,18 @@ public:
 
     const EditorController& controller() const { return *controller_; }
 
+    // Opens the problem file `path` (a local path) onto the board, as a drop on the window does.
+    bool OpenProblemFile(const QString& path);
+    // Asks for a problem file with the desktop's file dialog and opens it (Ctrl+O).
+    void ChooseAndOpen();
+
     // EditorView
     bool AcquireSingleInstance() override;
     void SetCaption(std::string_view caption) override;
     void SetPartLabel(std::string_view text) override;
     void SetOutputEnabled(bool enabled) override;
     std::string FileNameText() const override;
+    void SetFileNameText(std::string_view text) override;
     void RefreshBoard() override;
     void RefreshPalette() override;
     void RefreshPreview() override;
@@ -44,6 +52,17 @@ public:
     void SetPaletteValue(std::string_view text) override;
     void ShowMessage(MessageIcon icon, std::string_view title, std::string_view text) override;
     WriteFailure WriteFile(const std::string& path, std::string_view bytes) override;
+    std::optional<std::string> WriteTestPlayFile(const std::string& name,
+                                                 const std::string& bytes) override;
+    std::string ProgramDirectory() override;
+    std::string ProgramSearchPath() override;
+    bool IsExecutableFile(const std::string& path) override;
+    bool StartDetached(const std::string& path, const std::vector<std::string>& arguments) override;
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void BuildPictures();
@@ -59,6 +78,11 @@ private:
     SurfaceView* preview_ = nullptr;
     QLineEdit* fileName_ = nullptr;
     QPushButton* output_ = nullptr;
+    QAction* open_ = nullptr;
+    QAction* testPlay_ = nullptr;
+    // The test play's problem files live here until the next test play or the window's close.
+    std::unique_ptr<QTemporaryDir> testPlayFolder_;
+    QString testPlayFile_;
 };
 
 }  // namespace tessary

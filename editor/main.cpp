@@ -1,5 +1,6 @@
 // LATTICE, the stage editor: one window in which a stage is painted and written out.
 #include <QApplication>
+#include <QStringList>
 #include <string_view>
 
 #include "editor_window.h"
@@ -8,15 +9,21 @@
 
 namespace {
 
-constexpr std::string_view kHelp = R"(使い方: LATTICE [オプション]
+constexpr std::string_view kHelp = R"(使い方: LATTICE [オプション] [問題ファイル]
 
 Tessary のステージエディタです。パレットから部品を選んで 10×10 のステージを描き、
 名前を入れて Output を押すと、起動したディレクトリに問題ファイルとして書き出します。
 書き出したファイルは tessary-solve で解けるか確かめられます。
 
+問題ファイルを指定すると、その盤面を開いて始めます。ウィンドウでは Ctrl+O で
+問題ファイルを開き (ファイルをウィンドウに落としても開けます)、F5 で描いている
+盤面をゲームでテストプレイします。盤面とパレットの外を右クリックすると、
+この二つのメニューが出ます。
+
 オプション:
   --help     この説明を表示して終了
   --version  版を表示して終了
+  --         これより後はすべてファイル名として扱う
 )";
 
 }  // namespace
@@ -35,5 +42,10 @@ int main(int argc, char* argv[]) {
     // A second copy ends here, before any window or message appears.
     if (!window.Open()) return 0;
     window.show();
+    // The toolkit has taken its own options out; the first file named is opened, once the
+    // window is there to hold a warning about it.
+    QStringList files = QCoreApplication::arguments().mid(1);
+    if (!files.isEmpty() && files.front() == QStringLiteral("--")) files.removeFirst();
+    if (!files.isEmpty()) window.OpenProblemFile(files.front());
     return application.exec();
 }

@@ -3,6 +3,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,11 +38,20 @@ public:
     std::string boardValue;
     std::string paletteValue;
 
+    bool testPlayWritable = true;
+    std::map<std::string, std::string> testPlayFiles;  // name and bytes of each test play
+    std::string programDirectory = "/opt/tessary/bin";
+    std::string searchPath = "/usr/games:relative";
+    std::set<std::string> executables;
+    // Each program started, with its arguments.
+    std::vector<std::pair<std::string, std::vector<std::string>>> started;
+
     bool AcquireSingleInstance() override { return instanceFree; }
     void SetCaption(std::string_view text) override { caption = text; }
     void SetPartLabel(std::string_view text) override { partLabel = text; }
     void SetOutputEnabled(bool enabled) override { outputEnabled = enabled; }
     std::string FileNameText() const override { return fileName; }
+    void SetFileNameText(std::string_view text) override { fileName = text; }
     void RefreshBoard() override { ++boardRefreshes; }
     void RefreshPalette() override { ++paletteRefreshes; }
     void RefreshPreview() override { ++previewRefreshes; }
@@ -58,6 +68,20 @@ public:
         if (nextFailure != WriteFailure::None) return nextFailure;
         files[path] = bytes;
         return WriteFailure::None;
+    }
+    std::optional<std::string> WriteTestPlayFile(const std::string& name,
+                                                 const std::string& bytes) override {
+        if (!testPlayWritable) return std::nullopt;
+        testPlayFiles[name] = bytes;
+        return "/tmp/private/" + name;
+    }
+    std::string ProgramDirectory() override { return programDirectory; }
+    std::string ProgramSearchPath() override { return searchPath; }
+    bool IsExecutableFile(const std::string& path) override { return executables.count(path) > 0; }
+    bool StartDetached(const std::string& path,
+                       const std::vector<std::string>& arguments) override {
+        started.emplace_back(path, arguments);
+        return true;
     }
 };
 

@@ -1,0 +1,253 @@
+// Opening problem files onto the editor's board and test-playing it, through a recording window
+// and real files on disk.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <string>
+
+#include "editor_controller.h"
+#include "recording_editor_window.h"
+#include "tiles.h"
+
+namespace tessary {
+namespace {
+
+using testing::RecordingEditorWindow;
+
+constexpr Rgb32 kBackground = Rgb(240, 240, 240);
+
+BoardCells Stage() {
+    BoardCells board;
+    board.cells.fill(Floor);
+    board.at(3, 1) = Target;
+    board.at(3, 5) = RedPiece;
+    board.at(0, 9) = StarPiece;
+    board.at(9, 0) = Hole;
+    return board;
+}
+
+class Scratch {
+public:
+    Scratch() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "lattice-open.XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
+        root_ = pattern;
+    }
+    ~Scratch() {
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+    }
+    std::string Write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(root_ / name, std::ios::binary) << bytes;
+        return (root_ / name).string();
+    }
+
+private:
+    std::filesystem::path root_;
+};
+
+class OpenAndTestPlay : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(editor.OpenEditor()); }
+
+    Surface atlas = Surface(kAtlasWidth, kAtlasHeight, Rgb(10, 20, 30));
+    RecordingEditorWindow window;
+    EditorController editor{window, atlas, kBackground, "stages@tessary.example"};
+    Scratch scratch;
+};
+
+TEST_F(OpenAndTestPlay, OpeningPutsTheFileOnTheBoardAndExportingGivesItBackByteForByte) {
+    const std::string bytes = FormatProblemFile(Stage());
+    const std::string path = scratch.Write("mine", bytes);
+    const int refreshes = window.boardRefreshes;
+    ASSERT_TRUE(editor.OpenProblem(path));
+    EXPECT_EQ(editor.EditGrid(), Stage());
+    EXPECT_GT(window.boardRefreshes, refreshes);
+    EXPECT_TRUE(window.messages.empty());
+    EXPECT_EQ(window.fileName, "mine");
+    EXPECT_EQ(window.caption, "mine");
+    // The hole is drawn black, as painting it would.
+    EXPECT_EQ(editor.BoardSurface().pixel(9 * 40 + 5, 5), kBlack);
+
+    window.fileName = "other";
+    window.messages.clear();
+    editor.ExportProblem();
+    EXPECT_EQ(window.files.at("other"), bytes);
+}
+
+TEST_F(OpenAndTestPlay, AFileWithLineFeedsOnlyOpensAndExportsInTheExactForm) {
+    std::string bytes = FormatProblemFile(Stage());
+    std::erase(bytes, '\r');
+    ASSERT_TRUE(editor.OpenProblem(scratch.Write("lf", bytes)));
+    editor.ExportProblem();
+    EXPECT_EQ(window.files.at("lf"), FormatProblemFile(Stage()));
+}
+
+struct NameCase {
+    const char* name;
+    const char* file;
+    const char* nameBox;  // what the name box holds afterwards; it held "Filename"
+};
+
+void PrintTo(const NameCase& c, std::ostream* out) { *out << c.name; }
+
+class NameBox : public OpenAndTestPlay, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(NameBox, TakesTheFileNameOnlyWhereItFitsEightCharacters) {
+    const NameCase& c = GetParam();
+    ASSERT_TRUE(editor.OpenProblem(scratch.Write(c.file, FormatProblemFile(Stage()))));
+    EXPECT_EQ(window.fileName, c.nameBox);
+    EXPECT_EQ(window.caption, c.file);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, NameBox,
+    ::testing::Values(NameCase{"EightLetters", "stage123", "stage123"},
+                      NameCase{"NineLetters", "stage1234", "Filename"},
+                      NameCase{"EightJapanese", "ステージ一二三四", "ステージ一二三四"},
+                      NameCase{"NineJapanese", "ステージ一二三四五", "Filename"}),
+    [](const ::testing::TestParamInfo<NameCase>& info) { return info.param.name; });
+
+struct RefusalCase {
+    const char* name;
+    std::string bytes;  // none: the file is not there
+    const char* reason;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
+
+class Refusal : public OpenAndTestPlay, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(Refusal, WarnsWithTheFileAndTheLineAndLeavesTheBoardAsItWas) {
+    const RefusalCase& c = GetParam();
+    editor.ChoosePart(60, 20);  // BluePiece
+    editor.PaintCell(45, 45);
+    const BoardCells before = editor.EditGrid();
+    const Surface pixels = editor.BoardSurface();
+    const std::string path =
+        c.bytes == "missing" ? scratch.Write("x", "") + "-gone" : scratch.Write("bad", c.bytes);
+
+    EXPECT_FALSE(editor.OpenProblem(path));
+    EXPECT_EQ(editor.EditGrid(), before);
+    EXPECT_EQ(editor.BoardSurface(), pixels);
+    EXPECT_EQ(window.fileName, "Filename");
+    EXPECT_EQ(window.caption, "Gridwright");
+    ASSERT_EQ(window.messages.size(), 1u);
+    EXPECT_EQ(window.messages[0].title, "問題ファイルを開けません");
+    EXPECT_EQ(window.messages[0].icon, MessageIcon::Warning);
+    EXPECT_NE(window.messages[0].text.find("「" + path + "」"), std::string::npos);
+    EXPECT_NE(window.messages[0].text.find(c.reason), std::string::npos) << window.messages[0].text;
+}
+
+const std::string kGood = FormatProblemFile(Stage());
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, Refusal,
+    ::testing::Values(RefusalCase{"Missing", "missing", "見つかりません"},
+                      RefusalCase{"Text", "hello\n", "1 行目"},
+                      RefusalCase{"UsedUpGoal",
+                                  kGood.substr(0, 31 * 6 + 18) + "2" + kGood.substr(31 * 6 + 19),
+                                  "7 行目"},
+                      RefusalCase{"NineRows", kGood.substr(0, 31 * 9), "9 行しかありません"},
+                      RefusalCase{"Picture",
+                                  std::string("\x89PNG\r\n\x1a\n", 8) + std::string(5000, 'x'),
+                                  "大きすぎます"}),
+    [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
+
+TEST_F(OpenAndTestPlay, TestPlayStartsTheGameOnTheBoardBesideTheEditorFirst) {
+    ASSERT_TRUE(editor.OpenProblem(scratch.Write("mine", kGood)));
+    window.executables = {"/opt/tessary/bin/tessary", "/usr/games/tessary"};
+    editor.TestPlay();
+    EXPECT_TRUE(window.messages.empty());
+    ASSERT_EQ(window.testPlayFiles.size(), 1u);
+    EXPECT_EQ(window.testPlayFiles.at("mine"), kGood);
+    ASSERT_EQ(window.started.size(), 1u);
+    EXPECT_EQ(window.started[0].first, "/opt/tessary/bin/tessary");
+    EXPECT_EQ(window.started[0].second, (std::vector<std::string>{"--", "/tmp/private/mine"}));
+
+    // Then the absolute search-path entries; "relative" names the current folder and is skipped.
+    window.executables = {"/usr/games/tessary", "relative/tessary"};
+    window.started.clear();
+    editor.TestPlay();
+    ASSERT_EQ(window.started.size(), 1u);
+    EXPECT_EQ(window.started[0].first, "/usr/games/tessary");
+}
+
+TEST_F(OpenAndTestPlay, AGameThatCannotBeFoundIsReported) {
+    ASSERT_TRUE(editor.OpenProblem(scratch.Write("mine", kGood)));
+    window.executables = {"relative/tessary"};
+    editor.TestPlay();
+    EXPECT_TRUE(window.started.empty());
+    ASSERT_EQ(window.messages.size(), 1u);
+    EXPECT_EQ(window.messages[0].title, "テストプレイ");
+    EXPECT_NE(window.messages[0].text.find("/opt/tessary/bin"), std::string::npos);
+}
+
+struct VerdictCase {
+    const char* name;
+    BoardCells board;
+    const char* verdict;
+};
+
+void PrintTo(const VerdictCase& c, std::ostream* out) { *out << c.name; }
+
+class Verdict : public OpenAndTestPlay, public ::testing::WithParamInterface<VerdictCase> {};
+
+TEST_P(Verdict, ABoardTheGameCouldNotPlayGetsTheSolversVerdictInstead) {
+    const VerdictCase& c = GetParam();
+    ASSERT_TRUE(editor.OpenProblem(scratch.Write("board", FormatProblemFile(c.board))));
+    window.executables = {"/opt/tessary/bin/tessary"};
+    editor.TestPlay();
+    EXPECT_TRUE(window.started.empty());
+    EXPECT_TRUE(window.testPlayFiles.empty());
+    ASSERT_EQ(window.messages.size(), 1u);
+    EXPECT_EQ(window.messages[0].title, "テストプレイ");
+    EXPECT_NE(window.messages[0].text.find(c.verdict), std::string::npos)
+        << window.messages[0].text;
+}
+
+BoardCells AllFloor() {
+    BoardCells board;
+    board.cells.fill(Floor);
+    return board;
+}
+
+BoardCells Walled() {
+    BoardCells board;
+    board.cells.fill(Hole);
+    board.at(0, 0) = Target;
+    board.at(5, 5) = RedPiece;
+    return board;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, Verdict,
+    ::testing::Values(VerdictCase{"NoGoal", AllFloor(), "目的地がひとつもない"},
+                      VerdictCase{"GoalOutOfReach", Walled(), "どう動かしても"}),
+    [](const ::testing::TestParamInfo<VerdictCase>& info) { return info.param.name; });
+
+TEST(TestPlayFileName, IsTheNameBoxTextWhenItIsAPlainName) {
+    EXPECT_EQ(TestPlayFileName("stage1"), "stage1");
+    EXPECT_EQ(TestPlayFileName("-x"), "-x");
+    for (const char* odd : {"", ".", "..", "a/b", "a\\b"}) {
+        EXPECT_EQ(TestPlayFileName(odd), "テストプレイ") << odd;
+    }
+    EXPECT_EQ(TestPlayFileName(std::string_view("a\0b", 3)), "テストプレイ");
+}
+
+TEST_F(OpenAndTestPlay, AFailedTemporaryFileIsReportedAndNothingStarts) {
+    window.executables = {"/opt/tessary/bin/tessary"};
+    ASSERT_TRUE(editor.OpenProblem(scratch.Write("mine", kGood)));
+    window.testPlayWritable = false;
+    editor.TestPlay();
+    EXPECT_TRUE(window.started.empty());
+    ASSERT_EQ(window.messages.size(), 1u);
+    EXPECT_NE(window.messages[0].text.find("一時ファイル"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tessary
