@@ -22,6 +22,7 @@
 #include <QUrl>
 
 #include "accessible_value.h"
+#include "character_limit.h"
 #include "cursor_keys.h"
 #include "fonts.h"
 #include "message_box.h"
@@ -110,7 +111,8 @@ void EditorWindow::BuildNameAndOutput() {
     fileName_ = new QLineEdit(QStringLiteral("Filename"), this);
     fileName_->setObjectName(QStringLiteral("Filetxt"));
     fileName_->setGeometry(416, 360, 81, 18);
-    fileName_->setMaxLength(8);
+    // Eight characters as the user sees them; a length in UTF-16 units would cut an emoji in two.
+    fileName_->setValidator(new CharacterLimit(8, fileName_));
     fileName_->setToolTip(QStringLiteral("作成する問題ファイルの名前を決めて下さい。"));
     connect(fileName_, &QLineEdit::textChanged, this,
             [this] { controller_->UpdateOutputButton(); });

@@ -134,7 +134,6 @@ TEST_F(EditorWindowTest, LaysOutEveryControlToThePixel) {
     EXPECT_EQ(Control<SurfaceView>("picMove")->contentsRect(), QRect(2, 2, 70, 70));
 
     EXPECT_EQ(NameBox()->text(), "Filename");
-    EXPECT_EQ(NameBox()->maxLength(), 8);
     EXPECT_EQ(Output()->text(), "Output");
     EXPECT_TRUE(Output()->isEnabled());
     EXPECT_EQ(Control<QLabel>("labPal")->text(), "\" 床 \"");
@@ -240,6 +239,48 @@ TEST_F(EditorWindowTest, EscapeExportsAndTheBoxWaitsForTheUser) {
     QTest::mouseClick(Output(), Qt::LeftButton);
     EXPECT_EQ(answerer.boxes.size(), 2u);
     EXPECT_EQ(Read("e1"), bytes);
+}
+
+// Eight characters as the user sees them, whatever UTF-16 makes of them, and never half of one.
+TEST_F(EditorWindowTest, TheNameBoxHoldsEightCharactersAndCutsNoneInTwo) {
+    const QString emoji = QString::fromUtf8("😀");
+    const QString flag = QString::fromUtf8("🇯🇵");
+    const QString ga = QString::fromUtf8("か\u3099");  // a kana and its combining voicing mark
+    struct Case {
+        const char* what;
+        QString typedFirst;
+        QString inserted;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"an emoji as the eighth", "abcdefg", emoji, "abcdefg" + emoji},
+        {"an emoji as the ninth", "abcdefgh", emoji, "abcdefgh"},
+        {"a paste past the limit is cut", "", "abcdefg" + emoji + emoji, "abcdefg" + emoji},
+        {"flags count once", "", flag.repeated(9), flag.repeated(8)},
+        {"combined letters count once", "ab", ga.repeated(9), "ab" + ga.repeated(6)},
+        {"a ninth character is refused", "abcdefgh", "x", "abcdefgh"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NameBox()->clear();
+        NameBox()->insert(c.typedFirst);
+        NameBox()->insert(c.inserted);
+        EXPECT_EQ(NameBox()->text(), c.expected);
+    }
+    // Typed in the middle of a full box, nothing is lost at the end.
+    NameBox()->setText("abcdefgh");
+    NameBox()->setCursorPosition(2);
+    QTest::keyClick(NameBox(), Qt::Key_X);
+    EXPECT_EQ(NameBox()->text(), "abcdefgh");
+
+    // And the file gets the very name the box shows.
+    NameBox()->setText("abcdefg");
+    NameBox()->end(false);
+    NameBox()->insert(emoji);
+    BoxAnswerer answerer(Output());
+    QTest::mouseClick(Output(), Qt::LeftButton);
+    ASSERT_EQ(answerer.boxes.size(), 1u);
+    EXPECT_TRUE(QFileInfo::exists("abcdefg" + emoji));
 }
 
 TEST_F(EditorWindowTest, AFailedExportWarnsAndKeepsTheCaption) {
@@ -372,8 +413,9 @@ TEST_F(EditorWindowTest, EveryJapaneseTextHasItsGlyphs) {
                          QString::fromUtf8(kExportFailedTitle.data(), kExportFailedTitle.size()),
                          QString::fromUtf8(kExportDoneTitle.data(), kExportDoneTitle.size())};
     for (const WriteFailure failure :
-         {WriteFailure::NameRefused, WriteFailure::IsDirectory, WriteFailure::WriteProtected,
-          WriteFailure::CannotCreate, WriteFailure::WriteFailed}) {
+         {WriteFailure::NameRefused, WriteFailure::IsDirectory, WriteFailure::SpecialFile,
+          WriteFailure::UnsafeLink, WriteFailure::WriteProtected, WriteFailure::CannotCreate,
+          WriteFailure::DiskFull, WriteFailure::WriteFailed}) {
         texts << QString::fromUtf8(ExportFailedText("x", failure));
     }
     for (CellCode code = Floor; code <= StarPiece; ++code) {
