@@ -237,11 +237,22 @@ void GameController::LaunchEditor() {
     constexpr bool windows = false;
 #endif
     const std::string programDirectory = view_.ProgramDirectory();
+    std::string foundButNotStarted;
     for (const std::string& candidate :
          EditorCandidates(programDirectory, view_.ProgramSearchPath(), windows)) {
-        if (view_.IsExecutableFile(candidate) && view_.StartDetached(candidate)) return;
+        if (!view_.IsExecutableFile(candidate)) continue;
+        if (view_.StartDetached(candidate)) return;
+        if (foundButNotStarted.empty()) foundButNotStarted = candidate;
     }
     const std::string name = EditorProgramName(windows);
+    if (!foundButNotStarted.empty()) {
+        // The editor is there: advice to put it there would send the player looking for nothing.
+        view_.ShowMessage(MessageIcon::Warning, kProductCaption,
+                          "エディタ「" + foundButNotStarted +
+                              "」は見つかりましたが、\r\n起動できませんでした。\r\n"
+                              "しばらくしてから、もう一度選んでください。");
+        return;
+    }
     view_.ShowMessage(MessageIcon::Warning, kProductCaption,
                       "エディタ「" + name +
                           "」を起動できませんでした。\r\n"

@@ -26,8 +26,10 @@ bool StartProgramDetached(const std::string& path, const std::vector<std::string
     // File names travel in the system's encoding, as they came.
     for (const std::string& argument : arguments)
         list << QFile::decodeName(QByteArray::fromStdString(argument));
-    // A started program writes its files into the folder the user started this one from.
-    return QProcess::startDetached(QString::fromStdString(path), list, QDir::currentPath());
+    // A started program writes its files into the folder the user started this one from. It
+    // inherits that folder as it is: named again from text, a folder whose name is not UTF-8
+    // would be one that does not exist.
+    return QProcess::startDetached(QString::fromStdString(path), list);
 }
 
 }  // namespace tessary

@@ -690,6 +690,20 @@ TEST_F(GameRun, TheEditorIsLookedForBesideTheGameThenOnThePath) {
     EXPECT_TRUE(view.messages.empty());
 }
 
+TEST_F(GameRun, AnEditorThatIsThereButDoesNotStartIsNotCalledMissing) {
+    Open();
+    view.executables = {"/opt/tessary/bin/LATTICE", "/usr/bin/LATTICE"};
+    view.unstartable = view.executables;
+    game.LaunchEditor();
+    EXPECT_EQ(view.attempted,
+              (std::vector<std::string>{"/opt/tessary/bin/LATTICE", "/usr/bin/LATTICE"}));
+    ASSERT_EQ(view.messages.size(), 1u);
+    const std::string& text = view.messages[0].text;
+    EXPECT_NE(text.find("「/opt/tessary/bin/LATTICE」は見つかりましたが"), std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("置いてから"), std::string::npos) << text;
+}
+
 TEST_F(GameRun, AnEditorThatCannotBeStartedIsReportedAndTheGameGoesOn) {
     Open();
     game.StartRun();

@@ -2,6 +2,8 @@
 #include "mform.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QAccessible>
 #include <QAction>
@@ -299,6 +301,32 @@ TEST_F(GameWindow, TheBoardShowsTheSurfacePixelForPixel) {
         }
     }
     EXPECT_EQ(wrong, 0);
+}
+
+// The editor starts in the game's working folder even when its name is no UTF-8 text.
+TEST_F(GameWindow, TheEditorInheritsAWorkingFolderWhoseNameIsNotText) {
+    const QByteArray base = QFile::encodeName(QDir(home.path()).canonicalPath());
+    const QByteArray folder = base + "/play-\xff\xfe";
+    ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+    const QString editor = home.filePath(QStringLiteral("fake-editor"));
+    QFile script(editor);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(
+        "#!/bin/sh\npwd -P > \"$TESSARY_TEST_OUTPUT.part\" && "
+        "mv \"$TESSARY_TEST_OUTPUT.part\" \"$TESSARY_TEST_OUTPUT\"\n");
+    script.close();
+    ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+    const QString output = home.filePath(QStringLiteral("started-in"));
+    qputenv("TESSARY_TEST_OUTPUT", QFile::encodeName(output));
+    ASSERT_EQ(::chdir(folder.constData()), 0);
+    const bool started = window->StartDetached(editor.toStdString());
+    qunsetenv("TESSARY_TEST_OUTPUT");
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(output); }, 20000));
+    EXPECT_EQ(ReadAll(output), folder + "\n");
+    // The toolkit cannot name this folder to remove it with the rest.
+    ASSERT_EQ(::chdir(base.constData()), 0);
+    EXPECT_EQ(::rmdir(folder.constData()), 0);
 }
 
 // A folder where the record should be: the close warns, and each of its lines fits the box as
