@@ -6,6 +6,7 @@
 #include "editor_window.h"
 #include "fonts.h"
 #include "program_start.h"
+#include "termination_signals.h"
 
 namespace {
 
@@ -39,6 +40,11 @@ int main(int argc, char* argv[]) {
     tessary::InstallFontSubstitutes();
 
     tessary::EditorWindow window(QStringLiteral(TESSARY_SUBMISSION_ADDRESS));
+    // Ended by the session, the editor still leaves through its event loop and lets go of its
+    // lock as on a normal close.
+    tessary::TerminationSignals endSignals;
+    QObject::connect(&endSignals, &tessary::TerminationSignals::received, &application,
+                     &QCoreApplication::quit);
     // A second copy ends here, before any window or message appears.
     if (!window.Open()) return 0;
     window.show();

@@ -197,6 +197,10 @@ void GameController::CloseGame() {
     }
 }
 
+void GameController::KeepRecord() {
+    if (stages_->KeepsRecord()) WriteRecord();
+}
+
 void GameController::StartRun() {
     state_.StageNo = 1;
     BeginRun(StageCaption(1, 0));

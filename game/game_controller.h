@@ -60,6 +60,9 @@ public:
     // and the old file is left as it was; the window closes all the same. The record is also
     // written the moment the best score rises.
     void CloseGame();
+    // The close's write without its warning, for an end that cannot wait for the user (the
+    // display gone).
+    void KeepRecord();
 
     void StartRun();
     void ContinueRun();

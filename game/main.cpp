@@ -12,6 +12,7 @@
 #include "message_box.h"
 #include "mform.h"
 #include "program_start.h"
+#include "termination_signals.h"
 
 namespace {
 
@@ -76,6 +77,10 @@ int main(int argc, char* argv[]) {
     }
 
     tessary::Mform window;
+    // Log-out and shutdown close the game as the user would, so the best score is kept.
+    tessary::TerminationSignals endSignals;
+    QObject::connect(&endSignals, &tessary::TerminationSignals::received, &window,
+                     &tessary::Mform::EndOnSignal);
     std::vector<std::string> leftOut;
     if (!parsed.paths.empty()) {
         tessary::CustomRun run = tessary::BuildCustomRun(parsed.paths, parsed.slack);

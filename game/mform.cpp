@@ -2,6 +2,7 @@
 #include "mform.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -10,6 +11,8 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTimer>
+#include <cstdio>
+#include <string>
 
 #include "accessible_value.h"
 #include "board_view.h"
@@ -23,6 +26,7 @@
 #include "program_launch.h"
 #include "record_io.h"
 #include "single_instance.h"
+#include "termination_signals.h"
 #include "text_helpers.h"
 #include "tiles.h"
 
@@ -58,7 +62,9 @@ Mform::Mform(const QString& lockDirectory, QWidget* parent)
     setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
 }
 
-Mform::~Mform() = default;
+Mform::~Mform() {
+    if (lastWordsArmed_) SetLastWords(nullptr);
+}
 
 void Mform::BuildMenus() {
     QMenu* main = menuBar()->addMenu(QStringLiteral("メイン"));
@@ -201,6 +207,14 @@ void Mform::DescribeControls() {
 
 bool Mform::OpenGame() {
     opened_ = controller_.OpenGame();
+    // Ended while the first-start notice was open: nothing was played, nothing is written.
+    if (ending_) opened_ = false;
+    if (opened_) {
+        // The toolkit ends the process with exit() when the display's connection breaks; the
+        // window never closes then, and the best score would be lost.
+        SetLastWords([this] { controller_.KeepRecord(); });
+        lastWordsArmed_ = true;
+    }
     return opened_;
 }
 
@@ -210,7 +224,20 @@ void Mform::closeEvent(QCloseEvent* event) {
         controller_.CloseGame();
         opened_ = false;
     }
+    if (lastWordsArmed_) {
+        SetLastWords(nullptr);
+        lastWordsArmed_ = false;
+    }
     event->accept();
+}
+
+void Mform::EndOnSignal() {
+    ending_ = true;
+    // A modal box runs an event loop of its own; closing it lets the code that opened it
+    // finish before the window closes.
+    // Closing the last window ends the event loop, as when the user closes it.
+    if (QWidget* box = QApplication::activeModalWidget(); box && box != this) box->close();
+    close();
 }
 
 QAction* Mform::ActionOf(MenuItem item) const {
@@ -270,6 +297,16 @@ void Mform::SetCounterValue(std::string_view text) {
 }
 
 void Mform::ShowMessage(MessageIcon icon, std::string_view title, std::string_view text) {
+    if (ending_) {
+        // Nobody is there to press OK while the session ends; the words still go somewhere.
+        // Japanese sentences run on without a space; the line breaks were only for the box.
+        std::string line;
+        for (const char c : text) {
+            if (c != '\r' && c != '\n') line += c;
+        }
+        std::fprintf(stderr, "tessary: %s\n", line.c_str());
+        return;
+    }
     ShowMessageBox(this, icon, title, text);
 }
 

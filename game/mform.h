@@ -31,6 +31,10 @@ public:
 
     // The creation handler: false when another copy runs, and this one must end unseen.
     bool OpenGame();
+    // The session ends the game (a signal): it closes as when the user closes it, the record
+    // written, but waits for nobody: a box that is open goes, and a warning goes to standard
+    // error instead.
+    void EndOnSignal();
 
     GameController& controller() { return controller_; }
 
@@ -74,6 +78,9 @@ private:
     QString lockDirectory_;
     std::unique_ptr<SingleInstance> instance_;
     bool opened_ = false;
+    bool ending_ = false;
+    // The record's last chance is armed while the window is open (see SetLastWords).
+    bool lastWordsArmed_ = false;
 
     BoardView* board_ = nullptr;
     QPlainTextEdit* helpText_ = nullptr;

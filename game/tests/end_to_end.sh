@@ -92,4 +92,56 @@ window=$(wait_window '^Tessary$') || fail "a stale lock kept the game from start
 key F9
 wait "$game_pid" || fail "the game ended with an error"
 record_ok 0
+
+step "a new best score is on disk at once, and a log-out (SIGTERM) closes the game as End does"
+start_program "$here/valgrind_system.supp" "$game"
+game_pid=$!
+window=$(wait_window '^Tessary$') || fail "the game window did not appear"
+key F5
+caption_is "Tessary  - stage 1 / 0 point -"
+for row in 15 14 13 12; do
+    cell 15 "$row"
+    cell 15 $((row - 1))
+done
+caption_is "Tessary  - stage 2 / 2 point -"
+# Three times to and fro use up stage 2's six moves: the run ends with 2 points, a new best.
+for _ in 1 2 3; do
+    cell 15 15
+    cell 14 14
+    cell 14 14
+    cell 15 15
+done
+for _ in $(seq "$poll_tenths"); do
+    [[ $(od -An -c tessary.yen | tr -d ' \n') == *\\r\\n2\\r\\n ]] && break
+    sleep 0.1
+done
+record_ok 2
+# What the close writes, not what the finale wrote, must be there after the signal.
+rm tessary.yen
+kill -TERM "$game_pid"
+ended_cleanly "$game_pid" "the game, ended by SIGTERM,"
+record_ok 2
+
+if ! under_valgrind; then
+    step "a display that goes away ends the game with its record written"
+    # A display of its own, so that killing it leaves the scenario's display alone.
+    Xvfb -displayfd 1 -screen 0 800x600x24 -nolisten tcp >../own-display 2>/dev/null &
+    xvfb_pid=$!
+    for _ in $(seq "$poll_tenths"); do
+        [[ -s ../own-display ]] && break
+        sleep 0.1
+    done
+    own_display=:$(head -1 ../own-display)
+    DISPLAY=$own_display "$game" 2>/dev/null &
+    game_pid=$!
+    DISPLAY=$own_display timeout "$window_seconds" \
+        xdotool search --sync --onlyvisible --name '^Tessary$' >/dev/null ||
+        fail "the game window did not appear on its own display"
+    rm tessary.yen
+    kill -TERM "$xvfb_pid"
+    wait "$xvfb_pid" 2>/dev/null || true
+    wait_ended "$game_pid" || fail "the game still runs without its display"
+    wait "$game_pid" 2>/dev/null || true
+    record_ok 2
+fi
 echo "PASS"

@@ -329,6 +329,29 @@ TEST_F(GameWindow, TheEditorInheritsAWorkingFolderWhoseNameIsNotText) {
     EXPECT_EQ(::rmdir(folder.constData()), 0);
 }
 
+// Log-out while a box is open: the box goes, the window closes, the record keeps the best score.
+TEST_F(GameWindow, EndingOnASignalWritesTheRecordAsACloseDoes) {
+    State().HiScore = 9;
+    QTimer::singleShot(0, window.get(), [this] { window->EndOnSignal(); });
+    window->ShowMessage(MessageIcon::Information, "Tessary", "a box nobody will answer");
+    EXPECT_FALSE(window->isVisible());
+    const QByteArray record = ReadAll(QStringLiteral("tessary.yen"));
+    EXPECT_TRUE(record.endsWith(" \r\n 9 \r\n")) << record.toStdString();
+    EXPECT_FALSE(record.startsWith(" 77 ")) << "the record was not written again";
+    // A failed write now has nobody to tell but standard error; it must not wait for a click.
+    ASSERT_TRUE(QFile::remove(QStringLiteral("tessary.yen")));
+    ASSERT_TRUE(QDir().mkdir(QStringLiteral("tessary.yen")));
+    bool boxShown = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            boxShown = true;
+            box->close();
+        }
+    });
+    window->controller().CloseGame();
+    EXPECT_FALSE(boxShown);
+}
+
 // A folder where the record should be: the close warns, and each of its lines fits the box as
 // it is, so the box never breaks a line inside a word.
 TEST_F(GameWindow, TheRecordWarningSaysWhatHappenedInLinesThatFitTheBox) {
