@@ -379,6 +379,25 @@ TEST_F(GameWindow, TheRecordWarningSaysWhatHappenedInLinesThatFitTheBox) {
     EXPECT_TRUE(overlong.isEmpty()) << overlong.join(QLatin1Char('|')).toStdString();
 }
 
+// A folder named in a message (the editor's, the record's) is shown as it is spelt, even where it
+// looks like markup.
+TEST_F(GameWindow, MessagesShowTheirTextAsPlainText) {
+    QString shown;
+    Qt::TextFormat format = Qt::AutoText;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        const QLabel* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        shown = label->text();
+        format = label->textFormat();
+        box->button(QMessageBox::Ok)->click();
+    });
+    window->ShowMessage(MessageIcon::Warning, "Tessary", "探した場所：/opt/<b>games</b>\r\n次の行");
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_EQ(shown, QStringLiteral("探した場所：/opt/<b>games</b>\n次の行"));
+}
+
 TEST_F(GameWindow, StageOneIsClearedFromTheKeyboardAlone) {
     EXPECT_EQ(QApplication::focusWidget(), Board());
     Key(Qt::Key_F5);
