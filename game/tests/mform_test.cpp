@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include "accessible_value.h"
 #include "board_cursor.h"
@@ -40,6 +41,18 @@ namespace {
 QByteArray ReadAll(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Reads the label of the next modal box once it is open, then closes it with OK.
+void AnswerNextBox(std::function<void(const QLabel&)> read) {
+    QTimer::singleShot(0, [read = std::move(read)] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        const QLabel* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        read(*label);
+        box->button(QMessageBox::Ok)->click();
+    });
 }
 
 class GameWindow : public ::testing::Test {
@@ -359,17 +372,12 @@ TEST_F(GameWindow, TheRecordWarningSaysWhatHappenedInLinesThatFitTheBox) {
     ASSERT_TRUE(QDir().mkdir(QStringLiteral("tessary.yen")));
     QString shown;
     QStringList overlong;
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        const QLabel* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-        ASSERT_NE(label, nullptr);
-        shown = label->text();
-        const QFontMetrics metrics(label->font());
+    AnswerNextBox([&](const QLabel& label) {
+        shown = label.text();
+        const QFontMetrics metrics(label.font());
         for (const QString& line : shown.split(QLatin1Char('\n'))) {
-            if (metrics.horizontalAdvance(line) > label->contentsRect().width()) overlong << line;
+            if (metrics.horizontalAdvance(line) > label.contentsRect().width()) overlong << line;
         }
-        box->button(QMessageBox::Ok)->click();
     });
     window->close();
     EXPECT_TRUE(shown.contains(QStringLiteral("同じ名前のフォルダがあります。")))
@@ -384,14 +392,9 @@ TEST_F(GameWindow, TheRecordWarningSaysWhatHappenedInLinesThatFitTheBox) {
 TEST_F(GameWindow, MessagesShowTheirTextAsPlainText) {
     QString shown;
     Qt::TextFormat format = Qt::AutoText;
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        const QLabel* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-        ASSERT_NE(label, nullptr);
-        shown = label->text();
-        format = label->textFormat();
-        box->button(QMessageBox::Ok)->click();
+    AnswerNextBox([&](const QLabel& label) {
+        shown = label.text();
+        format = label.textFormat();
     });
     window->ShowMessage(MessageIcon::Warning, "Tessary", "探した場所：/opt/<b>games</b>\r\n次の行");
     EXPECT_EQ(format, Qt::PlainText);
