@@ -174,7 +174,14 @@ changelog_version=$(gzip -dc "$doc/changelog.gz" | sed -n '1s/^tessary (\([^)]*\
 [ "$changelog_version" = "$version" ] ||
     fail "the changelog's last entry is for version '$changelog_version', the package is $version"
 
+# Every type an entry offers to open is one the package defines.
+defined_types=$(cat "$root"/usr/share/mime/packages/*.xml 2>/dev/null |
+    sed -n 's/.*<mime-type type="\([^"]*\)".*/\1/p')
 for entry in "$root"/usr/share/applications/*.desktop; do
+    for type in $(sed -n 's/^MimeType=//p' "$entry" | tr ';' ' '); do
+        grep -qxF "$type" <<<"$defined_types" ||
+            fail "$(basename "$entry") opens $type, which no usr/share/mime/packages file defines"
+    done
     exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
     [ -x "$games/$exec_name" ] ||
         fail "$(basename "$entry") starts '$exec_name', which the package does not hold in usr/$games_dir"
