@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "editor_window_fixture.h"
 #include "problem_file.h"
 #include "surface_view.h"
 
@@ -52,27 +53,8 @@ private:
     QTimer timer_;
 };
 
-class EditorWindowTest : public ::testing::Test {
+class EditorWindowTest : public testing::EditorWindowFixture {
 protected:
-    QTemporaryDir lockDirectory;
-    QTemporaryDir workDirectory;
-    QString previousDirectory = QDir::currentPath();
-    std::unique_ptr<EditorWindow> window;
-
-    void SetUp() override {
-        ASSERT_TRUE(lockDirectory.isValid() && workDirectory.isValid());
-        ASSERT_TRUE(QDir::setCurrent(workDirectory.path()));
-        window = std::make_unique<EditorWindow>(kAddress, lockDirectory.path());
-        ASSERT_TRUE(window->Open());
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    }
-    void TearDown() override {
-        window.reset();
-        QDir::setCurrent(previousDirectory);
-    }
-
     template <typename T>
     T* Control(const char* name) {
         T* control = window->findChild<T*>(name);

@@ -1,15 +1,13 @@
 // Opening problem files onto the editor's board and test-playing it, through a recording window
 // and real files on disk.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
 #include <ostream>
 #include <string>
 
 #include "editor_controller.h"
 #include "recording_editor_window.h"
+#include "scratch_folder.h"
 #include "tiles.h"
 
 namespace tessary {
@@ -29,27 +27,6 @@ BoardCells Stage() {
     return board;
 }
 
-class Scratch {
-public:
-    Scratch() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "lattice-open.XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
-        root_ = pattern;
-    }
-    ~Scratch() {
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
-    }
-    std::string Write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(root_ / name, std::ios::binary) << bytes;
-        return (root_ / name).string();
-    }
-
-private:
-    std::filesystem::path root_;
-};
-
 class OpenAndTestPlay : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(editor.OpenEditor()); }
@@ -57,7 +34,7 @@ protected:
     Surface atlas = Surface(kAtlasWidth, kAtlasHeight, Rgb(10, 20, 30));
     RecordingEditorWindow window;
     EditorController editor{window, atlas, kBackground, "stages@tessary.example"};
-    Scratch scratch;
+    testing::ScratchFolder scratch;
 };
 
 TEST_F(OpenAndTestPlay, OpeningPutsTheFileOnTheBoardAndExportingGivesItBackByteForByte) {

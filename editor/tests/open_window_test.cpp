@@ -20,7 +20,7 @@
 #include <functional>
 #include <memory>
 
-#include "editor_window.h"
+#include "editor_window_fixture.h"
 #include "problem_file.h"
 #include "surface_view.h"
 
@@ -46,6 +46,17 @@ private:
     QTimer timer_;
 };
 
+// Answers every message box with OK, keeping "title|text" of the last one in `shown`.
+Answerer BoxReader(QString& shown) {
+    return Answerer([&shown](QWidget* open) {
+        auto* box = qobject_cast<QMessageBox*>(open);
+        if (!box) return false;
+        shown = box->windowTitle() + "|" + box->text();
+        box->button(QMessageBox::Ok)->click();
+        return true;
+    });
+}
+
 BoardCells Stage() {
     BoardCells board;
     board.cells.fill(Floor);
@@ -55,27 +66,8 @@ BoardCells Stage() {
     return board;
 }
 
-class OpenWindowTest : public ::testing::Test {
+class OpenWindowTest : public testing::EditorWindowFixture {
 protected:
-    QTemporaryDir lockDirectory;
-    QTemporaryDir workDirectory;
-    QString previousDirectory = QDir::currentPath();
-    std::unique_ptr<EditorWindow> window;
-
-    void SetUp() override {
-        ASSERT_TRUE(lockDirectory.isValid() && workDirectory.isValid());
-        ASSERT_TRUE(QDir::setCurrent(workDirectory.path()));
-        window = std::make_unique<EditorWindow>("stages@tessary.example", lockDirectory.path());
-        ASSERT_TRUE(window->Open());
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    }
-    void TearDown() override {
-        window.reset();
-        QDir::setCurrent(previousDirectory);
-    }
-
     QString Write(const QString& name, const QByteArray& bytes) {
         QFile file(workDirectory.filePath(name));
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
@@ -124,11 +116,8 @@ TEST_F(OpenWindowTest, ADroppedProblemFileOpensOntoTheBoard) {
 
     // Exported under another name, without painting, it is the same file byte for byte.
     NameBox()->setText("copy");
-    Answerer answerer([](QWidget* open) {
-        auto* box = qobject_cast<QMessageBox*>(open);
-        if (box) box->button(QMessageBox::Ok)->click();
-        return box != nullptr;
-    });
+    QString shown;
+    Answerer answerer = BoxReader(shown);
     window->findChild<QPushButton*>("cmdOut")->click();
     QFile copy("copy");
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
@@ -137,13 +126,7 @@ TEST_F(OpenWindowTest, ADroppedProblemFileOpensOntoTheBoard) {
 
 TEST_F(OpenWindowTest, ADroppedFileThatIsNoProblemFileIsRefusedAndTheBoardStays) {
     QString text;
-    Answerer answerer([&text](QWidget* open) {
-        auto* box = qobject_cast<QMessageBox*>(open);
-        if (!box) return false;
-        text = box->windowTitle() + "|" + box->text();
-        box->button(QMessageBox::Ok)->click();
-        return true;
-    });
+    Answerer answerer = BoxReader(text);
     const BoardCells before = window->controller().EditGrid();
     const QString path = Write("notes.txt", "shopping list\n");
     Drop(path, QPoint(450, 300));
@@ -183,13 +166,7 @@ TEST_F(OpenWindowTest, TheFreeAreaOffersOpenAndTestPlayWhereBoardAndPaletteOffer
 
 TEST_F(OpenWindowTest, F5OnABoardWithoutAGoalShowsTheVerdictAndStartsNoGame) {
     QString text;
-    Answerer answerer([&text](QWidget* open) {
-        auto* box = qobject_cast<QMessageBox*>(open);
-        if (!box) return false;
-        text = box->windowTitle() + "|" + box->text();
-        box->button(QMessageBox::Ok)->click();
-        return true;
-    });
+    Answerer answerer = BoxReader(text);
     QTest::keyClick(window.get(), Qt::Key_F5);
     EXPECT_EQ(answerer.answered, 1);
     EXPECT_TRUE(text.startsWith("テストプレイ|この盤面はテストプレイできません。"))

@@ -3,11 +3,8 @@
 #include "custom_run.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
-#include <filesystem>
-#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -15,12 +12,14 @@
 #include "game_controller.h"
 #include "play_rules.h"
 #include "recording_view.h"
+#include "scratch_folder.h"
 #include "synthetic_pictures.h"
 
 namespace tessary {
 namespace {
 
 using testing::RecordingView;
+using testing::ScratchFolder;
 
 // A red piece four squares below a goal: the least count is 4.
 BoardCells RedBelowGoal(int column) {
@@ -45,34 +44,6 @@ BoardCells NoGoal() {
     board.at(5, 1) = Floor;
     return board;
 }
-
-class Folder {
-public:
-    Folder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tessary-custom-run.XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
-        root_ = pattern;
-    }
-    ~Folder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
-    }
-    std::string Write(const std::string& name, const std::string& bytes) const {
-        const std::filesystem::path path = root_ / name;
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path.string();
-    }
-    std::string Path(const std::string& name) const { return (root_ / name).string(); }
-    std::string MakeFolder(const std::string& name) const {
-        std::filesystem::create_directories(root_ / name);
-        return Path(name);
-    }
-
-private:
-    std::filesystem::path root_;
-};
 
 struct ArgumentCase {
     const char* name;
@@ -118,7 +89,7 @@ std::vector<std::string> NamesOf(const CustomRun& run) {
 }
 
 TEST(CustomRunFiles, AStageTakesItsLimitsFromTheSolverAndNamesItsFile) {
-    Folder folder;
+    ScratchFolder folder;
     const std::string path = folder.Write("mystage", FormatProblemFile(RedBelowGoal(5)));
     for (const int slack : {0, 2, 7}) {
         const CustomRun run = BuildCustomRun({path}, slack);
@@ -150,7 +121,7 @@ class Inputs : public ::testing::TestWithParam<InputCase> {};
 
 TEST_P(Inputs, PlayTheRightStagesAndSayWhatWasLeftOut) {
     const InputCase& c = GetParam();
-    Folder folder;
+    ScratchFolder folder;
     for (const auto& [name, bytes] : c.files) folder.Write(name, bytes);
     for (const std::string& name : c.folders) folder.MakeFolder(name);
     std::vector<std::string> paths;
@@ -219,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<InputCase>& info) { return info.param.name; });
 
 TEST(CustomRunFiles, ASpecialFileIsRefusedWithoutWaitingForIt) {
-    Folder folder;
+    ScratchFolder folder;
     const std::string pipe = folder.Path("pipe");
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     const CustomRun run = BuildCustomRun({pipe}, kDefaultSlack);
@@ -229,7 +200,7 @@ TEST(CustomRunFiles, ASpecialFileIsRefusedWithoutWaitingForIt) {
 }
 
 TEST(CustomRunFiles, ABoardTheSolverCannotDecideIsLeftOut) {
-    Folder folder;
+    ScratchFolder folder;
     const std::string path = folder.Write("hard", kGood);
     const CustomRun run = BuildCustomRun({path}, kDefaultSlack, SolveOptions{std::nullopt, 1});
     EXPECT_TRUE(run.stages.empty());
@@ -238,7 +209,7 @@ TEST(CustomRunFiles, ABoardTheSolverCannotDecideIsLeftOut) {
 }
 
 TEST(CustomRunFiles, ControlCharactersInANameAreShownAsQuestionMarks) {
-    Folder folder;
+    ScratchFolder folder;
     const std::string path = folder.Write("a\tb\x1b", kGood);
     const CustomRun run = BuildCustomRun({path}, kDefaultSlack);
     ASSERT_EQ(run.stages.size(), 1u);
