@@ -1,9 +1,18 @@
-// The solver on all thirteen stages against a plain breadth-first search run beside it.
+// The solver against a plain breadth-first search run beside it: on all thirteen stages, and on
+// families of boards a stage maker can paint (many goals, goals behind pieces that never move,
+// boards crowded with pieces), with positions per second and bytes per position.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <new>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -13,6 +22,32 @@
 #include "solver.h"
 #include "stage_catalogue.h"
 #include "window_port.h"
+
+// The replacements below are the program's own new and delete, which GCC cannot tell when it
+// inlines them into the library's allocators.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+// Every allocation of the program is counted, so that a run's peak of live heap bytes can be
+// divided by the positions it kept, for the solver and the plain search alike.
+namespace {
+std::atomic<long long> liveBytes{0}, peakBytes{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    void* memory = std::malloc(size == 0 ? 1 : size);
+    if (memory == nullptr) throw std::bad_alloc();
+    const long long now = liveBytes += static_cast<long long>(malloc_usable_size(memory));
+    long long peak = peakBytes.load();
+    while (now > peak && !peakBytes.compare_exchange_weak(peak, now)) {
+    }
+    return memory;
+}
+void operator delete(void* memory) noexcept {
+    if (memory == nullptr) return;
+    liveBytes -= static_cast<long long>(malloc_usable_size(memory));
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept { operator delete(memory); }
 
 namespace {
 
@@ -89,6 +124,121 @@ void PlainSearchStage(benchmark::State& state) {
     Report(state, result, stage);
 }
 
+// Boards a stage maker can paint, by family. Each is solved at the default budget and searched
+// the plain way beside it, told the solver's least count as its limit when there is one.
+struct PaintedBoard {
+    std::string family, name;
+    BoardCells board;
+    int targetsLeft = 0;
+};
+
+BoardCells EmptyBoard(CellCode fill) {
+    BoardCells board;
+    board.cells.fill(fill);
+    return board;
+}
+
+// `goals` goals along the top row (and the bottom one past ten), as many red pieces packed two
+// deep in the middle rows: every piece's nearest goal is one of the few above it.
+PaintedBoard GoalCountBoard(int goals) {
+    BoardCells board = EmptyBoard(Floor);
+    for (int goal = 0; goal < goals; ++goal) board.at(goal % 10, goal < 10 ? 0 : 9) = Target;
+    for (int piece = 0; piece < goals; ++piece) board.at(piece / 2, 4 + piece % 2) = RedPiece;
+    return {"goals", std::to_string(goals), board, goals};
+}
+
+// The corner goal can be landed on only from two squares held by purple pieces that never move;
+// `free` red pieces roam the rest beside a goal they can reach. Both goals are wanted.
+PaintedBoard GuardedBoard(int free) {
+    BoardCells board = EmptyBoard(Floor);
+    board.at(0, 0) = Target;
+    board.at(1, 0) = PurplePiece;
+    board.at(0, 1) = PurplePiece;
+    for (const auto& [column, row] : {std::pair{4, 0}, {1, 3}, {3, 1}, {0, 4}})
+        board.at(column, row) = Hole;
+    board.at(9, 9) = Target;
+    for (int piece = 0; piece < free; ++piece)
+        board.at(1 + piece % 4 * 2, 6 + piece / 4 * 2) = RedPiece;
+    return {"guarded", std::to_string(free) + " free", board, 2};
+}
+
+// Pieces on every square but `empty` ones in the middle, every corner a goal closed in by purple
+// pieces beside it: they must be shuffled out of the way through the few empty squares.
+PaintedBoard CrowdedBoard(int empty) {
+    std::mt19937 random(2);
+    BoardCells board;
+    const CellCode mix[] = {RedPiece, RedPiece, GreenPiece, BluePiece, CyanPiece, YellowPiece};
+    for (CellCode& cell : board.cells) cell = mix[random() % 6];
+    for (int corner : {0, 9, 90, 99}) {
+        const int column = corner % 10, row = corner / 10;
+        const int dx = column == 0 ? 1 : -1, dy = row == 0 ? 1 : -1;
+        board.at(column, row) = Target;
+        for (const auto& [x, y] : {std::pair{1, 0}, {0, 1}, {1, 1}, {1, 2}, {2, 1}})
+            board.at(column + x * dx, row + y * dy) = PurplePiece;
+        board.at(column + 3 * dx, row) = GreenPiece;
+        board.at(column, row + 3 * dy) = GreenPiece;
+    }
+    for (int square = 0; square < empty; ++square) board.at(4 + square % 3, 4 + square / 3) = Floor;
+    return {"crowded", std::to_string(empty) + " empty", board, 4};
+}
+
+const std::vector<PaintedBoard>& PaintedBoards() {
+    static const std::vector<PaintedBoard> boards = [] {
+        std::vector<PaintedBoard> all;
+        for (int goals : {2, 4, 6, 8, 9, 10, 12, 16, 20}) all.push_back(GoalCountBoard(goals));
+        for (int free : {2, 4, 6, 8}) all.push_back(GuardedBoard(free));
+        for (int empty : {1, 2, 4, 6, 8}) all.push_back(CrowdedBoard(empty));
+        return all;
+    }();
+    return boards;
+}
+
+void ReportPainted(benchmark::State& state, const SolveResult& result, long long peak) {
+    state.counters["moves"] = result.moves;
+    state.counters["outcome"] = static_cast<double>(result.outcome);
+    state.counters["proved"] = result.provedImpossibleUpTo;
+    state.counters["positions"] = static_cast<double>(result.positionsStored);
+    state.counters["expanded"] = static_cast<double>(result.positionsExpanded);
+    state.counters["bytes"] = static_cast<double>(peak);
+}
+
+// Peak heap bytes while `solve` runs, above what was live before it.
+template <typename Solve>
+long long PeakDuring(Solve&& solve) {
+    const long long before = liveBytes.load();
+    peakBytes = before;
+    solve();
+    return peakBytes.load() - before;
+}
+
+void SolvePainted(benchmark::State& state) {
+    const PaintedBoard& painted = PaintedBoards()[static_cast<std::size_t>(state.range(0))];
+    SolveResult result;
+    long long peak = 0;
+    for (auto _ : state) {
+        peak = PeakDuring([&] { result = SolveBoard(painted.board, painted.targetsLeft); });
+        benchmark::DoNotOptimize(result.moves);
+    }
+    ReportPainted(state, result, peak);
+}
+
+constexpr std::uint64_t kPlainBudget = 3'000'000;
+
+void PlainSearchPainted(benchmark::State& state) {
+    const PaintedBoard& painted = PaintedBoards()[static_cast<std::size_t>(state.range(0))];
+    const SolveResult solved = SolveBoard(painted.board, painted.targetsLeft);
+    SolveOptions options{std::nullopt, kPlainBudget};
+    if (solved.outcome == SolveOutcome::Solved) options.moveLimit = solved.moves;
+    SolveResult result;
+    long long peak = 0;
+    for (auto _ : state) {
+        peak = PeakDuring(
+            [&] { result = SolveBoardBreadthFirst(painted.board, painted.targetsLeft, options); });
+        benchmark::DoNotOptimize(result.moves);
+    }
+    ReportPainted(state, result, peak);
+}
+
 long PeakResidentKiB() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -96,7 +246,8 @@ long PeakResidentKiB() {
 }
 
 struct Figures {
-    double seconds = 0, positions = 0, expanded = 0, moves = 0, limit = 0;
+    double seconds = 0, positions = 0, expanded = 0, moves = 0, limit = 0, outcome = 0, proved = 0,
+           bytes = 0;
 };
 
 // Shows every run as usual and keeps the figures for the table of ratios at the end.
@@ -116,6 +267,9 @@ public:
             figures.expanded = counter("expanded");
             figures.moves = counter("moves");
             figures.limit = counter("limit");
+            figures.outcome = counter("outcome");
+            figures.proved = counter("proved");
+            figures.bytes = counter("bytes");
             runs_[name] = figures;
             // The plain search comes last and needs far more memory; take the solver's peak first.
             if (name.rfind("SolveAllStages", 0) == 0) solverPeakKiB_ = PeakResidentKiB();
@@ -160,7 +314,46 @@ public:
                     static_cast<double>(solverPeakKiB_) / 1024.0);
     }
 
+    // One line per painted board: the solver's answer, then each search's positions, time,
+    // positions per second and heap bytes per position, and how much longer the plain one took.
+    void PrintPaintedTable() const {
+        std::printf("\n%-8s %-8s %-12s | %9s %9s %9s %6s | %9s %9s %9s %6s | %8s\n", "family",
+                    "board", "answer", "positions", "time ms", "pos/s", "B/pos", "plain pos",
+                    "plain ms", "pos/s", "B/pos", "time x");
+        const auto& boards = PaintedBoards();
+        for (std::size_t i = 0; i < boards.size(); ++i) {
+            const auto ours = runs_.find("SolvePainted/board:" + std::to_string(i));
+            const auto floor =
+                runs_.find("PlainSearchPainted/board:" + std::to_string(i) + "/iterations:1");
+            if (ours == runs_.end()) continue;
+            const Figures& a = ours->second;
+            std::printf("%-8s %-8s %-12s | %9.0f %9.3f %9.0f %6.0f", boards[i].family.c_str(),
+                        boards[i].name.c_str(), Answer(a).c_str(), a.positions, a.seconds * 1e3,
+                        a.positions / a.seconds, a.bytes / std::max(1.0, a.positions));
+            if (floor == runs_.end()) {
+                std::printf("\n");
+                continue;
+            }
+            const Figures& b = floor->second;
+            const bool gaveUp = b.outcome == static_cast<double>(SolveOutcome::BudgetReached);
+            std::printf(" | %9.0f %9.1f %9.0f %6.0f | %s%7.0f\n", b.positions, b.seconds * 1e3,
+                        b.positions / b.seconds, b.bytes / std::max(1.0, b.positions),
+                        gaveUp ? ">" : " ", b.seconds / a.seconds);
+            if (!gaveUp && a.outcome == 0 && b.moves != a.moves)
+                std::printf("board %zu: counts differ!\n", i);
+        }
+        std::printf("(plain searches marked > stopped at their budget of %llu positions)\n",
+                    static_cast<unsigned long long>(kPlainBudget));
+    }
+
 private:
+    static std::string Answer(const Figures& figures) {
+        if (figures.outcome == static_cast<double>(SolveOutcome::Solved))
+            return std::to_string(static_cast<int>(figures.moves)) + " moves";
+        if (figures.outcome == static_cast<double>(SolveOutcome::NoSolution)) return "none";
+        return "gave up >" + std::to_string(static_cast<int>(figures.proved));
+    }
+
     std::map<std::string, Figures> runs_;
     long solverPeakKiB_ = 0;
 };
@@ -178,6 +371,15 @@ int main(int argc, char** argv) {
         ->Arg(0)
         ->Arg(1)
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("SolvePainted", SolvePainted)
+        ->ArgName("board")
+        ->DenseRange(0, static_cast<int>(PaintedBoards().size()) - 1)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("PlainSearchPainted", PlainSearchPainted)
+        ->ArgName("board")
+        ->DenseRange(0, static_cast<int>(PaintedBoards().size()) - 1)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("PlainSearchStage", PlainSearchStage)
         ->ArgName("stage")
         ->DenseRange(1, kStageCount)
@@ -188,6 +390,7 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintTable();
+    reporter.PrintPaintedTable();
     benchmark::Shutdown();
     return 0;
 }

@@ -52,8 +52,10 @@ std::uint64_t NextRandom(std::uint64_t& state) {
 // Reach. A piece can only ever stand on squares its kind's jumps reach from where it starts
 // over squares that are not walls and not goals (a piece that lands on a goal is gone), other
 // pieces ignored. A square gets a key field only if some piece can stand on it, wide enough for
-// "empty" and each kind that can; a goal no piece can ever land on is dead, stays open for
-// ever and is no part of the key or the bound. Each rule only forgets what can never happen.
+// "empty" and each kind that can; a kind with a single piece may instead take one field of its
+// own, the piece's square among those it can reach (0 once it is gone), where that is shorter.
+// A goal no piece can ever land on is dead, stays open for ever and is no part of the key or
+// the bound. Each rule only forgets what can never happen.
 struct BoardFacts {
     Cells start{};
     Cells background{};  // the start with every field square empty and every live goal open
@@ -64,12 +66,21 @@ struct BoardFacts {
 
     std::vector<std::uint8_t> goals;  // live goals: some piece can land on each
     std::array<std::int8_t, kCells> goalIndex{};
+    // Squares with a field of their own; kindOf[cell][value] is the kind its value stands for.
     std::vector<std::uint8_t> fieldSquares;
     std::array<std::uint16_t, kCells> fieldOffset{};
     std::array<std::uint8_t, kCells> fieldWidth{};
-    // codeOf[cell][kind]: the field value of that kind there (0 is empty); kindOf inverts it.
-    std::array<std::array<std::uint8_t, kPieceKindCount + 1>, kCells> codeOf{};
     std::array<std::array<std::uint8_t, 8>, kCells> kindOf{};
+    // Kinds with a field of their own: the squares its values 1, 2, ... stand for.
+    std::array<std::vector<std::uint8_t>, kPieceKindCount + 1> loneSquares;
+    std::array<std::uint16_t, kPieceKindCount + 1> loneOffset{};
+    std::array<std::uint8_t, kPieceKindCount + 1> loneWidth{};
+    // Where a piece of a kind on a square shows: the field holding it and its value there.
+    struct FieldBits {
+        std::uint16_t offset = 0;
+        std::uint8_t value = 0;
+    };
+    std::array<std::array<FieldBits, kPieceKindCount + 1>, kCells> fieldOf{};
     int keyBits = 0;
 
     // distance[(kind * goals + goal) * 100 + cell]: jumps from cell to the goal over squares
@@ -80,11 +91,16 @@ struct BoardFacts {
     // field changes the hash by the XOR of the words of the changed bits.
     std::vector<std::uint64_t> bitHash;
     std::array<std::array<std::uint64_t, kPieceKindCount + 1>, kCells> pieceHash{};
+    // nibbleHash[n * 16 + v]: the hash of a key whose only bits are v in its n-th four bits.
+    std::vector<std::uint64_t> nibbleHash;
 
     BoardFacts(const BoardCells& board, int targets);
     void FindFrozen();
     std::array<bool, kCells> ReachOf(int kind, const std::vector<std::uint8_t>& from) const;
-    void LayOutKey(const std::array<std::array<bool, kCells>, kPieceKindCount + 1>& reach);
+    using Reach = std::array<std::array<bool, kCells>, kPieceKindCount + 1>;
+    using KindSet = std::array<bool, kPieceKindCount + 1>;
+    int KeyBitsOf(const Reach& reach, const KindSet& alone) const;
+    void LayOutKey(const Reach& reach, const std::array<int, kPieceKindCount + 1>& pieces);
     void MeasureDistances();
 
     bool CanStand(int cell) const { return !wall[cell] && start[cell] != Target; }
@@ -108,9 +124,11 @@ BoardFacts::BoardFacts(const BoardCells& board, int targets) : targetsLeft(targe
         if (HoldsPiece(start[cell]) && !frozen[cell])
             piecesOfKind[PieceKind(start[cell])].push_back(static_cast<std::uint8_t>(cell));
     }
-    std::array<std::array<bool, kCells>, kPieceKindCount + 1> reach{};
+    Reach reach{};
+    std::array<int, kPieceKindCount + 1> pieces{};
     for (int kind = 1; kind <= kPieceKindCount; ++kind) {
         if (!piecesOfKind[kind].empty()) reach[kind] = ReachOf(kind, piecesOfKind[kind]);
+        pieces[kind] = static_cast<int>(piecesOfKind[kind].size());
     }
     goalIndex.fill(-1);
     for (int cell = 0; cell < kCells; ++cell) {
@@ -123,7 +141,7 @@ BoardFacts::BoardFacts(const BoardCells& board, int targets) : targetsLeft(targe
         goalIndex[cell] = static_cast<std::int8_t>(goals.size());
         goals.push_back(static_cast<std::uint8_t>(cell));
     }
-    LayOutKey(reach);
+    LayOutKey(reach, pieces);
     MeasureDistances();
 }
 
@@ -159,36 +177,81 @@ std::array<bool, kCells> BoardFacts::ReachOf(int kind,
     return seen;
 }
 
-void BoardFacts::LayOutKey(const std::array<std::array<bool, kCells>, kPieceKindCount + 1>& reach) {
-    std::uint64_t random = 0x5EED0F7E55A27ull;
+int BoardFacts::KeyBitsOf(const Reach& reach, const KindSet& alone) const {
+    int bits = 0;
+    for (int kind = 1; kind <= kPieceKindCount; ++kind) {
+        if (alone[kind])
+            bits +=
+                std::bit_width(unsigned(std::count(reach[kind].begin(), reach[kind].end(), true)));
+    }
+    for (int cell = 0; cell < kCells; ++cell) {
+        int kinds = 0;
+        for (int kind = 1; kind <= kPieceKindCount; ++kind)
+            kinds += reach[kind][cell] && !alone[kind];
+        bits += std::bit_width(unsigned(kinds));
+    }
+    return bits;
+}
+
+void BoardFacts::LayOutKey(const Reach& reach, const std::array<int, kPieceKindCount + 1>& pieces) {
+    KindSet alone{};
+    for (int kind = 1; kind <= kPieceKindCount; ++kind) {
+        if (pieces[kind] != 1) continue;
+        KindSet trial = alone;
+        trial[kind] = true;
+        if (KeyBitsOf(reach, trial) < KeyBitsOf(reach, alone)) alone = trial;
+    }
     background = start;
     for (int cell = 0; cell < kCells; ++cell) {
-        if (!CanStand(cell)) continue;
-        int codes = 1;
+        int values = 1;
         for (int kind = 1; kind <= kPieceKindCount; ++kind) {
             if (!reach[kind][cell]) continue;
-            codeOf[cell][kind] = static_cast<std::uint8_t>(codes);
-            kindOf[cell][codes++] = static_cast<std::uint8_t>(kind);
+            background[cell] = Floor;
+            if (alone[kind]) continue;
+            fieldOf[cell][kind] = {static_cast<std::uint16_t>(keyBits),
+                                   static_cast<std::uint8_t>(values)};
+            kindOf[cell][values++] = static_cast<std::uint8_t>(kind);
         }
-        if (codes == 1) continue;  // no piece ever stands here: Floor for good
-        background[cell] = Floor;
+        if (values == 1) continue;
         fieldSquares.push_back(static_cast<std::uint8_t>(cell));
         fieldOffset[cell] = static_cast<std::uint16_t>(keyBits);
-        fieldWidth[cell] = static_cast<std::uint8_t>(std::bit_width(unsigned(codes - 1)));
+        fieldWidth[cell] = static_cast<std::uint8_t>(std::bit_width(unsigned(values - 1)));
         keyBits += fieldWidth[cell];
     }
+    for (int kind = 1; kind <= kPieceKindCount; ++kind) {
+        if (!alone[kind]) continue;
+        for (int cell = 0; cell < kCells; ++cell) {
+            if (!reach[kind][cell]) continue;
+            loneSquares[kind].push_back(static_cast<std::uint8_t>(cell));
+            fieldOf[cell][kind] = {static_cast<std::uint16_t>(keyBits),
+                                   static_cast<std::uint8_t>(loneSquares[kind].size())};
+        }
+        loneOffset[kind] = static_cast<std::uint16_t>(keyBits);
+        loneWidth[kind] = static_cast<std::uint8_t>(std::bit_width(loneSquares[kind].size()));
+        keyBits += loneWidth[kind];
+    }
+    std::uint64_t random = 0x5EED0F7E55A27ull;
     const int goalBits = static_cast<int>(goals.size());
     for (int bit = 0; bit < keyBits + goalBits; ++bit) bitHash.push_back(NextRandom(random));
-    for (std::uint8_t cell : fieldSquares) {
+    for (int cell = 0; cell < kCells; ++cell) {
         for (int kind = 1; kind <= kPieceKindCount; ++kind) {
-            for (int bit = 0; bit < fieldWidth[cell]; ++bit) {
-                if (codeOf[cell][kind] >> bit & 1)
-                    pieceHash[cell][kind] ^=
-                        bitHash[static_cast<std::size_t>(fieldOffset[cell] + bit)];
+            const FieldBits field = fieldOf[cell][kind];
+            for (int bit = 0; bit < 8; ++bit) {
+                if (field.value >> bit & 1)
+                    pieceHash[cell][kind] ^= bitHash[static_cast<std::size_t>(field.offset + bit)];
             }
         }
     }
     keyBits += goalBits;  // goal g's bit, set once it is used up, is keyBits - goals + g
+    for (int nibble = 0; nibble * 4 < keyBits; ++nibble) {
+        for (int value = 0; value < 16; ++value) {
+            std::uint64_t hash = 0;
+            for (int bit = 0; bit < 4 && nibble * 4 + bit < keyBits; ++bit) {
+                if (value >> bit & 1) hash ^= bitHash[static_cast<std::size_t>(nibble * 4 + bit)];
+            }
+            nibbleHash.push_back(hash);
+        }
+    }
 }
 
 void BoardFacts::MeasureDistances() {
@@ -226,15 +289,22 @@ struct PieceAt {
 // by one jump, so the bound drops by at most one a move. Infinite when no assignment exists.
 //
 // Solved exactly for any number of goals by the Hungarian method over goals (rows) against
-// pieces (columns), with one zero-cost column per goal that may stay open. Only the `need`
-// nearest pieces of each goal are offered: in a cheapest assignment a goal whose piece is not
-// among its `need` nearest can take one of them that the other need - 1 goals leave free, at
-// no greater cost, so leaving the rest out changes nothing.
+// pieces (columns), with one zero-cost column per goal that may stay open.
+//
+// Only a few pieces are offered. In a cheapest assignment, a goal whose piece is not among its
+// `need` nearest can take one of those that the other need - 1 goals leave free, at no greater
+// cost; so offering each goal its `need` nearest pieces changes nothing. A child moves one piece
+// and needs no more goals than its parent, so each goal's `need` nearest in the child are among
+// its need + 1 nearest in the parent or are the moved piece: the parent's offer, worked out once
+// when it is expanded, serves every child with that piece added at its new square.
 class AssignmentBound {
 public:
     explicit AssignmentBound(const BoardFacts& facts) : facts_(facts) {}
-    int operator()(const PieceAt* pieces, int pieceCount, const std::uint8_t* openGoals,
-                   int goalCount, int need);
+    // The indices into `pieces` of each goal's need + 1 nearest pieces, in `offered`.
+    void Offer(const PieceAt* pieces, int pieceCount, const std::uint8_t* goals, int goalCount,
+               int need, std::vector<std::uint8_t>& offered);
+    int Least(const PieceAt* offered, int offeredCount, const std::uint8_t* goals, int goalCount,
+              int need);
 
 private:
     // Sums of distances stay far below it; an assignment that needs one is no assignment.
@@ -244,56 +314,65 @@ private:
     const BoardFacts& facts_;
     std::vector<int> cost_;  // rows x columns
     std::vector<int> rowPotential_, columnPotential_, rowOfColumn_, way_, slack_;
-    std::vector<char> usedColumn_;
+    std::vector<char> usedColumn_, marked_;
     std::vector<std::uint8_t> rowGoal_;
-    std::vector<int> columnPiece_, near_;
-    std::vector<char> offered_;
+    std::vector<int> near_;
 };
 
-int AssignmentBound::operator()(const PieceAt* pieces, int pieceCount,
-                                const std::uint8_t* openGoals, int goalCount, int need) {
-    if (need <= 0) return 0;
-    offered_.assign(static_cast<std::size_t>(pieceCount), 0);
-    rowGoal_.clear();
+void AssignmentBound::Offer(const PieceAt* pieces, int pieceCount, const std::uint8_t* goals,
+                            int goalCount, int need, std::vector<std::uint8_t>& offered) {
+    offered.clear();
+    marked_.assign(static_cast<std::size_t>(pieceCount), 0);
+    const auto keep = static_cast<std::size_t>(std::max(need, 0) + 1);
     for (int g = 0; g < goalCount; ++g) {
         near_.clear();
         for (int p = 0; p < pieceCount; ++p) {
-            const int d = facts_.Distance(pieces[p].kind, openGoals[g], pieces[p].cell);
+            const int d = facts_.Distance(pieces[p].kind, goals[g], pieces[p].cell);
             if (d != kNoDistance) near_.push_back(d << 8 | p);
         }
-        if (near_.empty()) continue;  // a goal no piece reaches can only stay open
-        rowGoal_.push_back(openGoals[g]);
-        const auto keep = std::min<std::size_t>(near_.size(), static_cast<std::size_t>(need));
-        std::nth_element(near_.begin(), near_.begin() + static_cast<std::ptrdiff_t>(keep - 1),
-                         near_.end());
-        for (std::size_t i = 0; i < keep; ++i)
-            offered_[static_cast<std::size_t>(near_[i] & 255)] = 1;
+        const std::size_t nearest = std::min(near_.size(), keep);
+        if (nearest < near_.size())
+            std::nth_element(near_.begin(), near_.begin() + static_cast<std::ptrdiff_t>(nearest),
+                             near_.end());
+        for (std::size_t i = 0; i < nearest; ++i) {
+            const auto p = static_cast<std::size_t>(near_[i] & 255);
+            if (!marked_[p]) offered.push_back(static_cast<std::uint8_t>(p));
+            marked_[p] = 1;
+        }
+    }
+}
+
+int AssignmentBound::Least(const PieceAt* offered, int offeredCount, const std::uint8_t* goals,
+                           int goalCount, int need) {
+    if (need <= 0) return 0;
+    if (offeredCount < need) return kInfinite;
+    rowGoal_.clear();
+    cost_.clear();
+    for (int g = 0; g < goalCount; ++g) {
+        bool reached = false;
+        for (int c = 0; c < offeredCount; ++c) {
+            const int d = facts_.Distance(offered[c].kind, goals[g], offered[c].cell);
+            reached = reached || d != kNoDistance;
+            cost_.push_back(d == kNoDistance ? kNoWay : d);
+        }
+        // A goal no piece reaches can only stay open.
+        if (reached) {
+            rowGoal_.push_back(goals[g]);
+        } else {
+            cost_.resize(cost_.size() - static_cast<std::size_t>(offeredCount));
+        }
     }
     const int rows = static_cast<int>(rowGoal_.size());
     if (rows < need) return kInfinite;
-    columnPiece_.clear();
-    for (int p = 0; p < pieceCount; ++p) {
-        if (offered_[static_cast<std::size_t>(p)]) columnPiece_.push_back(p);
-    }
-    if (static_cast<int>(columnPiece_.size()) < need) return kInfinite;
-    const int real = static_cast<int>(columnPiece_.size());
-    const int columns = real + rows - need;
-    cost_.assign(static_cast<std::size_t>(rows * columns), 0);
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < real; ++c) {
-            const PieceAt& piece = pieces[columnPiece_[static_cast<std::size_t>(c)]];
-            const int d =
-                facts_.Distance(piece.kind, rowGoal_[static_cast<std::size_t>(r)], piece.cell);
-            cost_[static_cast<std::size_t>(r * columns + c)] = d == kNoDistance ? kNoWay : d;
-        }
-    }
-    const int total = Hungarian(rows, columns);
+    const int total = Hungarian(rows, offeredCount + rows - need);
     return total >= kNoWay ? kInfinite : total;
 }
 
-// The classic O(rows^2 columns) form with potentials, rows <= columns, 1-based inside.
+// The classic O(rows^2 columns) form with potentials, rows <= columns, 1-based inside; the
+// columns past the pieces are the goals that may stay open.
 int AssignmentBound::Hungarian(int rows, int columns) {
     const auto size = static_cast<std::size_t>(columns + 1);
+    const int real = static_cast<int>(cost_.size()) / rows;  // the rest cost nothing
     rowPotential_.assign(static_cast<std::size_t>(rows + 1), 0);
     columnPotential_.assign(size, 0);
     rowOfColumn_.assign(size, 0);
@@ -310,9 +389,9 @@ int AssignmentBound::Hungarian(int rows, int columns) {
             for (int j = 1; j <= columns; ++j) {
                 const auto uj = static_cast<std::size_t>(j);
                 if (usedColumn_[uj]) continue;
-                const int reduced = cost_[static_cast<std::size_t>((at - 1) * columns + j - 1)] -
-                                    rowPotential_[static_cast<std::size_t>(at)] -
-                                    columnPotential_[uj];
+                const int reduced =
+                    (j <= real ? cost_[static_cast<std::size_t>((at - 1) * real + j - 1)] : 0) -
+                    rowPotential_[static_cast<std::size_t>(at)] - columnPotential_[uj];
                 if (reduced < slack_[uj]) {
                     slack_[uj] = reduced;
                     way_[uj] = column;
@@ -392,6 +471,14 @@ std::uint64_t ReadBits(const std::array<std::uint64_t, Words>& key, int offset, 
     if (offset % 64 + width > 64)
         value |= key[static_cast<std::size_t>(offset / 64 + 1)] << (64 - offset % 64);
     return value & ((std::uint64_t{1} << width) - 1);
+}
+
+// Word by word over a length known when compiling: no call into the library's memcmp.
+template <int Words>
+bool SameKey(const std::array<std::uint64_t, Words>& a, const std::array<std::uint64_t, Words>& b) {
+    std::uint64_t differ = 0;
+    for (std::size_t word = 0; word < Words; ++word) differ |= a[word] ^ b[word];
+    return differ == 0;
 }
 
 // The endings every search shares.
@@ -478,6 +565,7 @@ private:
     std::array<std::uint8_t, kCells> openGoals_{};
     int openGoalCount_ = 0;
     int used_ = 0;
+    std::vector<std::uint8_t> offered_;  // the bound's offer for every child, see AssignmentBound
     std::array<PieceAt, kCells> childPieces_{};
     std::array<std::uint8_t, kCells> childGoals_{};
     SolveResult solved_;
@@ -503,6 +591,18 @@ void Search<Words>::Decode(const Key& key) {
         cells_[cell] = static_cast<std::int8_t>(RedPiece - 1 + kind);
         pieces_[static_cast<std::size_t>(pieceCount_++)] = {cell, kind};
     }
+    for (int kind = 1; kind <= kPieceKindCount; ++kind) {
+        if (facts_.loneWidth[kind] == 0) continue;
+        const auto code = ReadBits<Words>(key, facts_.loneOffset[kind], facts_.loneWidth[kind]);
+        if (code == 0) continue;
+        const std::uint8_t cell = facts_.loneSquares[kind][code - 1];
+        cells_[cell] = static_cast<std::int8_t>(RedPiece - 1 + kind);
+        // In board order, as every other piece: the moves are tried square by square.
+        int at = pieceCount_++;
+        for (; at > 0 && pieces_[static_cast<std::size_t>(at - 1)].cell > cell; --at)
+            pieces_[static_cast<std::size_t>(at)] = pieces_[static_cast<std::size_t>(at - 1)];
+        pieces_[static_cast<std::size_t>(at)] = {cell, static_cast<std::uint8_t>(kind)};
+    }
     const int goalBase = facts_.keyBits - static_cast<int>(facts_.goals.size());
     openGoalCount_ = 0;
     used_ = 0;
@@ -520,9 +620,10 @@ void Search<Words>::Decode(const Key& key) {
 template <int Words>
 std::uint64_t Search<Words>::HashOf(const Key& key) const {
     std::uint64_t hash = 0;
-    for (int word = 0; word < Words; ++word) {
-        for (std::uint64_t bits = key[static_cast<std::size_t>(word)]; bits != 0; bits &= bits - 1)
-            hash ^= facts_.bitHash[static_cast<std::size_t>(word * 64 + std::countr_zero(bits))];
+    const std::size_t nibbles = facts_.nibbleHash.size() / 16;
+    for (std::size_t nibble = 0; nibble < nibbles; ++nibble) {
+        const auto value = key[nibble / 16] >> (nibble % 16 * 4) & 15;
+        hash ^= facts_.nibbleHash[nibble * 16 + value];
     }
     return hash;
 }
@@ -533,7 +634,7 @@ std::int64_t Search<Words>::Find(const Key& key, std::uint64_t hash, std::size_t
     for (slot = hash & mask;; slot = (slot + 1) & mask) {
         const std::uint32_t entry = table_[slot];
         if (entry == 0) return -1;
-        if (nodes_[entry - 1].key == key) return entry - 1;
+        if (SameKey<Words>(nodes_[entry - 1].key, key)) return entry - 1;
     }
 }
 
@@ -596,11 +697,12 @@ SolveResult Search<Words>::OutOfMemory() const {
 
 template <int Words>
 int Search<Words>::ChildBound(int pieceIndex, std::uint8_t to, bool usesGoal) {
-    std::copy_n(pieces_.begin(), pieceCount_, childPieces_.begin());
-    int pieces = pieceCount_, goals = openGoalCount_;
+    int offered = 0;
+    for (std::uint8_t p : offered_) {
+        if (p != pieceIndex) childPieces_[static_cast<std::size_t>(offered++)] = pieces_[p];
+    }
+    int goals = openGoalCount_;
     if (usesGoal) {
-        childPieces_[static_cast<std::size_t>(pieceIndex)] =
-            childPieces_[static_cast<std::size_t>(--pieces)];
         const auto goal = static_cast<std::uint8_t>(facts_.goalIndex[to]);
         goals = 0;
         for (int g = 0; g < openGoalCount_; ++g) {
@@ -609,11 +711,12 @@ int Search<Words>::ChildBound(int pieceIndex, std::uint8_t to, bool usesGoal) {
                     openGoals_[static_cast<std::size_t>(g)];
         }
     } else {
-        childPieces_[static_cast<std::size_t>(pieceIndex)].cell = to;
+        childPieces_[static_cast<std::size_t>(offered++)] = {
+            to, pieces_[static_cast<std::size_t>(pieceIndex)].kind};
         std::copy_n(openGoals_.begin(), openGoalCount_, childGoals_.begin());
     }
     const int need = facts_.targetsLeft - used_ - (usesGoal ? 1 : 0);
-    return bound_(childPieces_.data(), pieces, childGoals_.data(), goals, need);
+    return bound_.Least(childPieces_.data(), offered, childGoals_.data(), goals, need);
 }
 
 template <int Words>
@@ -649,14 +752,16 @@ typename Search<Words>::Step Search<Words>::TryMove(std::uint32_t index, int pie
     // piece, or the goal there is marked used and the piece is gone.
     Key key = key_;
     std::uint64_t hash = hash_ ^ facts_.pieceHash[piece.cell][piece.kind];
-    FlipBits<Words>(key, facts_.fieldOffset[piece.cell], facts_.codeOf[piece.cell][piece.kind]);
+    const auto [leftOffset, leftValue] = facts_.fieldOf[piece.cell][piece.kind];
+    FlipBits<Words>(key, leftOffset, leftValue);
     if (usesGoal) {
         const int bit =
             facts_.keyBits - static_cast<int>(facts_.goals.size()) + facts_.goalIndex[to];
         FlipBits<Words>(key, bit, 1);
         hash ^= facts_.bitHash[static_cast<std::size_t>(bit)];
     } else {
-        FlipBits<Words>(key, facts_.fieldOffset[to], facts_.codeOf[to][piece.kind]);
+        const auto [takenOffset, takenValue] = facts_.fieldOf[to][piece.kind];
+        FlipBits<Words>(key, takenOffset, takenValue);
         hash ^= facts_.pieceHash[to][piece.kind];
     }
     std::size_t slot;
@@ -685,6 +790,8 @@ typename Search<Words>::Step Search<Words>::Expand(std::uint32_t index) {
     key_ = nodes_[index].key;
     hash_ = HashOf(key_);
     Decode(key_);
+    bound_.Offer(pieces_.data(), pieceCount_, openGoals_.data(), openGoalCount_,
+                 facts_.targetsLeft - used_, offered_);
     for (int p = 0; p < pieceCount_; ++p) {
         const PieceAt piece = pieces_[static_cast<std::size_t>(p)];
         for (std::uint8_t to : kBoardJumps[piece.kind][piece.cell]) {
@@ -700,15 +807,19 @@ template <int Words>
 SolveResult Search<Words>::Run() {
     Key root{};
     std::uint64_t rootHash = 0;
-    for (std::uint8_t cell : facts_.fieldSquares) {
-        if (!HoldsPiece(facts_.start[cell])) continue;
+    for (int cell = 0; cell < kCells; ++cell) {
+        if (!HoldsPiece(facts_.start[cell]) || facts_.wall[cell]) continue;
         const int kind = PieceKind(facts_.start[cell]);
-        FlipBits<Words>(root, facts_.fieldOffset[cell], facts_.codeOf[cell][kind]);
+        FlipBits<Words>(root, facts_.fieldOf[cell][kind].offset, facts_.fieldOf[cell][kind].value);
         rootHash ^= facts_.pieceHash[cell][kind];
     }
     Decode(root);
-    const int rootBound =
-        bound_(pieces_.data(), pieceCount_, openGoals_.data(), openGoalCount_, facts_.targetsLeft);
+    bound_.Offer(pieces_.data(), pieceCount_, openGoals_.data(), openGoalCount_, facts_.targetsLeft,
+                 offered_);
+    int offered = 0;
+    for (std::uint8_t p : offered_) childPieces_[static_cast<std::size_t>(offered++)] = pieces_[p];
+    const int rootBound = bound_.Least(childPieces_.data(), offered, openGoals_.data(),
+                                       openGoalCount_, facts_.targetsLeft);
     if (rootBound >= kInfinite) return Finish(Unsolvable(reportLimit_));
     if (rootBound > limit_) return Finish(NoneWithin(limit_));
     level_ = rootBound;

@@ -65,7 +65,7 @@ constexpr std::string_view kHelpBeforeStages = R"(使い方: tessary-solve [オ�
 )";
 constexpr std::string_view kHelpAfterStages =
     R"(  --limit N          N 手までの解だけを探す (指定しなければ手数に上限なし)
-  --max-positions N  探索で覚える局面の上限 (既定 6000000、1 局面およそ 40〜80 バイト)
+  --max-positions N  探索で覚える局面の上限 (既定 4000000、1 局面およそ 30〜70 バイト)
   --help             この説明を表示して終了
   --version          版を表示して終了
   --                 これより後はすべてファイル名として扱う
