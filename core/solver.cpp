@@ -101,6 +101,7 @@ struct BoardFacts {
     using KindSet = std::array<bool, kPieceKindCount + 1>;
     int KeyBitsOf(const Reach& reach, const KindSet& alone) const;
     void LayOutKey(const Reach& reach, const std::array<int, kPieceKindCount + 1>& pieces);
+    void MakeHashes();
     void MeasureDistances();
 
     bool CanStand(int cell) const { return !wall[cell] && start[cell] != Target; }
@@ -230,9 +231,14 @@ void BoardFacts::LayOutKey(const Reach& reach, const std::array<int, kPieceKindC
         loneWidth[kind] = static_cast<std::uint8_t>(std::bit_width(loneSquares[kind].size()));
         keyBits += loneWidth[kind];
     }
+    keyBits +=
+        static_cast<int>(goals.size());  // goal g's bit, set once used, is keyBits - goals + g
+    MakeHashes();
+}
+
+void BoardFacts::MakeHashes() {
     std::uint64_t random = 0x5EED0F7E55A27ull;
-    const int goalBits = static_cast<int>(goals.size());
-    for (int bit = 0; bit < keyBits + goalBits; ++bit) bitHash.push_back(NextRandom(random));
+    for (int bit = 0; bit < keyBits; ++bit) bitHash.push_back(NextRandom(random));
     for (int cell = 0; cell < kCells; ++cell) {
         for (int kind = 1; kind <= kPieceKindCount; ++kind) {
             const FieldBits field = fieldOf[cell][kind];
@@ -242,7 +248,6 @@ void BoardFacts::LayOutKey(const Reach& reach, const std::array<int, kPieceKindC
             }
         }
     }
-    keyBits += goalBits;  // goal g's bit, set once it is used up, is keyBits - goals + g
     for (int nibble = 0; nibble * 4 < keyBits; ++nibble) {
         for (int value = 0; value < 16; ++value) {
             std::uint64_t hash = 0;
