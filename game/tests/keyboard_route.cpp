@@ -1,0 +1,67 @@
+// Prints, for each built-in stage, the keys that play the solver's least-moves answer with the
+// board cursor, for the end-to-end run that plays the whole game from the keyboard alone.
+// One line a stage: its number, its move limit, the least count, then xdotool key names.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "board_cursor.h"
+#include "move_patterns.h"
+#include "solver.h"
+#include "stage_catalogue.h"
+
+namespace {
+
+using tessary::BoardCursor;
+using tessary::CursorKey;
+
+// The keys that take a shown cursor from where it stands to (column, row), rows first.
+void Walk(BoardCursor& cursor, int column, int row, std::string& keys) {
+    const auto press = [&](CursorKey key, const char* name) {
+        cursor.Apply(key);
+        keys += ' ';
+        keys += name;
+    };
+    while (cursor.cell().row > row) press(CursorKey::Up, "Up");
+    while (cursor.cell().row < row) press(CursorKey::Down, "Down");
+    while (cursor.cell().column > column) press(CursorKey::Left, "Left");
+    while (cursor.cell().column < column) press(CursorKey::Right, "Right");
+}
+
+}  // namespace
+
+int main() {
+    tessary::BuildStageTable();
+    tessary::BuildMovePatterns();
+    // The game's cursor: grid cells 10..19, shown by the first key of the run and never hidden,
+    // since the pointer stays off the board.
+    BoardCursor cursor(tessary::kBoardFirst, tessary::kBoardLast);
+    bool shown = false;
+    for (int stage = 1; stage <= tessary::kStageCount; ++stage) {
+        tessary::GameWindowPort noWindow;
+        tessary::GameState state;
+        tessary::SetUpStage(state, noWindow, static_cast<std::int16_t>(stage));
+        const tessary::SolveResult result =
+            tessary::SolveBoard(tessary::BoardOfPlayGrid(state.PlayGrid), state.TargetsLeft);
+        if (result.outcome != tessary::SolveOutcome::Solved) {
+            std::fprintf(stderr, "stage %d: no solution\n", stage);
+            return EXIT_FAILURE;
+        }
+        std::string keys;
+        if (!shown) {
+            cursor.Apply(CursorKey::Up);
+            keys += " Up";
+            shown = true;
+        }
+        for (const tessary::SolverMove& move : result.solution) {
+            Walk(cursor, tessary::kBoardFirst + move.fromColumn, tessary::kBoardFirst + move.fromRow,
+                 keys);
+            keys += " space";
+            Walk(cursor, tessary::kBoardFirst + move.toColumn, tessary::kBoardFirst + move.toRow,
+                 keys);
+            keys += " Return";
+        }
+        std::printf("%d %d %d%s\n", stage, state.MoveLimit, result.moves, keys.c_str());
+    }
+    return EXIT_SUCCESS;
+}
