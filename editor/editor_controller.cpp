@@ -138,7 +138,6 @@ bool EditorController::OpenEditor() {
     DrawEditBoard();
     view_.SetPartLabel(PartLabelText(Floor));
     view_.SetPaletteValue(PartName(Floor));
-    SyncCursor();
     return true;
 }
 
@@ -170,6 +169,8 @@ void EditorController::DrawEditBoard() {
         }
     }
     view_.RefreshBoard();
+    // Whatever changed a square may have changed the one under the cursor.
+    SyncCursor();
 }
 
 void EditorController::PaintCell(double x, double y) {
@@ -177,7 +178,6 @@ void EditorController::PaintCell(double x, double y) {
     if (!cell) return;
     editGrid_.at(cell->column, cell->row) = paletteCode_;
     DrawEditBoard();
-    SyncCursor();
 }
 
 void EditorController::ChoosePart(double x, double y) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -502,6 +503,19 @@ TEST_F(EditorControllerTest, TheCursorPaintsWhereItStandsAndHidesForThePointer) 
     // A mouse paint under the cursor changes what the board reads as.
     Paint(0, 5);
     EXPECT_EQ(window.boardValue, "左から 1 列目、上から 6 行目：穴");
+
+    // So does a problem file opened over the board.
+    BoardCells opened{};
+    opened.at(0, 5) = StarPiece;
+    const std::string path = ::testing::TempDir() + "cursor_stage";
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    const std::string bytes = FormatProblemFile(opened);
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+    ASSERT_TRUE(editor.OpenProblem(path));
+    EXPECT_EQ(window.boardValue, "左から 1 列目、上から 6 行目：星のコマ");
+    std::remove(path.c_str());
 
     editor.PointerOverBoard();
     EXPECT_EQ(window.cursor, std::nullopt);
