@@ -34,6 +34,16 @@ record_ok() {  # expected best score
     ((10#$flag >= 1 && 10#$flag <= 5000)) || fail "first number $flag is outside 1..5000"
 }
 
+# Four moves up take the red piece over stage 1's goals: 2 points, and stage 2 is shown.
+clear_stage_one() {
+    local row
+    for row in 15 14 13 12; do
+        cell 15 "$row"
+        cell 15 $((row - 1))
+    done
+    caption_is "Tessary  - stage 2 / 2 point -"
+}
+
 step "first start: the notice comes before the window"
 start_program "$here/valgrind_system.supp" "$game"
 game_pid=$!
@@ -66,11 +76,7 @@ key F5
 caption_is "Tessary  - stage 1 / 0 point -"
 
 step "four moves up clear stage 1"
-for row in 15 14 13 12; do
-    cell 15 "$row"
-    cell 15 $((row - 1))
-done
-caption_is "Tessary  - stage 2 / 2 point -"
+clear_stage_one
 
 step "F9 ends the game and writes the record file"
 key F9
@@ -99,11 +105,7 @@ game_pid=$!
 window=$(wait_window '^Tessary$') || fail "the game window did not appear"
 key F5
 caption_is "Tessary  - stage 1 / 0 point -"
-for row in 15 14 13 12; do
-    cell 15 "$row"
-    cell 15 $((row - 1))
-done
-caption_is "Tessary  - stage 2 / 2 point -"
+clear_stage_one
 # Three times to and fro use up stage 2's six moves: the run ends with 2 points, a new best.
 for _ in 1 2 3; do
     cell 15 15

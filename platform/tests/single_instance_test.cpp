@@ -16,22 +16,15 @@
 #include <memory>
 #include <ostream>
 
+#include "file_contents.h"
 #include "unprivileged.h"
 
 namespace tessary {
 namespace {
 
 using testing::GiveToUnprivileged;
-
-bool Put(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray Read(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
+using testing::Put;
+using testing::Read;
 
 mode_t ModeOf(const QString& path) {
     struct stat info {};

@@ -21,25 +21,18 @@
 #include <ostream>
 #include <string>
 
+#include "file_contents.h"
 #include "unprivileged.h"
 
 namespace tessary {
 namespace {
 
 using testing::GiveToUnprivileged;
+using testing::Put;
+using testing::Read;
 using testing::RunUnprivileged;
 
 QByteArray Encoded(const QString& path) { return QFile::encodeName(path); }
-
-bool Put(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray Read(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
 
 // What a path is, without following it: its type, where a link points, a file's bytes.
 std::string Describe(const QString& path) {
