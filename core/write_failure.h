@@ -8,9 +8,9 @@ namespace tessary {
 enum class WriteFailure : std::uint8_t {
     None,            // written and in place
     NameRefused,     // the name holds a character no file name of ours may hold
-    IsDirectory,     // a folder of that name is in the way
+    IsDirectory,     // a folder of that name (or the user's link to one) is in the way
     SpecialFile,     // a device, a named pipe or a socket has the name (or a link ends at one)
-    UnsafeLink,      // the name is a link of another user, a dangling link or one to a folder
+    UnsafeLink,      // the name is a link of another user, or one that leads nowhere
     WriteProtected,  // a file of that name exists and is marked read-only
     CannotCreate,    // the folder does not let a new file be made (no permission, read-only)
     DiskFull,        // the disk or the user's quota ran out before every byte was written

@@ -104,6 +104,8 @@ int main(int argc, char* argv[]) {
         tessary::ShowMessageBox(nullptr, tessary::MessageIcon::Warning, "Tessary",
                                 BoxText("次のファイルはステージに入れませんでした。", leftOut));
     }
+    // Ended by the session while that box was open: the window is closed already.
+    if (window.Ending()) return 0;
     window.show();
     return application.exec();
 }

@@ -35,6 +35,7 @@ public:
     // written, but waits for nobody: a box that is open goes, and a warning goes to standard
     // error instead.
     void EndOnSignal();
+    bool Ending() const { return ending_; }
 
     GameController& controller() { return controller_; }
 

@@ -100,7 +100,8 @@ Target ResolveTarget(std::string path) {
             continue;
         }
         if (S_ISDIR(info.st_mode)) {
-            target.refused = hop == 0 ? WriteFailure::IsDirectory : WriteFailure::UnsafeLink;
+            // Through a link or not, to the user the name stands for a folder.
+            target.refused = WriteFailure::IsDirectory;
             return target;
         }
         if (!S_ISREG(info.st_mode)) {

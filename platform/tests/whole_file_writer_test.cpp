@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                     WriteFailure::UnsafeLink},
         RefusedCase{"LinkToAFolder",
                     [](const QString& path, const QString& outside) { return Link(outside, path); },
-                    WriteFailure::UnsafeLink},
+                    WriteFailure::IsDirectory},
         RefusedCase{"LoopOfLinks",
                     [](const QString& path, const QString& outside) {
                         return Link(outside + "/b", path) && Link(path, outside + "/b");
