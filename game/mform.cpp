@@ -9,8 +9,14 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTextFrame>
+#include <QTextLayout>
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -139,12 +145,14 @@ void Mform::BuildHelpPanel(QWidget* client) {
     auto* frame = new QGroupBox(QStringLiteral("HELP"), client);
     frame->setObjectName(QStringLiteral("Frame1"));
     frame->setGeometry(424, 40, 121, 129);
-    helpText_ = new QPlainTextEdit(frame);
+    helpText_ = new QTextEdit(frame);
     helpText_->setObjectName(QStringLiteral("HelpTxt"));
     helpText_->setGeometry(8, 16, 105, 105);
     helpText_->setReadOnly(true);
+    helpText_->setAcceptRichText(false);
+    helpText_->setUndoRedoEnabled(false);
     helpText_->setFrameShape(QFrame::NoFrame);
-    helpText_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    helpText_->setLineWrapMode(QTextEdit::WidgetWidth);
     // Japanese runs have no spaces to break at.
     helpText_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     helpText_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -153,7 +161,9 @@ void Mform::BuildHelpPanel(QWidget* client) {
     QPalette helpPalette = helpText_->palette();
     helpPalette.setColor(QPalette::Base, helpPalette.color(QPalette::Button));
     helpText_->setPalette(helpPalette);
-    helpText_->setPlainText(DisplayLines(kInitialHelpText));
+    // The box is small for its longest texts: the whole width and height go to the lines.
+    helpText_->document()->setDocumentMargin(0);
+    ShowHelpText(kInitialHelpText);
 }
 
 void Mform::BuildCounters(QWidget* client) {
@@ -268,7 +278,49 @@ void Mform::DisableEffectTimer() { effectTimer_->stop(); }
 
 void Mform::SetCaption(std::string_view caption) { setWindowTitle(FromUtf8(caption)); }
 
-void Mform::SetHelpText(std::string_view text) { helpText_->setPlainText(DisplayLines(text)); }
+void Mform::SetHelpText(std::string_view text) { ShowHelpText(text); }
+
+void Mform::ShowHelpText(std::string_view text) {
+    QString lines = DisplayLines(text);
+    // Keeps the "!" of the best-score line beside its word when the line has to break; the
+    // document gives a plain space back to anyone reading the text.
+    lines.replace(QStringLiteral("Hiscore !"), QStringLiteral("Hiscore\u00A0!"));
+    helpText_->setPlainText(lines);
+    FitHelpLines();
+}
+
+void Mform::FitHelpLines() {
+    QTextDocument* document = helpText_->document();
+    // The box's own size, also before it was first shown and had its resize event.
+    const QRect box = helpText_->contentsRect();
+    document->setTextWidth(box.width());
+    if (document->size().height() <= box.height()) return;
+    // Too many lines for the box at the face's own spacing: the lines move closer together,
+    // just enough that the last one, its descenders included, still shows whole.
+    int lines = 0;
+    qreal natural = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        for (int i = 0; i < layout->lineCount(); ++i)
+            natural = std::max(natural, layout->lineAt(i).height());
+        lines += layout->lineCount();
+    }
+    if (lines < 2) return;
+    // A pixel to spare: the layout keeps the top margin to whole pixels.
+    const qreal pitch = (box.height() - 1 - natural) / (lines - 1);
+    QTextBlockFormat spacing;
+    spacing.setLineHeight(pitch, QTextBlockFormat::FixedHeight);
+    QTextCursor all(document);
+    all.select(QTextCursor::Document);
+    all.mergeBlockFormat(spacing);
+    // A line lower than its face still draws all of its glyphs, partly above the line; the
+    // first one moves down by as much, so that nothing rises into the frame's title.
+    const QTextBlock first = document->begin();
+    const qreal rise = -(first.layout()->position().y() + first.layout()->lineAt(0).y());
+    QTextFrameFormat frame = document->rootFrame()->frameFormat();
+    frame.setTopMargin(std::max<qreal>(0, std::ceil(rise)));
+    document->rootFrame()->setFrameFormat(frame);
+}
 
 void Mform::SetMenuEnabled(MenuItem item, bool enabled) {
     if (QAction* action = ActionOf(item)) action->setEnabled(enabled);

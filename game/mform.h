@@ -10,7 +10,7 @@
 
 class QAction;
 class QLabel;
-class QPlainTextEdit;
+class QTextEdit;
 class QTimer;
 
 namespace tessary {
@@ -74,6 +74,8 @@ private:
     void BuildEffectTimer();
     void DescribeControls();
     QAction* ActionOf(MenuItem item) const;
+    void ShowHelpText(std::string_view text);
+    void FitHelpLines();
 
     GameController controller_;
     QString lockDirectory_;
@@ -84,7 +86,7 @@ private:
     bool lastWordsArmed_ = false;
 
     BoardView* board_ = nullptr;
-    QPlainTextEdit* helpText_ = nullptr;
+    QTextEdit* helpText_ = nullptr;
     QLabel* movesUsed_ = nullptr;
     QLabel* moveLimit_ = nullptr;
     QTimer* effectTimer_ = nullptr;

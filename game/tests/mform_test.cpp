@@ -16,11 +16,11 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRawFont>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <functional>
 
@@ -113,7 +113,7 @@ protected:
         return differences;
     }
     GameState& State() { return window->controller().state(); }
-    QString HelpShown() const { return Find<QPlainTextEdit>("HelpTxt")->toPlainText(); }
+    QString HelpShown() const { return Find<QTextEdit>("HelpTxt")->toPlainText(); }
 
     QTemporaryDir home;
     QString previous;
@@ -141,12 +141,12 @@ TEST_F(GameWindow, LaysOutEveryControlToThePixel) {
     const auto* frame = Find<QGroupBox>("Frame1");
     EXPECT_EQ(frame->geometry(), QRect(424, 40, 121, 129));
     EXPECT_EQ(frame->title(), QStringLiteral("HELP"));
-    const auto* help = Find<QPlainTextEdit>("HelpTxt");
+    const auto* help = Find<QTextEdit>("HelpTxt");
     EXPECT_EQ(help->parentWidget(), frame);
     EXPECT_EQ(help->geometry(), QRect(8, 16, 105, 105));
     EXPECT_TRUE(help->isReadOnly());
     EXPECT_EQ(help->frameShape(), QFrame::NoFrame);
-    EXPECT_EQ(help->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_EQ(help->lineWrapMode(), QTextEdit::WidgetWidth);
     EXPECT_EQ(help->palette().color(QPalette::Base), help->palette().color(QPalette::Button));
     EXPECT_EQ(help->toPlainText(), QStringLiteral("Tessary\nVer 0.91\n \nVelmora\n"));
     EXPECT_DOUBLE_EQ(help->font().pointSizeF(), 9.75);
