@@ -481,6 +481,9 @@ void GameController::EnableEffectTimer() { view_.EnableEffectTimer(); }
 void GameController::DisableGiveUp() { view_.SetMenuEnabled(MenuItem::GiveUp, false); }
 
 void GameController::SetHelpText(std::string_view text) {
+    // The pointer reports every pixel it crosses; laying out and painting the box again for
+    // an unchanged text made motion over the board cost several times that over the window.
+    if (text == helpText_) return;
     helpText_.assign(text);
     view_.SetHelpText(helpText_);
 }

@@ -456,6 +456,20 @@ TEST_F(GameRun, HelpPanelChangesOnlyWhileAPieceIsBeingChosen) {
     EXPECT_EQ(view.helpText, ExplanationOf(Target, ""));
 }
 
+TEST_F(GameRun, HelpPanelIsGivenATextOnlyWhenItChanges) {
+    Open();
+    game.StartRun();
+    // A sweep of pointer motions inside the goal square.
+    const int before = view.helpTextSets;
+    for (int step = 0; step < 40; ++step) game.ExplainCell(CentreOf(15) - 20 + step, CentreOf(11));
+    EXPECT_EQ(view.helpTextSets, before + 1);
+    EXPECT_EQ(view.helpText, ExplanationOf(Target, ""));
+    // Down from the goal over three floor squares, which all give the hint, to the piece.
+    for (double y = CentreOf(11); y <= CentreOf(15); ++y) game.ExplainCell(CentreOf(15), y);
+    EXPECT_EQ(view.helpTextSets, before + 3);
+    EXPECT_EQ(view.helpText, ExplanationOf(RedPiece, ""));
+}
+
 // --- The board view -------------------------------------------------------------------------
 
 TEST_F(GameRun, DrawBoardPaintsEverySquareFromItsTileOrBlack) {

@@ -29,7 +29,10 @@ public:
     void DisableEffectTimer() override { timerEnabled = false; }
 
     void SetCaption(std::string_view text) override { caption = text; }
-    void SetHelpText(std::string_view text) override { helpText = text; }
+    void SetHelpText(std::string_view text) override {
+        helpText = text;
+        ++helpTextSets;
+    }
     void SetMenuEnabled(MenuItem item, bool enabled) override { menu[item] = enabled; }
     void SetCounterTexts(std::string_view used, std::string_view limit) override {
         movesUsedText = used;
@@ -83,6 +86,7 @@ public:
 
     std::string caption;
     std::string helpText;
+    int helpTextSets = 0;
     std::map<MenuItem, bool> menu;
     std::string movesUsedText;
     std::string moveLimitText;
