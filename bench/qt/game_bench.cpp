@@ -10,13 +10,18 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "editor_window.h"
 #include "fonts.h"
 #include "game_controller.h"
 #include "mform.h"
@@ -129,7 +134,16 @@ void WaitExposed(QWidget& window) {
     QCoreApplication::processEvents();
 }
 
-void ShowEmptyWindow(void (*whileShown)(const char*) = nullptr);
+// The client area and the number of menus of a program's window.
+struct WindowShape {
+    int width;
+    int height;
+    int menus;
+};
+constexpr WindowShape kGameShape{kClientWidth, kClientHeight, 2};
+constexpr WindowShape kEditorShape{505, 419, 0};
+
+void ShowEmptyWindow(const WindowShape& shape, void (*whileShown)(const char*) = nullptr);
 
 // A window built and shown in a running program, against the floor of an empty window of the same
 // shape with a menu bar of the same two menus, timed in the same iteration; the ratio is the figure
@@ -149,7 +163,7 @@ void BM_StartUpToShownWindow(benchmark::State& state) {
     double gameSeconds = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        ShowEmptyWindow();
+        ShowEmptyWindow(kGameShape);
         const auto t1 = Clock::now();
         {
             // The lock goes where the game puts it: the user's runtime directory.
@@ -170,45 +184,72 @@ void BM_StartUpToShownWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_StartUpToShownWindow)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The peak resident memory of this process so far, in kilobytes (VmHWM); 0 where /proc is not.
-double PeakResidentKilobytes() {
+struct MemoryFigures {
+    double resident = 0;  // VmRSS, kilobytes
+    double peak = 0;      // VmHWM, kilobytes
+};
+
+// This process's resident memory now and its peak so far; zeros where /proc is not.
+MemoryFigures Memory() {
+    MemoryFigures figures;
     QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
+    if (!status.open(QIODevice::ReadOnly)) return figures;
+    const auto kilobytes = [](const QByteArray& line) {
+        return line.mid(6).trimmed().split(' ').value(0).toDouble();
+    };
     // A file of /proc has no size: read it whole rather than up to its end.
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toDouble();
-    return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) figures.resident = kilobytes(line);
+        if (line.startsWith("VmHWM:")) figures.peak = kilobytes(line);
+    }
+    return figures;
 }
 
-// What a start-up child tells its parent: a word and its peak memory so far, one line each.
+// What a start-up child tells its parent, one line each: a word, then its resident memory now
+// and its peak so far.
 void Report(const char* what) {
-    std::printf("%s %.0f\n", what, PeakResidentKilobytes());
+    const MemoryFigures memory = Memory();
+    std::printf("%s %.0f %.0f\n", what, memory.resident, memory.peak);
     std::fflush(stdout);
+}
+
+// A started program left alone in its event loop for a moment, as a player's would be.
+void SettleIdle() {
+    QTimer::singleShot(200, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    if (values.size() % 2 != 0) return *middle;
+    return (*middle + *std::max_element(values.begin(), middle)) / 2;
 }
 
 // The whole start of a program, as the player waits for it: a fresh process that makes its
 // application object, loads fonts and plugins, builds its window and shows it. This program runs
-// itself as the child, once as the game and once as the empty window, alternately. The time is
-// taken when the child says its window is shown, so that neither child's ending is counted; the
-// memory is each child's peak, once at the shown window and once after a stage was played (the
-// pictures decoded, a failure's mosaic and the finale drawn).
-void BM_ProcessStartUpToShownWindow(benchmark::State& state) {
+// itself as the child, as the program and as the plain empty window of its shape, alternately
+// and each first in turn. The time is taken when the child says its window is shown, so that
+// neither child's ending is counted. The memory is each child's resident memory after a moment
+// idle in its event loop, its peak by then, and for the game its peak after a stage was played
+// (the pictures decoded, a failure's mosaic and the finale drawn). Every figure is the median of
+// the runs, and each ratio that of the medians.
+void BM_ProcessStartUpToShownWindow(benchmark::State& state, const char* program,
+                                    const char* floor) {
     QTemporaryDir home;
     QFile record(home.filePath(QStringLiteral("tessary.yen")));
     record.open(QIODevice::WriteOnly);
     record.write(" 1 \r\n 0 \r\n");
     record.close();
-    // A runtime directory of their own, so that a game the user has open cannot hold the lock.
+    // A runtime directory of their own, so that a copy the user has open cannot hold the lock.
     QTemporaryDir runtime;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    struct Run {
-        double seconds = 0;
-        double shownKilobytes = 0;
-        double playedKilobytes = 0;
+    struct Runs {
+        std::vector<double> seconds, idleKilobytes, idlePeakKilobytes, playedPeakKilobytes;
     };
-    const auto run = [&](const char* what) {
-        Run result;
+    const auto run = [&](const char* what, Runs& runs) {
         QProcess child;
         child.setWorkingDirectory(home.path());
         child.setProcessEnvironment(environment);
@@ -223,55 +264,73 @@ void BM_ProcessStartUpToShownWindow(benchmark::State& state) {
             return child.readLine().trimmed().split(' ');
         };
         const QList<QByteArray> shown = line();
-        result.seconds = clock.nsecsElapsed() / 1e9;
+        const double seconds = clock.nsecsElapsed() / 1e9;
+        const QList<QByteArray> idle = line();
         const QList<QByteArray> played = line();
-        if (shown.value(0) != "shown" || played.value(0) != "played" ||
+        if (shown.value(0) != "shown" || idle.value(0) != "idle" || played.value(0) != "played" ||
             !child.waitForFinished(30000) || child.exitCode() != 0) {
             state.SkipWithError("the child did not start up");
             child.kill();
             child.waitForFinished();
-            return result;
+            return 0.0;
         }
-        result.shownKilobytes = shown.value(1).toDouble();
-        result.playedKilobytes = played.value(1).toDouble();
-        return result;
+        runs.seconds.push_back(seconds);
+        runs.idleKilobytes.push_back(idle.value(1).toDouble());
+        runs.idlePeakKilobytes.push_back(idle.value(2).toDouble());
+        runs.playedPeakKilobytes.push_back(played.value(2).toDouble());
+        return seconds;
     };
-    Run empty;
-    Run game;
+    Runs empty;
+    Runs shown;
+    bool emptyFirst = true;
     for (auto _ : state) {
-        const Run e = run("empty");
-        const Run g = run("game");
-        empty.seconds += e.seconds;
-        game.seconds += g.seconds;
-        empty.shownKilobytes = std::max(empty.shownKilobytes, e.shownKilobytes);
-        game.shownKilobytes = std::max(game.shownKilobytes, g.shownKilobytes);
-        empty.playedKilobytes = std::max(empty.playedKilobytes, e.playedKilobytes);
-        game.playedKilobytes = std::max(game.playedKilobytes, g.playedKilobytes);
-        state.SetIterationTime(g.seconds);
+        if (emptyFirst) run(floor, empty);
+        state.SetIterationTime(run(program, shown));
+        if (!emptyFirst) run(floor, empty);
+        emptyFirst = !emptyFirst;
     }
-    state.counters["empty_window_ms"] = 1000 * empty.seconds / state.iterations();
-    state.counters["ratio_to_empty_window"] = game.seconds / empty.seconds;
-    state.counters["empty_peak_rss_kB"] = empty.shownKilobytes;
-    state.counters["shown_peak_rss_kB"] = game.shownKilobytes;
-    state.counters["shown_rss_ratio"] = game.shownKilobytes / empty.shownKilobytes;
-    state.counters["played_peak_rss_kB"] = game.playedKilobytes;
-    state.counters["played_rss_ratio"] = game.playedKilobytes / empty.playedKilobytes;
+    const auto ratio = [](const std::vector<double>& program, const std::vector<double>& floor) {
+        return Median(program) / Median(floor);
+    };
+    state.counters["empty_window_ms"] = 1000 * Median(empty.seconds);
+    state.counters["shown_ms"] = 1000 * Median(shown.seconds);
+    state.counters["ratio_to_empty_window"] = ratio(shown.seconds, empty.seconds);
+    state.counters["empty_idle_rss_kB"] = Median(empty.idleKilobytes);
+    state.counters["idle_rss_kB"] = Median(shown.idleKilobytes);
+    state.counters["idle_rss_ratio"] = ratio(shown.idleKilobytes, empty.idleKilobytes);
+    state.counters["idle_peak_rss_ratio"] = ratio(shown.idlePeakKilobytes, empty.idlePeakKilobytes);
+    state.counters["played_peak_rss_ratio"] =
+        ratio(shown.playedPeakKilobytes, empty.playedPeakKilobytes);
 }
-BENCHMARK(BM_ProcessStartUpToShownWindow)
+BENCHMARK_CAPTURE(BM_ProcessStartUpToShownWindow, game, "game", "empty-game")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40);
+BENCHMARK_CAPTURE(BM_ProcessStartUpToShownWindow, editor, "editor", "empty-editor")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(40);
 
-void ShowEmptyWindow(void (*whileShown)(const char*)) {
-    QMainWindow empty;
-    empty.menuBar()->addMenu(QStringLiteral("メイン"));
-    empty.menuBar()->addMenu(QStringLiteral("サブ"));
-    auto* client = new QWidget(&empty);
-    client->setFixedSize(kClientWidth, kClientHeight);
-    empty.setCentralWidget(client);
-    WaitExposed(empty);
+// The floor: a plain QMainWindow of a program's size and menu shape, its menus named in ASCII so
+// that it loads no face beyond the toolkit's default, and nothing else in it.
+QMainWindow* NewEmptyWindow(const WindowShape& shape) {
+    auto* empty = new QMainWindow;
+    for (int i = 0; i < shape.menus; ++i)
+        empty->menuBar()->addMenu(QStringLiteral("Menu %1").arg(i + 1));
+    auto* client = new QWidget(empty);
+    client->setObjectName(QStringLiteral("client"));
+    client->setFixedSize(shape.width, shape.height);
+    empty->setCentralWidget(client);
+    return empty;
+}
+
+void ShowEmptyWindow(const WindowShape& shape, void (*whileShown)(const char*)) {
+    const std::unique_ptr<QMainWindow> empty(NewEmptyWindow(shape));
+    WaitExposed(*empty);
     if (whileShown) {
         whileShown("shown");
+        SettleIdle();
+        whileShown("idle");
         // Nothing to play: its peak stays what it was.
         whileShown("played");
     }
@@ -325,29 +384,96 @@ void BM_IdleWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleWindow)->Iterations(4)->Unit(benchmark::kMillisecond);
 
+// Pointer motion over the board while a piece is being chosen, against the same motion over the
+// plain empty window of the game's shape, both in the same run. Each sweep is 400 motion events
+// along the board's diagonal, delivered as the window system's would be and each followed by the
+// event loop's turn, so that whatever a motion makes the window paint is counted too.
+void BM_PointerSweepOverTheBoard(benchmark::State& state) {
+    QTemporaryDir home;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(home.path());
+    QFile record(QStringLiteral("tessary.yen"));
+    record.open(QIODevice::WriteOnly);
+    record.write(" 1 \r\n 0 \r\n");
+    record.close();
+    Mform window;
+    window.OpenGame();
+    WaitExposed(window);
+    window.controller().StartRun();
+    QCoreApplication::processEvents();
+    const std::unique_ptr<QMainWindow> empty(NewEmptyWindow(kGameShape));
+    QWidget* client = empty->centralWidget();
+    // Where the board would take motion, the empty window's client area takes it just the same.
+    client->setMouseTracking(true);
+    WaitExposed(*empty);
+    QWidget* board = window.findChild<QWidget*>(QStringLiteral("Mpic"));
+
+    constexpr int kMotions = 400;
+    const auto sweep = [](QWidget& target, QWindow* into) {
+        const double before = CpuSeconds();
+        for (int i = 0; i < kMotions; ++i) {
+            const QPoint onTarget(2 + i, 2 + i * 399 / (kMotions - 1));
+            QTest::mouseMove(into, target.mapTo(target.window(), onTarget));
+            QCoreApplication::processEvents();
+        }
+        return CpuSeconds() - before;
+    };
+    double emptySeconds = 0;
+    double boardSeconds = 0;
+    for (auto _ : state) {
+        emptySeconds += sweep(*client, empty->windowHandle());
+        const double seconds = sweep(*board, window.windowHandle());
+        boardSeconds += seconds;
+        state.SetIterationTime(seconds);
+    }
+    state.counters["empty_window_cpu_ms"] = 1000 * emptySeconds / state.iterations();
+    state.counters["board_cpu_ms"] = 1000 * boardSeconds / state.iterations();
+    state.counters["ratio_to_empty_window"] = boardSeconds / emptySeconds;
+    QDir::setCurrent(previous);
+}
+BENCHMARK(BM_PointerSweepOverTheBoard)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A start-up child: exactly what the program's own main does up to the shown window, then a
+// moment idle, then (for the game) a stage played.
+int RunStartUpChild(int argc, char** argv) {
+    const std::string what = std::string(argv[1]).substr(std::strlen("--start-up-child="));
+    QApplication application(argc, argv);
+    if (what == "empty-game" || what == "empty-editor") {
+        ShowEmptyWindow(what == "empty-game" ? kGameShape : kEditorShape, Report);
+        return 0;
+    }
+    if (what == "editor") {
+        QApplication::setApplicationName(QStringLiteral("LATTICE"));
+        InstallFontSubstitutes();
+        EditorWindow window(QStringLiteral("stages@tessary.example"));
+        if (!window.Open()) return 1;
+        WaitExposed(window);
+        Report("shown");
+        SettleIdle();
+        Report("idle");
+        Report("played");
+        return 0;
+    }
+    QApplication::setApplicationName(QStringLiteral("tessary"));
+    InstallFontSubstitutes();
+    Mform window;
+    if (!window.OpenGame()) return 1;
+    WaitExposed(window);
+    Report("shown");
+    SettleIdle();
+    Report("idle");
+    PlayAStage(window);
+    Report("played");
+    return 0;
+}
+
 }  // namespace
 }  // namespace tessary
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     const std::string child = argc > 1 ? argv[1] : "";
-    if (child.rfind("--start-up-child=", 0) == 0) {
-        // Exactly what the game's own main does up to the shown window; then a stage played.
-        QApplication application(argc, argv);
-        if (child == "--start-up-child=empty") {
-            tessary::ShowEmptyWindow(tessary::Report);
-            return 0;
-        }
-        QApplication::setApplicationName(QStringLiteral("tessary"));
-        tessary::InstallFontSubstitutes();
-        tessary::Mform window;
-        if (!window.OpenGame()) return 1;
-        tessary::WaitExposed(window);
-        tessary::Report("shown");
-        tessary::PlayAStage(window);
-        tessary::Report("played");
-        return 0;
-    }
+    if (child.rfind("--start-up-child=", 0) == 0) return tessary::RunStartUpChild(argc, argv);
     QApplication application(argc, argv);
     tessary::InstallFontSubstitutes();
     benchmark::Initialize(&argc, argv);
