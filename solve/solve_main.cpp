@@ -60,6 +60,8 @@ constexpr std::string_view kHelpBeforeStages = R"(使い方: tessary-solve [オ�
 その手数で解ける手順をひとつ表示します。問題ファイルでは、ファイルにある目的地を
 すべて使い切るとクリアです。組み込みのステージでは、そのステージの目的地の数と
 制限手数 (MoveLimit) を使い、最少手数の横に制限手数を表示します。
+目的地がひとつもない問題ファイルは、ゲームと同じく最初の 1 手でクリアになるものとして
+答え、標準エラー出力に警告を出します。
 
 オプション:
 )";
@@ -71,7 +73,7 @@ constexpr std::string_view kHelpAfterStages =
   --                 これより後はすべてファイル名として扱う
 
 手順の書き方:
-  ステージ 4: 9 moves (制限 11 手)
+  ステージ 4: 9 手 (制限 11 手)
      1. 緑のコマ (3,3) -> (4,2)
      2. 赤いコマ (5,1) -> (4,1)  目的地に入って消える (残り 2)
   座標は問題ファイルと同じ (列,行) で、左上が (0,0)、右下が (9,9) です。
@@ -276,7 +278,7 @@ int Report(const std::string& title, const SolveResult& result, int targetsLeft,
 
     if (result.outcome == SolveOutcome::Solved) {
         const bool overLimit = stageLimit && result.moves > *stageLimit;
-        std::printf("%s: %d moves%s%s\n", title.c_str(), result.moves, limits.c_str(),
+        std::printf("%s: %d 手%s%s\n", title.c_str(), result.moves, limits.c_str(),
                     overLimit ? "  制限手数を超えています" : "");
         int left = targetsLeft;
         int number = 0;
@@ -329,6 +331,11 @@ int SolveFile(const std::string& name, const Options& options) {
     const BoardCells& board = std::get<BoardCells>(parsed);
     int goals = 0;
     for (CellCode code : board.cells) goals += code == Target ? 1 : 0;
+    // The game clears a board without goals by its first move, whatever the move. The answer
+    // stands, but a stage maker has most likely forgotten to paint the goals.
+    if (goals == 0)
+        Error(name,
+              "警告: 目的地がひとつもありません。目的地 (「1」のマス) を置き忘れていませんか。");
     const SolveResult result = SolveBoard(board, goals, {options.limit, options.maxPositions});
     return Report(name, result, goals, std::nullopt, options.limit, options.maxPositions);
 }

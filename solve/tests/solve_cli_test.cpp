@@ -93,7 +93,7 @@ TEST_F(SolveProgram, GoodFilePrintsTheLeastMovesAndEachJump) {
     const Outcome run = Solve({file});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.out.rfind(file + ": 9 moves\n", 0), 0u) << run.out;
+    EXPECT_EQ(run.out.rfind(file + ": 9 手\n", 0), 0u) << run.out;
     EXPECT_EQ(Lines(run.out), 1 + 9);
     // Every goal a jump uses up is said, down to none left.
     EXPECT_NE(run.out.find("目的地に入って消える (残り 0)"), std::string::npos) << run.out;
@@ -118,7 +118,36 @@ TEST_F(SolveProgram, UnsolvableBoardsAndTooShortLimitsExitWithOne) {
 
     run = Solve({"--limit=8", "--stage=9"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out.rfind("ステージ 9: 8 moves (制限 9 手) (--limit 8)\n", 0), 0u) << run.out;
+    EXPECT_EQ(run.out.rfind("ステージ 9: 8 手 (制限 9 手) (--limit 8)\n", 0), 0u) << run.out;
+}
+
+TEST_F(SolveProgram, ABoardWithoutGoalsIsAnsweredWithAWarning) {
+    BoardCells open;
+    open.cells.fill(Floor);
+    open.at(4, 4) = RedPiece;
+    BoardCells stuck;
+    stuck.cells.fill(Hole);
+    stuck.at(0, 0) = RedPiece;  // nowhere to jump to
+    struct Case {
+        std::string file;
+        int status;
+        std::string out;
+    };
+    const std::string openFile = Write("no-goals", FormatProblemFile(open));
+    const std::string stuckFile = Write("no-goals-no-move", FormatProblemFile(stuck));
+    for (const Case& c : {Case{openFile, 0, openFile + ": 1 手\n"},
+                          Case{stuckFile, 1, stuckFile + ": 何手かけても解けません\n"}}) {
+        SCOPED_TRACE(c.file);
+        const Outcome run = Solve({c.file});
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.out.rfind(c.out, 0), 0u) << run.out;
+        EXPECT_EQ(run.err,
+                  "tessary-solve: " + c.file +
+                      ": 警告: 目的地がひとつもありません。目的地 (「1」のマス) を置き忘れて"
+                      "いませんか。\n");
+    }
+    // A board with goals says nothing of the kind.
+    EXPECT_EQ(Solve({Write("stage4", StageFourFile())}).err, "");
 }
 
 TEST_F(SolveProgram, BadInputIsOneLineOnStandardErrorNamingTheFile) {
@@ -155,8 +184,8 @@ TEST_F(SolveProgram, SeveralBoardsGoOnAfterABadOneAndReturnTheWorstStatus) {
     // Options hold for every board, wherever they stand.
     Outcome run = Solve({missing, good, "--stage", "9", "--limit", "9"});
     EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.out.find(good + ": 9 moves (--limit 9)\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("ステージ 9: 8 moves (制限 9 手) (--limit 9)\n"), std::string::npos);
+    EXPECT_NE(run.out.find(good + ": 9 手 (--limit 9)\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("ステージ 9: 8 手 (制限 9 手) (--limit 9)\n"), std::string::npos);
     EXPECT_EQ(Lines(run.err), 1);
 
     run = Solve({good, "--stage", "9", "--limit", "8", "--stage", "9", "--max-positions", "5"});
@@ -178,13 +207,12 @@ TEST_F(SolveProgram, AllStagesPrintTheirCountBesideTheirLimit) {
     const Outcome run = Solve({"--all-stages"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
-    const char* heads[] = {
-        "ステージ 1: 4 moves (制限 6 手)\n", "ステージ 4: 9 moves (制限 11 手)\n",
-        "ステージ 9: 8 moves (制限 9 手)\n", "ステージ 11: 6 moves (制限 11 手)\n",
-        "ステージ 13: 9 moves (制限 11 手)\n"};
+    const char* heads[] = {"ステージ 1: 4 手 (制限 6 手)\n", "ステージ 4: 9 手 (制限 11 手)\n",
+                           "ステージ 9: 8 手 (制限 9 手)\n", "ステージ 11: 6 手 (制限 11 手)\n",
+                           "ステージ 13: 9 手 (制限 11 手)\n"};
     for (const char* head : heads) EXPECT_NE(run.out.find(head), std::string::npos) << head;
     int stages = 0;
-    for (std::size_t at = 0; (at = run.out.find("moves (制限", at)) != std::string::npos; ++at)
+    for (std::size_t at = 0; (at = run.out.find(" 手 (制限", at)) != std::string::npos; ++at)
         ++stages;
     EXPECT_EQ(stages, 13);
 }
