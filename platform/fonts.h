@@ -12,8 +12,9 @@ QString DesignedFontFamily();
 // A font of the designed face; InstallFontSubstitutes maps it onto an installed one.
 QFont DesignedFont();
 
-// Maps the designed face onto the IPA proportional Gothic so that every Japanese caption
-// renders with real glyphs. Call once after the application object exists.
+// Maps the designed face onto the IPA proportional Gothic, or where that is missing onto Noto
+// Sans CJK, so that every Japanese caption renders with real glyphs. Call once after the
+// application object exists.
 void InstallFontSubstitutes();
 
 }  // namespace tessary

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -62,6 +63,10 @@ std::vector<HelpCase> EveryHelpText() {
 class HelpPanel : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Run on a system given only one of the Japanese faces, and that one is not installed.
+        const QString face = qEnvironmentVariable("TESSARY_EXPECTED_FACE");
+        if (!face.isEmpty() && !QFontDatabase::hasFamily(face))
+            GTEST_SKIP() << face.toStdString() << " is not installed here";
         ASSERT_TRUE(home.isValid());
         previous = QDir::currentPath();
         QDir::setCurrent(home.path());

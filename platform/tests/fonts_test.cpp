@@ -1,0 +1,54 @@
+// The designed face mapped onto the Japanese face the system has, whichever of the two the
+// package may bring; the ctest entry names the face it expects and the font folders it gives.
+#include "fonts.h"
+
+#include <gtest/gtest.h>
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QRawFont>
+
+namespace tessary {
+namespace {
+
+// Empty on the system's own font set-up, where either face will do.
+QString ExpectedFamily() { return qEnvironmentVariable("TESSARY_EXPECTED_FACE"); }
+
+const QStringList kJapaneseFaces = {QStringLiteral("IPAPGothic"),
+                                    QStringLiteral("Noto Sans CJK JP")};
+
+TEST(FontSubstitutes, TheDesignedFaceBecomesTheInstalledJapaneseFace) {
+    const QString expected = ExpectedFamily();
+    if (!expected.isEmpty() && !QFontDatabase::hasFamily(expected))
+        GTEST_SKIP() << expected.toStdString() << " is not installed here";
+
+    QFont designed = DesignedFont();
+    designed.setPointSizeF(9.75);
+    const QString family = QFontInfo(designed).family();
+    if (expected.isEmpty())
+        EXPECT_TRUE(kJapaneseFaces.contains(family)) << family.toStdString();
+    else
+        EXPECT_EQ(family, expected);
+    // The menus, captions and the line printed on the board use the same face.
+    EXPECT_EQ(QFontInfo(QGuiApplication::font()).family(), family);
+
+    const QRawFont raw = QRawFont::fromFont(designed);
+    ASSERT_TRUE(raw.isValid());
+    for (const char32_t character : U"目標地点ゴシック《橋》？１ＭＳ")
+        if (character != 0)
+            EXPECT_TRUE(raw.supportsCharacter(character))
+                << "U+" << std::hex << static_cast<unsigned>(character);
+}
+
+}  // namespace
+}  // namespace tessary
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    tessary::InstallFontSubstitutes();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
