@@ -30,10 +30,14 @@ Surface BlankEffect() {
     return blank;
 }
 
+Surface DecodeTileAtlas() {
+    return LoadPicture(kTileAtlasResource, kAtlasWidth, kAtlasHeight,
+                       Surface(kAtlasWidth, kAtlasHeight, Rgb(128, 128, 128)));
+}
+
 Pictures DecodePictures() {
     Pictures pictures;
-    pictures.TileAtlas = LoadPicture(kTileAtlasResource, kAtlasWidth, kAtlasHeight,
-                                     Surface(kAtlasWidth, kAtlasHeight, Rgb(128, 128, 128)));
+    pictures.TileAtlas = BuiltInTileAtlas();
     pictures.GDpic = LoadPicture(kGoodResource, kEffectWidth, kEffectHeight, BlankEffect());
     pictures.BADpic = LoadPicture(kOutResource, kEffectWidth, kEffectHeight, BlankEffect());
     return pictures;
@@ -50,6 +54,11 @@ Surface LoadPicture(const char* resource, int width, int height, Surface fallbac
         return fallback;
     }
     return SurfaceFromImage(image);
+}
+
+const Surface& BuiltInTileAtlas() {
+    static const Surface atlas = DecodeTileAtlas();
+    return atlas;
 }
 
 const Pictures& BuiltInPictures() {

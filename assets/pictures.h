@@ -27,6 +27,10 @@ inline constexpr const char* kIcon32Resource = ":/tessary/icon32.png";
 // which leaves the board unchanged when composed.
 const Pictures& BuiltInPictures();
 
+// The tile atlas alone, decoded on the first call without the effect pictures, for a window that
+// draws tiles only; the same pixels as BuiltInPictures().TileAtlas.
+const Surface& BuiltInTileAtlas();
+
 // Decodes one embedded PNG file into a surface. A resource that is missing, cannot be decoded
 // or is not width x height gives `fallback` instead, with a warning on the console.
 Surface LoadPicture(const char* resource, int width, int height, Surface fallback);

@@ -57,9 +57,8 @@ EditorWindow::EditorWindow(const QString& submissionAddress, const QString& lock
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
       instance_(QStringLiteral("LATTICE"), lockDirectory),
-      controller_(std::make_unique<EditorController>(*this, BuiltInPictures().TileAtlas,
-                                                     DefaultSurfaceBackground(),
-                                                     submissionAddress.toStdString())) {
+      controller_(std::make_unique<EditorController>(
+          *this, BuiltInTileAtlas(), DefaultSurfaceBackground(), submissionAddress.toStdString())) {
     setObjectName(QStringLiteral("FF"));
     setWindowTitle(QStringLiteral("Gridwright"));
     setWindowIcon(WindowIcon());

@@ -56,8 +56,10 @@ TEST(EmbeddedPictures, HaveTheirSizes) {
 // The surfaces are the decoded PNG pixels exactly, rows and all, as opaque RGB32.
 TEST(EmbeddedPictures, SurfacesHoldTheDecodedPixels) {
     const Pictures& pictures = BuiltInPictures();
+    // The atlas is also decoded on its own, for the editor.
     const std::pair<const char*, const Surface*> cases[] = {
         {kTileAtlasResource, &pictures.TileAtlas},
+        {kTileAtlasResource, &BuiltInTileAtlas()},
         {kGoodResource, &pictures.GDpic},
         {kOutResource, &pictures.BADpic}};
     for (const auto& [resource, surface] : cases) {
