@@ -42,6 +42,21 @@ TEST(FontSubstitutes, TheDesignedFaceBecomesTheInstalledJapaneseFace) {
                 << "U+" << std::hex << static_cast<unsigned>(character);
 }
 
+TEST(FontSubstitutes, PrefersTheIpaFaceAndTakesNotoWithoutIt) {
+    struct Case {
+        QStringList installed;
+        QString chosen;
+    };
+    const QString ipa = QStringLiteral("IPAPGothic");
+    const QString noto = QStringLiteral("Noto Sans CJK JP");
+    const QString dejaVu = QStringLiteral("DejaVu Sans");
+    for (const Case& c : {Case{{dejaVu, noto, ipa}, ipa}, Case{{dejaVu, noto}, noto},
+                          Case{{QStringLiteral("ipapgothic")}, ipa}, Case{{dejaVu}, QString()},
+                          Case{{}, QString()}}) {
+        EXPECT_EQ(ChooseStandIn(c.installed), c.chosen) << c.installed.join(u',').toStdString();
+    }
+}
+
 }  // namespace
 }  // namespace tessary
 
