@@ -127,6 +127,27 @@ void BM_FinaleTick(benchmark::State& state) {
 }
 BENCHMARK(BM_FinaleTick);
 
+// A folder holding the record file of a game closed before, so that no first-start notice waits
+// for a click; while it lives it is the current directory, where the game looks for the record.
+class GameHome {
+public:
+    GameHome() : previous_(QDir::currentPath()) {
+        QFile record(home_.filePath(QStringLiteral("tessary.yen")));
+        record.open(QIODevice::WriteOnly);
+        record.write(" 1 \r\n 0 \r\n");
+        record.close();
+        QDir::setCurrent(home_.path());
+    }
+    ~GameHome() { QDir::setCurrent(previous_); }
+    GameHome(const GameHome&) = delete;
+    GameHome& operator=(const GameHome&) = delete;
+    QString path() const { return home_.path(); }
+
+private:
+    QTemporaryDir home_;
+    QString previous_;
+};
+
 void WaitExposed(QWidget& window) {
     window.show();
     while (!window.windowHandle() || !window.windowHandle()->isExposed())
@@ -149,14 +170,7 @@ void ShowEmptyWindow(const WindowShape& shape, void (*whileShown)(const char*) =
 // shape with a menu bar of the same two menus, timed in the same iteration; the ratio is the figure
 // to read.
 void BM_StartUpToShownWindow(benchmark::State& state) {
-    QTemporaryDir home;
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(home.path());
-    // A record file of a game closed before, so no first-start notice waits for a click.
-    QFile record(QStringLiteral("tessary.yen"));
-    record.open(QIODevice::WriteOnly);
-    record.write(" 1 \r\n 0 \r\n");
-    record.close();
+    const GameHome home;
 
     using Clock = std::chrono::steady_clock;
     double emptySeconds = 0;
@@ -180,7 +194,6 @@ void BM_StartUpToShownWindow(benchmark::State& state) {
     }
     state.counters["empty_window_ms"] = 1000 * emptySeconds / state.iterations();
     state.counters["ratio_to_empty_window"] = gameSeconds / emptySeconds;
-    QDir::setCurrent(previous);
 }
 BENCHMARK(BM_StartUpToShownWindow)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -237,11 +250,7 @@ double Median(std::vector<double> values) {
 // the runs, and each ratio that of the medians.
 void BM_ProcessStartUpToShownWindow(benchmark::State& state, const char* program,
                                     const char* floor) {
-    QTemporaryDir home;
-    QFile record(home.filePath(QStringLiteral("tessary.yen")));
-    record.open(QIODevice::WriteOnly);
-    record.write(" 1 \r\n 0 \r\n");
-    record.close();
+    const GameHome home;
     // A runtime directory of their own, so that a copy the user has open cannot hold the lock.
     QTemporaryDir runtime;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -358,13 +367,7 @@ double CpuSeconds() {
 // The idle game in its event loop: no timer runs while no effect plays, so the share of a CPU
 // it takes should be next to nothing.
 void BM_IdleWindow(benchmark::State& state) {
-    QTemporaryDir home;
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(home.path());
-    QFile record(QStringLiteral("tessary.yen"));
-    record.open(QIODevice::WriteOnly);
-    record.write(" 1 \r\n 0 \r\n");
-    record.close();
+    const GameHome home;
     Mform window;
     window.OpenGame();
     WaitExposed(window);
@@ -380,7 +383,6 @@ void BM_IdleWindow(benchmark::State& state) {
         wall += clock.nsecsElapsed() / 1e9;
     }
     state.counters["cpu_share"] = cpu / wall;
-    QDir::setCurrent(previous);
 }
 BENCHMARK(BM_IdleWindow)->Iterations(4)->Unit(benchmark::kMillisecond);
 
@@ -389,13 +391,7 @@ BENCHMARK(BM_IdleWindow)->Iterations(4)->Unit(benchmark::kMillisecond);
 // along the board's diagonal, delivered as the window system's would be and each followed by the
 // event loop's turn, so that whatever a motion makes the window paint is counted too.
 void BM_PointerSweepOverTheBoard(benchmark::State& state) {
-    QTemporaryDir home;
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(home.path());
-    QFile record(QStringLiteral("tessary.yen"));
-    record.open(QIODevice::WriteOnly);
-    record.write(" 1 \r\n 0 \r\n");
-    record.close();
+    const GameHome home;
     Mform window;
     window.OpenGame();
     WaitExposed(window);
@@ -429,7 +425,6 @@ void BM_PointerSweepOverTheBoard(benchmark::State& state) {
     state.counters["empty_window_cpu_ms"] = 1000 * emptySeconds / state.iterations();
     state.counters["board_cpu_ms"] = 1000 * boardSeconds / state.iterations();
     state.counters["ratio_to_empty_window"] = boardSeconds / emptySeconds;
-    QDir::setCurrent(previous);
 }
 BENCHMARK(BM_PointerSweepOverTheBoard)->UseManualTime()->Unit(benchmark::kMillisecond);
 

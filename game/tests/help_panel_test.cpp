@@ -3,12 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractTextDocumentLayout>
-#include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QFontDatabase>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -21,6 +17,7 @@
 #include "fonts.h"
 #include "help_texts.h"
 #include "mform.h"
+#include "opened_game_window.h"
 #include "record_file.h"
 #include "stage_catalogue.h"
 #include "window_port.h"
@@ -60,30 +57,17 @@ std::vector<HelpCase> EveryHelpText() {
     return cases;
 }
 
-class HelpPanel : public ::testing::Test {
+class HelpPanel : public OpenedGameWindow {
 protected:
     void SetUp() override {
         // Run on a system given only one of the Japanese faces, and that one is not installed.
         const QString face = qEnvironmentVariable("TESSARY_EXPECTED_FACE");
         if (!face.isEmpty() && !QFontDatabase::hasFamily(face))
             GTEST_SKIP() << face.toStdString() << " is not installed here";
-        ASSERT_TRUE(home.isValid());
-        previous = QDir::currentPath();
-        QDir::setCurrent(home.path());
-        QFile record(QStringLiteral("tessary.yen"));
-        ASSERT_TRUE(record.open(QIODevice::WriteOnly));
-        record.write(" 77 \r\n 5 \r\n");
-        record.close();
-        window = std::make_unique<Mform>(home.path());
-        ASSERT_TRUE(window->OpenGame());
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        OpenedGameWindow::SetUp();
+        if (HasFatalFailure()) return;
         help = window->findChild<QTextEdit*>(QStringLiteral("HelpTxt"));
         ASSERT_NE(help, nullptr);
-    }
-    void TearDown() override {
-        window.reset();
-        QDir::setCurrent(previous);
     }
 
     // Shows `text` the way the controller does and lets the panel lay it out and paint.
@@ -93,9 +77,6 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    QTemporaryDir home;
-    QString previous;
-    std::unique_ptr<Mform> window;
     QTextEdit* help = nullptr;
 };
 
@@ -145,11 +126,3 @@ TEST_F(HelpPanel, KeepsTheBestScoreLineOnOneLine) {
 
 }  // namespace
 }  // namespace tessary
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    tessary::InstallFontSubstitutes();
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -3,17 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QGroupBox>
 #include <QMenuBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
 
 #include "board_view.h"
 #include "fonts.h"
 #include "mform.h"
+#include "opened_game_window.h"
 #include "scaled_pixels.h"
 
 namespace tessary {
@@ -22,28 +20,14 @@ namespace {
 using testing::PixelsNotFromASquareBeneath;
 using testing::ScaleFactor;
 
-class DenseScreenGame : public ::testing::Test {
+class DenseScreenGame : public OpenedGameWindow {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(home.isValid());
-        previous = QDir::currentPath();
-        QDir::setCurrent(home.path());
-        // A game closed before, so no first-start notice waits for an answer.
-        QFile record(QStringLiteral("tessary.yen"));
-        ASSERT_TRUE(record.open(QIODevice::WriteOnly));
-        record.write(" 77 \r\n 5 \r\n");
-        record.close();
-        window = std::make_unique<Mform>(home.path());
-        ASSERT_TRUE(window->OpenGame());
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        OpenedGameWindow::SetUp();
+        if (HasFatalFailure()) return;
         // Without the scale the test would pass on any screen and prove nothing.
         ASSERT_GT(ScaleFactor(), 1.0);
         ASSERT_DOUBLE_EQ(window->devicePixelRatioF(), ScaleFactor());
-    }
-    void TearDown() override {
-        window.reset();
-        QDir::setCurrent(previous);
     }
 
     BoardView* Board() const { return window->findChild<BoardView*>(QStringLiteral("Mpic")); }
@@ -53,10 +37,6 @@ protected:
         return image;
     }
     const Surface& Pixels() const { return window->controller().board(); }
-
-    QTemporaryDir home;
-    QString previous;
-    std::unique_ptr<Mform> window;
 };
 
 TEST_F(DenseScreenGame, KeepsTheLayoutInLogicalPixels) {

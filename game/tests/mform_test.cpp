@@ -18,7 +18,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRawFont>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -30,6 +29,7 @@
 #include "cell_codes.h"
 #include "fonts.h"
 #include "help_texts.h"
+#include "opened_game_window.h"
 #include "pictures.h"
 #include "stage_catalogue.h"
 #include "surface_view.h"
@@ -55,26 +55,13 @@ void AnswerNextBox(std::function<void(const QLabel&)> read) {
     });
 }
 
-class GameWindow : public ::testing::Test {
+class GameWindow : public OpenedGameWindow {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(home.isValid());
-        previous = QDir::currentPath();
-        QDir::setCurrent(home.path());
-        QFile record(QStringLiteral("tessary.yen"));
-        ASSERT_TRUE(record.open(QIODevice::WriteOnly));
-        record.write(" 77 \r\n 5 \r\n");
-        record.close();
-        window = std::make_unique<Mform>(home.path());
-        ASSERT_TRUE(window->OpenGame());
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        OpenedGameWindow::SetUp();
+        if (HasFatalFailure()) return;
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    }
-    void TearDown() override {
-        window.reset();
-        QDir::setCurrent(previous);
     }
 
     template <typename T>
@@ -114,10 +101,6 @@ protected:
     }
     GameState& State() { return window->controller().state(); }
     QString HelpShown() const { return Find<QTextEdit>("HelpTxt")->toPlainText(); }
-
-    QTemporaryDir home;
-    QString previous;
-    std::unique_ptr<Mform> window;
 };
 
 TEST_F(GameWindow, LaysOutEveryControlToThePixel) {
@@ -593,12 +576,3 @@ TEST(GameWindowFonts, EveryPanelTextHasGlyphsInThePanelFont) {
 
 }  // namespace
 }  // namespace tessary
-
-int main(int argc, char** argv) {
-    // Also while ctest lists the tests, before any test environment applies.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    tessary::InstallFontSubstitutes();
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -59,11 +59,3 @@ TEST(FontSubstitutes, PrefersTheIpaFaceAndTakesNotoWithoutIt) {
 
 }  // namespace
 }  // namespace tessary
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
-    tessary::InstallFontSubstitutes();
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

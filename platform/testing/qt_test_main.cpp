@@ -1,4 +1,5 @@
-// One QApplication for all of the editor's Qt tests, offscreen unless a platform is named.
+// One QApplication for a test program of the windows, offscreen unless a platform is named,
+// with the fonts set up as the programs set them up.
 #include <gtest/gtest.h>
 
 #include <QApplication>
