@@ -9,6 +9,7 @@
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QRawFont>
+#include <string_view>
 
 namespace tessary {
 namespace {
@@ -36,10 +37,10 @@ TEST(FontSubstitutes, TheDesignedFaceBecomesTheInstalledJapaneseFace) {
 
     const QRawFont raw = QRawFont::fromFont(designed);
     ASSERT_TRUE(raw.isValid());
-    for (const char32_t character : U"目標地点ゴシック《橋》？１ＭＳ")
-        if (character != 0)
-            EXPECT_TRUE(raw.supportsCharacter(character))
-                << "U+" << std::hex << static_cast<unsigned>(character);
+    for (const char32_t character : std::u32string_view(U"目標地点ゴシック《橋》？１ＭＳ")) {
+        EXPECT_TRUE(raw.supportsCharacter(character))
+            << "U+" << std::hex << static_cast<unsigned>(character);
+    }
 }
 
 TEST(FontSubstitutes, PrefersTheIpaFaceAndTakesNotoWithoutIt) {
