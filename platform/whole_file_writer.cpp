@@ -55,6 +55,8 @@ WriteFailure FailureOfErrno(int error) {
             return WriteFailure::CannotCreate;
         case EISDIR:
             return WriteFailure::IsDirectory;
+        case ENAMETOOLONG:
+            return WriteFailure::NameRefused;
         default:
             return WriteFailure::WriteFailed;
     }

@@ -92,9 +92,17 @@ window=$(wait_window '^Tessary$') || fail "the game window did not appear"
 xdotool search --onlyvisible --name 'βバージョン$' >/dev/null && fail "the notice came again"
 kill -KILL "$game_pid"
 wait "$game_pid" 2>/dev/null || true
+[[ -f $XDG_RUNTIME_DIR/tessary.lock ]] || fail "no lock file where the crashed copy held it"
 "$game" &
 game_pid=$!
 window=$(wait_window '^Tessary$') || fail "a stale lock kept the game from starting"
+key F9
+wait "$game_pid" || fail "the game ended with an error"
+# What a kill in the middle of making the lock leaves: an empty file.
+: >"$XDG_RUNTIME_DIR/tessary.lock"
+"$game" &
+game_pid=$!
+window=$(wait_window '^Tessary$') || fail "an empty lock kept the game from starting"
 key F9
 wait "$game_pid" || fail "the game ended with an error"
 record_ok 0
