@@ -93,6 +93,9 @@ TEST_F(ProblemFileWriterTest, FailuresLeaveEveryFileAsItWas) {
         {"right-to-left isolate", QString("ab") + QChar(0x2067), [] {}, WriteFailure::NameRefused},
         {"right-to-left mark", QString("ab") + QChar(0x200F), [] {}, WriteFailure::NameRefused},
         {"half an emoji", QString("abcdefg") + QChar(0xD83D), [] {}, WriteFailure::NameRefused},
+        // One character on screen, 601 bytes on disk: longer than any file name may be.
+        {"too long for the disk", QString("a") + QString(300, QChar(0x0301)), [] {},
+         WriteFailure::NameRefused},
         {"folder", "taken", [] { QDir().mkdir("taken"); }, WriteFailure::IsDirectory},
         {"current folder", ".", [] {}, WriteFailure::IsDirectory},
         {"parent folder", "..", [] {}, WriteFailure::IsDirectory},
