@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -103,6 +104,13 @@ void Mform::BuildMenus() {
                   &GameController::LaunchEditor);
     continue_->setEnabled(false);
     giveUp_->setEnabled(false);
+
+    // The captions have no mnemonics to reach the menus by; F10 opens the first, as on most
+    // desktops, and the arrow keys and Enter go on from there.
+    auto* openMenus = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    openMenus->setObjectName(QStringLiteral("openMenus"));
+    connect(openMenus, &QShortcut::activated, this,
+            [this, main] { menuBar()->setActiveAction(main->menuAction()); });
 }
 
 void Mform::BuildClientArea() {

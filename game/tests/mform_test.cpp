@@ -410,6 +410,20 @@ TEST_F(GameWindow, StageOneIsClearedFromTheKeyboardAlone) {
     EXPECT_EQ(QApplication::focusWidget(), Board());
 }
 
+// The menus have no mnemonics; F10 opens the first, and the arrow keys and Enter reach every
+// item, so that giving up and the editor need no mouse either.
+TEST_F(GameWindow, F10OpensTheMenusForTheKeyboard) {
+    Key(Qt::Key_F5);
+    Key(Qt::Key_F10);
+    EXPECT_EQ(QApplication::activePopupWidget(), Find<QMenu>("Menu_main"));
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Right);
+    ASSERT_EQ(QApplication::activePopupWidget(), Find<QMenu>("menu_sub"));
+    EXPECT_EQ(Find<QMenu>("menu_sub")->activeAction(), Action("menu_giveup"));
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(State().EffectState, kEffectFailureMosaic);
+}
+
 // Over every tile, marked (inverted) or not, each cross-section of the frame holds a pixel far
 // from the picture beneath it, and the frame changes nothing outside its square nor in the
 // board's own surface.
