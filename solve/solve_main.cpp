@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "game_state.h"
+#include "generate_command.h"
 #include "move_patterns.h"
 #include "pieces.h"
 #include "problem_file.h"
@@ -68,6 +69,8 @@ constexpr std::string_view kHelpBeforeStages = R"(使い方: tessary-solve [オ�
 constexpr std::string_view kHelpAfterStages =
     R"(  --limit N          N 手までの解だけを探す (指定しなければ手数に上限なし)
   --max-positions N  探索で覚える局面の上限 (既定 4000000、1 局面およそ 30〜70 バイト)
+  --generate N       よいステージを新しく N 個作り、問題ファイル gen-S-1... に書く
+                     (--moves 7-12: 最少手数の範囲、--seed S: 種、--out DIR: 書き出す先)
   --help             この説明を表示して終了
   --version          版を表示して終了
   --                 これより後はすべてファイル名として扱う
@@ -353,6 +356,7 @@ int SolveStage(int stage, const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (AsksToGenerate(argc, argv)) return RunGenerateCommand(argc, argv);
     Options options;
     bool stop = false;
     if (!ParseArguments(argc, argv, options, stop)) return kBadInput;

@@ -265,5 +265,52 @@ TEST_F(SolveProgram, HelpAndVersion) {
     EXPECT_EQ(run.out, std::string("tessary-solve ") + TESSARY_VERSION + "\n");
 }
 
+// New stages: written under their seed's names, the same bytes for the same seed, each one a
+// problem file the solver clears within the asked range; an existing file is never replaced.
+TEST_F(SolveProgram, GeneratesStagesFromASeed) {
+    const fs::path first = dir_ / "first", second = dir_ / "second";
+    fs::create_directories(first);
+    fs::create_directories(second);
+    Outcome run =
+        Solve({"--generate", "3", "--seed", "42", "--moves=7-9", "--out", first.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Lines(run.out), 3);
+    EXPECT_NE(run.out.find("gen-42-3: "), std::string::npos);
+    ASSERT_EQ(
+        Solve({"--seed=42", "--generate=3", "--moves", "7-9", "--out", second.string()}).status, 0);
+    for (const char* name : {"gen-42-1", "gen-42-2", "gen-42-3"}) {
+        SCOPED_TRACE(name);
+        const std::string bytes = Slurp(first / name);
+        EXPECT_EQ(bytes.size(), static_cast<std::size_t>(kProblemFileBytes));
+        EXPECT_EQ(Slurp(second / name), bytes);
+        const Outcome solved = Solve({(first / name).string()});
+        EXPECT_EQ(solved.status, 0);
+        const int moves = std::stoi(solved.out.substr(solved.out.find(": ") + 2));
+        EXPECT_GE(moves, 7);
+        EXPECT_LE(moves, 9);
+    }
+
+    const std::string kept = Write("gen-42-1", "mine");
+    run = Solve({"--generate", "1", "--seed", "42", "--out", dir_.string()});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("同じ名前のファイルがすでにあります"), std::string::npos);
+    EXPECT_EQ(Slurp(kept), "mine");
+}
+
+TEST_F(SolveProgram, RefusesBadGeneratorOptions) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--generate", "0"},
+          {"--generate", "2", "--moves", "9-7"},
+          {"--generate", "2", "--moves", "x"},
+          {"--generate", "2", "--seed", "-1"},
+          {"--generate", "2", "stage-file"},
+          {"--generate", "2", "--out", (dir_ / "missing").string()}}) {
+        SCOPED_TRACE(arguments.back());
+        const Outcome run = Solve(arguments);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(Lines(run.err), 1) << run.err;
+    }
+}
+
 }  // namespace
 }  // namespace tessary

@@ -1,0 +1,356 @@
+// Drawing boards at random and keeping those the solver proves good.
+#include "stage_generator.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+
+#include "board_jumps.h"
+#include "stage_catalogue.h"
+
+namespace tessary {
+namespace {
+
+constexpr int kCells = kBoardCells;
+
+struct Jump {
+    std::uint8_t from, to;
+};
+
+int GoalsOn(const BoardCells& board) {
+    return static_cast<int>(std::count(board.cells.begin(), board.cells.end(), Target));
+}
+
+template <typename Visit>
+void ForEachMove(const BoardCells& board, Visit&& visit) {
+    for (int from = 0; from < kCells; ++from) {
+        const CellCode piece = board.cells[static_cast<std::size_t>(from)];
+        if (!HoldsPiece(piece)) continue;
+        for (std::uint8_t to : kBoardJumps[PieceKind(piece)][from]) {
+            if (MayLandOn(board.cells[to])) visit(Jump{static_cast<std::uint8_t>(from), to});
+        }
+    }
+}
+
+BoardCells AfterMove(const BoardCells& board, Jump jump) {
+    BoardCells next = board;
+    const CellCode piece = board.cells[jump.from];
+    next.cells[jump.to] = board.cells[jump.to] == Target ? TargetTrace : piece;
+    next.cells[jump.from] = Floor;
+    return next;
+}
+
+// Two moves over four different squares leave the same board in either order.
+bool Independent(Jump a, Jump b) {
+    return a.from != b.from && a.from != b.to && a.to != b.from && a.to != b.to;
+}
+
+bool Before(Jump a, Jump b) { return (a.from << 8 | a.to) < (b.from << 8 | b.to); }
+
+// Counts by depth-first search over the moves that stay on a shortest path, which the solver
+// tells apart: after the move, the rest must still be solvable in exactly the moves left.
+class SolutionCounter {
+public:
+    SolutionCounter(int cap, std::uint64_t positions) : cap_(cap), positions_(positions) {}
+
+    int Count(const BoardCells& board, int goalsLeft, int movesLeft, std::optional<Jump> previous) {
+        int total = 0;
+        ForEachMove(board, [&](Jump jump) {
+            if (total > cap_ || overBudget_) return;
+            // Of two neighbouring moves that commute, only the order with the smaller first.
+            if (previous && Independent(*previous, jump) && Before(jump, *previous)) return;
+            const int left = goalsLeft - (board.cells[jump.to] == Target ? 1 : 0);
+            if (movesLeft == 1) {
+                total += left == 0 ? 1 : 0;
+                return;
+            }
+            if (left == 0) return;
+            const BoardCells next = AfterMove(board, jump);
+            if (!Clears(next, left, movesLeft - 1)) return;
+            total += Count(next, left, movesLeft - 1, jump);
+        });
+        return total;
+    }
+    bool overBudget() const { return overBudget_; }
+
+private:
+    bool Clears(const BoardCells& board, int goalsLeft, int moves) {
+        // The same board comes back by moving a piece there and back, with fewer moves left.
+        const auto known = clears_.find({board, moves});
+        if (known != clears_.end()) return known->second;
+        const SolveResult result = SolveBoard(board, goalsLeft, {moves, positions_});
+        overBudget_ = overBudget_ || result.outcome == SolveOutcome::BudgetReached;
+        const bool clears = result.outcome == SolveOutcome::Solved;
+        clears_.emplace(Reached{board, moves}, clears);
+        return clears;
+    }
+
+    struct Reached {
+        BoardCells board;
+        int moves;
+        bool operator<(const Reached& other) const {
+            return moves != other.moves ? moves < other.moves : board.cells < other.board.cells;
+        }
+    };
+    int cap_;
+    std::uint64_t positions_;
+    bool overBudget_ = false;
+    std::map<Reached, bool> clears_;
+};
+
+// Where symmetry `symmetry` carries the offset (dx, dy), and the square (column, row).
+std::array<int, 2> TransformOffset(int symmetry, int dx, int dy) {
+    switch (symmetry) {
+        case 1:
+            return {-dy, dx};
+        case 2:
+            return {-dx, -dy};
+        case 3:
+            return {dy, -dx};
+        case 4:
+            return {-dx, dy};
+        case 5:
+            return {dx, -dy};
+        case 6:
+            return {dy, dx};
+        case 7:
+            return {-dy, -dx};
+        default:
+            return {dx, dy};
+    }
+}
+
+int TransformCell(int symmetry, int cell) {
+    // About the board's centre (4.5, 4.5), in half squares so that it stays whole.
+    const auto [x, y] = TransformOffset(symmetry, 2 * (cell % 10) - 9, 2 * (cell / 10) - 9);
+    return (x + 9) / 2 + (y + 9) / 2 * 10;
+}
+
+BoardCells DrawCandidate(StageRandom& random) {
+    BoardCells board;
+    board.cells.fill(Hole);
+    const int width = 5 + random.Below(6), height = 5 + random.Below(6);
+    const int left = random.Below(11 - width), top = random.Below(11 - height);
+    std::vector<int> open;
+    for (int row = top; row < top + height; ++row) {
+        for (int column = left; column < left + width; ++column) {
+            if (random.Below(100) < 18) continue;
+            board.at(column, row) = Floor;
+            open.push_back(BoardCells::IndexOf(column, row));
+        }
+    }
+    for (std::size_t i = open.size(); i > 1; --i)
+        std::swap(open[i - 1], open[static_cast<std::size_t>(random.Below(static_cast<int>(i)))]);
+    const int goals = 2 + random.Below(3);
+    const int kinds = 3 + random.Below(2);
+    const int pieces = goals + 1 + random.Below(3);
+    if (static_cast<std::size_t>(goals + pieces) > open.size()) return board;
+    // Distinct kinds for the first pieces, any of them after; the star only now and then.
+    std::array<CellCode, 6> palette = {RedPiece,  GreenPiece,  BluePiece,
+                                       CyanPiece, PurplePiece, YellowPiece};
+    for (std::size_t i = palette.size(); i > 1; --i)
+        std::swap(palette[i - 1],
+                  palette[static_cast<std::size_t>(random.Below(static_cast<int>(i)))]);
+    if (random.Below(8) == 0) palette[0] = StarPiece;
+    auto square = open.begin();
+    for (int goal = 0; goal < goals; ++goal)
+        board.cells[static_cast<std::size_t>(*square++)] = Target;
+    for (int piece = 0; piece < pieces; ++piece) {
+        const int kind = piece < kinds ? piece : random.Below(kinds);
+        board.cells[static_cast<std::size_t>(*square++)] = palette[static_cast<std::size_t>(kind)];
+    }
+    return board;
+}
+
+const std::vector<BoardCells>& BuiltInBoards() {
+    static const std::vector<BoardCells> boards = [] {
+        BuildStageTable();
+        std::vector<BoardCells> all;
+        for (int stage = 1; stage <= kStageCount; ++stage) {
+            GameWindowPort noWindow;
+            GameState state;
+            SetUpStage(state, noWindow, static_cast<std::int16_t>(stage));
+            all.push_back(BoardOfPlayGrid(state.PlayGrid));
+        }
+        return all;
+    }();
+    return boards;
+}
+
+}  // namespace
+
+std::uint64_t StageRandom::Next() {
+    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15u);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+    return z ^ (z >> 31);
+}
+
+int StageRandom::Below(int bound) {
+    // The top bits, multiplied down: no modulo bias worth speaking of for bounds this small.
+    return static_cast<int>((Next() >> 32) * static_cast<std::uint64_t>(bound) >> 32);
+}
+
+std::optional<int> GreedyPlanMoves(const BoardCells& start) {
+    BoardCells board = start;
+    int moves = 0;
+    while (GoalsOn(board) > 0) {
+        int bestDistance = kCells + 1, bestFrom = -1, bestGoal = -1;
+        for (int from = 0; from < kCells; ++from) {
+            const CellCode piece = board.cells[static_cast<std::size_t>(from)];
+            if (!HoldsPiece(piece)) continue;
+            std::array<int, kCells> distance;
+            distance.fill(-1);
+            distance[static_cast<std::size_t>(from)] = 0;
+            std::vector<int> queue{from};
+            for (std::size_t next = 0; next < queue.size(); ++next) {
+                const int at = queue[next];
+                for (std::uint8_t to : kBoardJumps[PieceKind(piece)][at]) {
+                    const int steps = distance[static_cast<std::size_t>(at)] + 1;
+                    if (board.cells[to] == Target && steps < bestDistance) {
+                        bestDistance = steps;
+                        bestFrom = from;
+                        bestGoal = to;
+                    }
+                    if (board.cells[to] != Floor || distance[to] >= 0) continue;
+                    distance[to] = steps;
+                    queue.push_back(to);
+                }
+            }
+        }
+        if (bestFrom < 0) return std::nullopt;
+        moves += bestDistance;
+        board.cells[static_cast<std::size_t>(bestFrom)] = Floor;
+        board.cells[static_cast<std::size_t>(bestGoal)] = TargetTrace;
+    }
+    return moves;
+}
+
+std::optional<int> CountShortestSolutions(const BoardCells& board, int targetsLeft, int leastMoves,
+                                          int cap, std::uint64_t positions) {
+    SolutionCounter counter(cap, positions);
+    const int count = counter.Count(board, targetsLeft, leastMoves, std::nullopt);
+    if (counter.overBudget()) return std::nullopt;
+    return std::min(count, cap + 1);
+}
+
+std::vector<int> JumpKeepingSymmetries(const BoardCells& board) {
+    constexpr MovePatternTable patterns = MakeMovePatterns();
+    std::array<bool, kPieceKindCount + 1> present{};
+    for (CellCode code : board.cells) {
+        if (HoldsPiece(code) && code <= StarPiece) present[PieceKind(code)] = true;
+    }
+    std::vector<int> keeping;
+    for (int symmetry = 0; symmetry < 8; ++symmetry) {
+        bool keeps = true;
+        for (int kind = 1; kind <= kPieceKindCount && keeps; ++kind) {
+            if (!present[kind]) continue;
+            for (int dy = -kPatternReach; dy <= kPatternReach && keeps; ++dy) {
+                for (int dx = -kPatternReach; dx <= kPatternReach && keeps; ++dx) {
+                    const auto [x, y] = TransformOffset(symmetry, dx, dy);
+                    keeps = patterns.Jumps(kind, dx, dy) == patterns.Jumps(kind, x, y);
+                }
+            }
+        }
+        if (keeps) keeping.push_back(symmetry);
+    }
+    return keeping;
+}
+
+BoardCells TransformedBoard(const BoardCells& board, int symmetry) {
+    BoardCells moved;
+    for (int cell = 0; cell < kCells; ++cell)
+        moved.cells[static_cast<std::size_t>(TransformCell(symmetry, cell))] =
+            board.cells[static_cast<std::size_t>(cell)];
+    return moved;
+}
+
+bool SameStage(const BoardCells& a, const BoardCells& b) {
+    for (int symmetry : JumpKeepingSymmetries(a)) {
+        if (TransformedBoard(a, symmetry) == b) return true;
+    }
+    return false;
+}
+
+double StageDifficulty(const BoardCells& board, const std::vector<SolverMove>& solution,
+                       int shortestSolutions, std::uint64_t positions) {
+    BoardCells at = board;
+    double bits = 0;
+    for (const SolverMove& move : solution) {
+        int open = 0;
+        ForEachMove(at, [&](Jump) { ++open; });
+        bits += std::log2(std::max(open, 1));
+        at = AfterMove(
+            at, {static_cast<std::uint8_t>(BoardCells::IndexOf(move.fromColumn, move.fromRow)),
+                 static_cast<std::uint8_t>(BoardCells::IndexOf(move.toColumn, move.toRow))});
+    }
+    return bits - std::log2(std::max(shortestSolutions, 1)) +
+           std::log2(static_cast<double>(std::max<std::uint64_t>(positions, 1)));
+}
+
+std::optional<StageQuality> JudgeStage(const BoardCells& board, const GeneratorOptions& options) {
+    StageQuality quality;
+    quality.goals = GoalsOn(board);
+    // A problem file is cleared only when every goal is used up: each one is needed.
+    const SolveResult solved =
+        SolveBoard(board, quality.goals, {options.mostMoves, options.positionsPerCheck});
+    if (solved.outcome != SolveOutcome::Solved || solved.moves < options.fewestMoves)
+        return std::nullopt;
+    quality.leastMoves = solved.moves;
+    quality.positions = solved.positionsStored;
+    quality.solution = solved.solution;
+
+    // Which starting squares' pieces move, followed through the solution.
+    std::array<int, kCells> origin;
+    for (int cell = 0; cell < kCells; ++cell) origin[static_cast<std::size_t>(cell)] = cell;
+    std::array<bool, kCells> moved{};
+    std::array<bool, kPieceKindCount + 1> kinds{};
+    for (const SolverMove& move : solved.solution) {
+        const int from = BoardCells::IndexOf(move.fromColumn, move.fromRow);
+        const int to = BoardCells::IndexOf(move.toColumn, move.toRow);
+        moved[static_cast<std::size_t>(origin[static_cast<std::size_t>(from)])] = true;
+        origin[static_cast<std::size_t>(to)] = origin[static_cast<std::size_t>(from)];
+        kinds[static_cast<std::size_t>(PieceKind(move.piece))] = true;
+    }
+    quality.kindsMoved = static_cast<int>(std::count(kinds.begin(), kinds.end(), true));
+    for (int cell = 0; cell < kCells; ++cell)
+        quality.decoys += HoldsPiece(board.cells[static_cast<std::size_t>(cell)]) &&
+                                  !moved[static_cast<std::size_t>(cell)]
+                              ? 1
+                              : 0;
+    if (quality.kindsMoved < 3 || quality.decoys < 1) return std::nullopt;
+
+    quality.greedyMoves = GreedyPlanMoves(board);
+    if (quality.greedyMoves && *quality.greedyMoves < quality.leastMoves + 2) return std::nullopt;
+
+    const auto count = CountShortestSolutions(board, quality.goals, quality.leastMoves,
+                                              kMostShortestSolutions, options.positionsPerCheck);
+    if (!count || *count > kMostShortestSolutions) return std::nullopt;
+    quality.shortestSolutions = *count;
+    quality.difficulty =
+        StageDifficulty(board, quality.solution, quality.shortestSolutions, quality.positions);
+    return quality;
+}
+
+std::vector<GeneratedStage> GenerateStages(int count, const GeneratorOptions& options) {
+    StageRandom random(options.seed);
+    std::vector<GeneratedStage> kept;
+    for (int stage = 0; stage < count; ++stage) {
+        for (int candidate = 0; candidate < options.candidatesPerStage; ++candidate) {
+            const BoardCells board = DrawCandidate(random);
+            const auto copies = [&](const BoardCells& other) { return SameStage(board, other); };
+            if (std::any_of(BuiltInBoards().begin(), BuiltInBoards().end(), copies) ||
+                std::any_of(kept.begin(), kept.end(),
+                            [&](const GeneratedStage& other) { return copies(other.board); }))
+                continue;
+            if (auto quality = JudgeStage(board, options)) {
+                kept.push_back({board, std::move(*quality)});
+                break;
+            }
+        }
+    }
+    return kept;
+}
+
+}  // namespace tessary

@@ -1,0 +1,153 @@
+// The stage generator: the same stages from the same seed, every stage it keeps good by the
+// solver's own answers, the greedy plan and the count of shortest solutions on crafted boards,
+// and which board symmetries make two stages one.
+#include "stage_generator.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "solver_replay.h"
+#include "stage_catalogue.h"
+
+namespace tessary {
+namespace {
+
+std::vector<std::string> FilesOf(const std::vector<GeneratedStage>& stages) {
+    std::vector<std::string> files;
+    for (const GeneratedStage& stage : stages) files.push_back(FormatProblemFile(stage.board));
+    return files;
+}
+
+TEST(StageGenerator, OneSeedGivesTheSameStagesByteForByte) {
+    GeneratorOptions options;
+    options.seed = 7;
+    const auto first = FilesOf(GenerateStages(4, options));
+    ASSERT_EQ(first.size(), 4u);
+    EXPECT_EQ(FilesOf(GenerateStages(4, options)), first);
+    options.seed = 8;
+    EXPECT_NE(FilesOf(GenerateStages(4, options)), first);
+}
+
+// Each rule checked here from the solver's answers, not from what the generator wrote down.
+TEST(StageGenerator, EveryStageKeptIsGood) {
+    GeneratorOptions options;
+    options.seed = 20261220;
+    const std::vector<GeneratedStage> stages = GenerateStages(8, options);
+    ASSERT_EQ(stages.size(), 8u);
+    BuildStageTable();
+    for (std::size_t i = 0; i < stages.size(); ++i) {
+        const BoardCells& board = stages[i].board;
+        SCOPED_TRACE("stage " + std::to_string(i) + "\n" + FormatProblemFile(board));
+        const int goals =
+            static_cast<int>(std::count(board.cells.begin(), board.cells.end(), Target));
+        const SolveResult solved = SolveBoard(board, goals);
+        ASSERT_EQ(solved.outcome, SolveOutcome::Solved);
+        EXPECT_GE(solved.moves, kFewestGeneratedMoves);
+        EXPECT_LE(solved.moves, kMostGeneratedMoves);
+        EXPECT_EQ(stages[i].quality.leastMoves, solved.moves);
+        ExpectClearsExactly(PlayStateOf(board, goals, solved.moves), solved.solution);
+
+        // Three kinds move, and some piece is never moved: a decoy.
+        std::array<bool, kPieceKindCount + 1> kinds{};
+        std::array<bool, 100> left{};
+        for (int cell = 0; cell < 100; ++cell) left[cell] = HoldsPiece(board.cells[cell]);
+        BoardCells at = board;
+        for (const SolverMove& move : solved.solution) {
+            kinds[PieceKind(move.piece)] = true;
+            left[BoardCells::IndexOf(move.fromColumn, move.fromRow)] = false;
+            at.at(move.toColumn, move.toRow) = move.usesUpTarget ? TargetTrace : move.piece;
+            at.at(move.fromColumn, move.fromRow) = Floor;
+        }
+        EXPECT_GE(std::count(kinds.begin(), kinds.end(), true), 3);
+        EXPECT_TRUE(std::any_of(left.begin(), left.end(), [](bool piece) { return piece; }));
+
+        const auto greedy = GreedyPlanMoves(board);
+        if (greedy) {
+            EXPECT_GE(*greedy, solved.moves + 2);
+        }
+        const auto count =
+            CountShortestSolutions(board, goals, solved.moves, kMostShortestSolutions, 1'000'000);
+        ASSERT_TRUE(count);
+        EXPECT_GE(*count, 1);
+        EXPECT_LE(*count, kMostShortestSolutions);
+
+        for (std::size_t j = 0; j < i; ++j) EXPECT_FALSE(SameStage(board, stages[j].board));
+        for (int stage = 1; stage <= kStageCount; ++stage) {
+            GameWindowPort window;
+            GameState state;
+            SetUpStage(state, window, static_cast<std::int16_t>(stage));
+            EXPECT_FALSE(SameStage(board, BoardOfPlayGrid(state.PlayGrid)));
+        }
+    }
+}
+
+TEST(StageGenerator, TheGreedyPlanTakesTheNearestPairFirst) {
+    const struct {
+        const char* name;
+        BoardCells board;
+        std::optional<int> moves;
+    } cases[] = {
+        // Red takes the left goal first (nearest, and first in board order); the purple piece,
+        // whose only jump was onto it, is stuck. Red right and purple left clears in two.
+        {"stuck", BoardOf({"3331413333", "3333333333", "3333333333", "3338333333"}), std::nullopt},
+        // Each piece beside its own goal.
+        {"two moves", BoardOf({"4100000000", "0000000000", "1400000000"}), 2},
+        // Two jumps each, whichever pair goes first.
+        {"two pairs apart", BoardOf({"1040000104"}), 4},
+    };
+    for (const auto& worked : cases) {
+        SCOPED_TRACE(worked.name);
+        EXPECT_EQ(GreedyPlanMoves(worked.board), worked.moves);
+    }
+    // The stuck board is still solvable: the greedy plan is only what a player tries first.
+    EXPECT_EQ(SolveBoard(cases[0].board, 2).moves, 2);
+}
+
+TEST(StageGenerator, CountsShortestSolutionsUpToOrderAndLikePieces) {
+    const struct {
+        const char* name;
+        BoardCells board;
+        int goals, least, count;
+    } cases[] = {
+        // Two moves on four different squares: either order is one solution.
+        {"independent moves", BoardOf({"4100000000", "0000000000", "1400000000"}), 2, 2, 1},
+        // A red piece between two goals takes either, and the one below it takes the other.
+        {"two ways round", BoardOf({"3331413333", "3333433333"}), 2, 3, 2},
+        // Either of two red pieces on different squares takes the goal between them: two
+        // solutions, though the pieces are alike.
+        {"either of two like pieces", BoardOf({"4143333333"}), 1, 1, 2},
+    };
+    for (const auto& worked : cases) {
+        SCOPED_TRACE(worked.name);
+        const SolveResult solved = SolveBoard(worked.board, worked.goals);
+        ASSERT_EQ(solved.moves, worked.least);
+        EXPECT_EQ(CountShortestSolutions(worked.board, worked.goals, worked.least, 100, 100'000),
+                  worked.count);
+    }
+}
+
+TEST(StageGenerator, SymmetriesThatKeepEveryJumpMakeOneStage) {
+    const BoardCells withBlue = BoardOf({"1000000000", "0600000000", "0004000000", "0000000015"});
+    const BoardCells withoutBlue =
+        BoardOf({"1000000000", "0800000000", "0004000000", "0000000015"});
+    EXPECT_EQ(JumpKeepingSymmetries(withBlue), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(JumpKeepingSymmetries(withoutBlue), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+    // A quarter turn keeps the windmill's jumps; a mirror turns it the other way.
+    EXPECT_TRUE(SameStage(withBlue, TransformedBoard(withBlue, 1)));
+    EXPECT_TRUE(SameStage(TransformedBoard(withBlue, 3), withBlue));
+    EXPECT_FALSE(SameStage(withBlue, TransformedBoard(withBlue, 4)));
+    EXPECT_TRUE(SameStage(withoutBlue, TransformedBoard(withoutBlue, 4)));
+    EXPECT_FALSE(SameStage(withBlue, withoutBlue));
+    // A turned board plays like the original: the same least count.
+    for (int symmetry = 0; symmetry < 8; ++symmetry) {
+        SCOPED_TRACE(symmetry);
+        EXPECT_EQ(SolveBoard(TransformedBoard(withoutBlue, symmetry), 2).moves,
+                  SolveBoard(withoutBlue, 2).moves);
+    }
+}
+
+}  // namespace
+}  // namespace tessary

@@ -1,0 +1,200 @@
+// Parsing the generator's options, writing its stages without replacing any file, reporting.
+#include "generate_command.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "problem_file.h"
+#include "stage_generator.h"
+
+namespace tessary {
+namespace {
+
+constexpr int kAllWritten = 0;
+constexpr int kFewerFound = 1;
+constexpr int kBadInput = 2;
+constexpr int kMostStagesAsked = 1000;
+
+struct GenerateRequest {
+    int count = 0;
+    GeneratorOptions options;
+    bool seedGiven = false;
+    std::string folder = ".";
+};
+
+void Complain(const std::string& message) {
+    std::fprintf(stderr, "tessary-solve: %s\n", message.c_str());
+}
+
+template <typename Number>
+std::optional<Number> NumberIn(std::string_view text, Number least, Number most) {
+    Number value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < least || value > most)
+        return std::nullopt;
+    return value;
+}
+
+bool ApplyOption(std::string_view name, std::string_view value, GenerateRequest& request) {
+    if (name == "--generate") {
+        const auto count = NumberIn<int>(value, 1, kMostStagesAsked);
+        if (!count) {
+            Complain("--generate には 1 から " + std::to_string(kMostStagesAsked) +
+                     " の数を指定してください: " + std::string(value));
+            return false;
+        }
+        request.count = *count;
+    } else if (name == "--moves") {
+        const auto dash = value.find('-');
+        const auto fewest = NumberIn<int>(value.substr(0, dash), 1, 60);
+        const auto most =
+            dash == std::string_view::npos ? fewest : NumberIn<int>(value.substr(dash + 1), 1, 60);
+        if (!fewest || !most || *fewest > *most) {
+            Complain("--moves には 7-12 のように 1 から 60 の手数の範囲を指定してください: " +
+                     std::string(value));
+            return false;
+        }
+        request.options.fewestMoves = *fewest;
+        request.options.mostMoves = *most;
+    } else if (name == "--seed") {
+        const auto seed = NumberIn<std::uint64_t>(value, 0, UINT64_MAX);
+        if (!seed) {
+            Complain("--seed には 0 以上の整数を指定してください: " + std::string(value));
+            return false;
+        }
+        request.options.seed = *seed;
+        request.seedGiven = true;
+    } else if (name == "--max-positions") {
+        const auto positions = NumberIn<std::uint64_t>(value, 1, 4'000'000'000);
+        if (!positions) {
+            Complain("--max-positions には 1 から 4000000000 の数を指定してください: " +
+                     std::string(value));
+            return false;
+        }
+        request.options.positionsPerCheck = *positions;
+    } else if (name == "--out") {
+        if (value.empty()) {
+            Complain("--out には書き出すフォルダを指定してください");
+            return false;
+        }
+        request.folder = std::string(value);
+    } else {
+        Complain("--generate と一緒には使えないオプションです: " + std::string(name));
+        return false;
+    }
+    return true;
+}
+
+bool ParseRequest(int argc, char** argv, GenerateRequest& request) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        std::string_view name = argument, value;
+        const auto equals = argument.find('=');
+        if (equals != std::string_view::npos) {
+            name = argument.substr(0, equals);
+            value = argument.substr(equals + 1);
+        } else if (i + 1 < argc && argument.rfind("--", 0) == 0) {
+            value = argv[++i];
+        } else {
+            Complain(argument.rfind("--", 0) == 0
+                         ? std::string(argument) + " のあとに値を指定してください"
+                         : "--generate と一緒にファイルは指定できません: " + std::string(argument));
+            return false;
+        }
+        if (!ApplyOption(name, value, request)) return false;
+    }
+    return true;
+}
+
+// Creates `path` with the stage's bytes; an existing file of that name is never replaced.
+std::optional<std::string> WriteNewFile(const std::string& path, const std::string& bytes) {
+    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (file < 0)
+        return errno == EEXIST ? std::string("同じ名前のファイルがすでにあります")
+                               : std::string(std::strerror(errno));
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t step = ::write(file, bytes.data() + written, bytes.size() - written);
+        if (step < 0 && errno == EINTR) continue;
+        if (step <= 0) {
+            const std::string why = std::strerror(errno);
+            ::close(file);
+            ::unlink(path.c_str());
+            return why;
+        }
+        written += static_cast<std::size_t>(step);
+    }
+    if (::close(file) != 0) {
+        const std::string why = std::strerror(errno);
+        ::unlink(path.c_str());
+        return why;
+    }
+    return std::nullopt;
+}
+
+std::string Describe(const StageQuality& quality) {
+    char line[256];
+    const std::string greedy = quality.greedyMoves ? std::to_string(*quality.greedyMoves) + " 手"
+                                                   : std::string("行き詰まる");
+    std::snprintf(line, sizeof line,
+                  "%d moves  目的地 %d  動くコマ %d 種  動かないコマ %d  近い順の手 %s  "
+                  "最短の解 %d 通り  難しさ %.1f",
+                  quality.leastMoves, quality.goals, quality.kindsMoved, quality.decoys,
+                  greedy.c_str(), quality.shortestSolutions, quality.difficulty);
+    return line;
+}
+
+}  // namespace
+
+bool AsksToGenerate(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--") return false;
+        if (argument == "--generate" || argument.rfind("--generate=", 0) == 0) return true;
+    }
+    return false;
+}
+
+int RunGenerateCommand(int argc, char** argv) {
+    GenerateRequest request;
+    if (!ParseRequest(argc, argv, request)) return kBadInput;
+    if (!request.seedGiven) {
+        // A new set on every call, and the seed printed so that it can be made again.
+        request.options.seed = static_cast<std::uint64_t>(std::time(nullptr));
+        std::printf("種: %llu (--seed %llu で同じステージをもう一度作れます)\n",
+                    static_cast<unsigned long long>(request.options.seed),
+                    static_cast<unsigned long long>(request.options.seed));
+    }
+    const std::vector<GeneratedStage> stages = GenerateStages(request.count, request.options);
+    for (std::size_t i = 0; i < stages.size(); ++i) {
+        const std::string name =
+            "gen-" + std::to_string(request.options.seed) + "-" + std::to_string(i + 1);
+        const std::string path = request.folder + "/" + name;
+        if (const auto why = WriteNewFile(path, FormatProblemFile(stages[i].board))) {
+            Complain(path + ": 書き込めませんでした (" + *why + ")");
+            return kBadInput;
+        }
+        std::printf("%s: %s\n", path.c_str(), Describe(stages[i].quality).c_str());
+        std::fflush(stdout);
+    }
+    if (static_cast<int>(stages.size()) < request.count) {
+        std::printf(
+            "よいステージは %d 個のうち %zu 個しか見つかりませんでした。--moves の範囲を"
+            "広げるか、別の --seed を試してください。\n",
+            request.count, stages.size());
+        return kFewerFound;
+    }
+    return kAllWritten;
+}
+
+}  // namespace tessary

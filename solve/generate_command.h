@@ -1,0 +1,13 @@
+// `tessary-solve --generate`: new stages from a seed, written as problem files.
+#pragma once
+
+namespace tessary {
+
+// Whether the command line asks for new stages (--generate before any "--").
+bool AsksToGenerate(int argc, char** argv);
+
+// Parses the generator's options, writes the stages and prints one line for each. Exit status:
+// 0 every stage asked for was written, 1 fewer good stages were found, 2 a usage or write error.
+int RunGenerateCommand(int argc, char** argv);
+
+}  // namespace tessary
