@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "glyphs.h"
+#include "labeller.h"
 #include "tiles.h"
 #include "words.h"
 
@@ -15,27 +15,6 @@ const Colour kSheet = MakeColour(236, 233, 226);
 const Colour kInk = MakeColour(40, 40, 48);
 const Colour kFaintInk = MakeColour(110, 110, 120);
 constexpr int kMargin = 24;
-
-class Labeller {
-public:
-    explicit Labeller(std::string& error) : error_(error) {}
-
-    // Antialiased text with its top at y; the sheet is true colour, unlike the pictures.
-    void Write(Picture& sheet, int x, int y, const std::string& text, int size, Colour ink) {
-        if (!error_.empty()) return;
-        const TextRaster raster = RenderText(FontPath("DejaVuSans.ttf"), text, size, 0, 0, error_);
-        for (int row = 0; row < raster.height; ++row) {
-            for (int column = 0; column < raster.width; ++column) {
-                const float cover = raster.at(column, row);
-                if (cover <= 0 || !sheet.Contains(x + column, y + row)) continue;
-                sheet.set(x + column, y + row, Mix(sheet.at(x + column, y + row), ink, cover));
-            }
-        }
-    }
-
-private:
-    std::string& error_;
-};
 
 // The masked composition the game's effects use: AND with the mask half, XOR with the image.
 void Compose(Picture& board, int x, int y, const Picture& effect) {

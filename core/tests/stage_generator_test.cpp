@@ -7,10 +7,15 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <variant>
 
 #include "solver_replay.h"
 #include "stage_catalogue.h"
+#include "stage_check.h"
 
 namespace tessary {
 namespace {
@@ -146,6 +151,39 @@ TEST(StageGenerator, SymmetriesThatKeepEveryJumpMakeOneStage) {
         SCOPED_TRACE(symmetry);
         EXPECT_EQ(SolveBoard(TransformedBoard(withoutBlue, symmetry), 2).moves,
                   SolveBoard(withoutBlue, 2).moves);
+    }
+}
+
+// The thirty bonus stages, played by a custom run in name order with the solver's least count
+// plus the default slack of 2 as their limit: each reads, clears within that limit through the
+// real play rules, keeps every quality rule, and they rise in difficulty.
+TEST(BonusStages, EachReadsAndClearsWithinItsCustomRunLimit) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(TESSARY_BONUS_DIR))
+        files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    ASSERT_EQ(files.size(), 30u);
+    GeneratorOptions options;
+    options.fewestMoves = 6;
+    options.mostMoves = 14;
+    double difficulty = 0;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i].string());
+        std::ifstream in(files[i], std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+        const auto parsed = ParseProblemFile(bytes);
+        ASSERT_TRUE(std::holds_alternative<BoardCells>(parsed));
+        const BoardCells& board = std::get<BoardCells>(parsed);
+        const StageCheck check = CheckStage(board);
+        ASSERT_TRUE(check.playable) << check.verdict;
+        const int limit = check.leastMoves + 2;
+        const SolveResult solved = SolveBoard(board, check.targets, {limit});
+        ASSERT_EQ(solved.outcome, SolveOutcome::Solved);
+        ExpectClearsExactly(PlayStateOf(board, check.targets, limit), solved.solution);
+        const auto quality = JudgeStage(board, options);
+        ASSERT_TRUE(quality);
+        EXPECT_GE(quality->difficulty, difficulty);
+        difficulty = quality->difficulty;
     }
 }
 
