@@ -143,6 +143,8 @@ void EditorWindow::BuildNameAndOutput() {
         addAction(action);
     }
     setAcceptDrops(true);
+    // The name box takes dropped text as a line edit does; a dropped file is the window's.
+    fileName_->installEventFilter(this);
 }
 
 void EditorWindow::DescribeControls() {
@@ -217,6 +219,29 @@ void EditorWindow::contextMenuEvent(QContextMenuEvent* event) {
 
 void EditorWindow::dragEnterEvent(QDragEnterEvent* event) {
     if (!DraggedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == fileName_) {
+        switch (event->type()) {
+            case QEvent::DragEnter:
+            case QEvent::DragMove: {
+                auto* drag = static_cast<QDragMoveEvent*>(event);
+                if (DraggedFile(drag->mimeData()).isEmpty()) break;
+                drag->acceptProposedAction();
+                return true;
+            }
+            case QEvent::Drop: {
+                auto* drop = static_cast<QDropEvent*>(event);
+                if (DraggedFile(drop->mimeData()).isEmpty()) break;
+                dropEvent(drop);
+                return true;
+            }
+            default:
+                break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void EditorWindow::dropEvent(QDropEvent* event) {

@@ -117,6 +117,7 @@ private:
 GameArguments ParseGameArguments(const std::vector<std::string>& arguments) {
     GameArguments parsed;
     bool pathsOnly = false;
+    bool slackGiven = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (pathsOnly || argument.empty() || argument.front() != '-' || argument == "-") {
@@ -148,6 +149,11 @@ GameArguments ParseGameArguments(const std::vector<std::string>& arguments) {
             return parsed;
         }
         parsed.slack = *slack;
+        slackGiven = true;
+    }
+    // Left to the built-in stages it would change nothing; better to say so than to ignore it.
+    if (slackGiven && parsed.paths.empty()) {
+        parsed.error = "--slack は問題ファイルかフォルダーと一緒に指定してください。";
     }
     return parsed;
 }

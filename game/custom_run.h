@@ -22,7 +22,8 @@ struct GameArguments {
 };
 
 // The arguments after the program's name, with the toolkit's own already taken out. "--slack N"
-// and "--slack=N" set the slack; after "--" everything is a path.
+// and "--slack=N" set the slack, which needs a path to apply to; after "--" everything is a
+// path.
 GameArguments ParseGameArguments(const std::vector<std::string>& arguments);
 
 struct CustomRun {

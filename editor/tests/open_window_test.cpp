@@ -76,15 +76,20 @@ protected:
     }
     QLineEdit* NameBox() { return window->findChild<QLineEdit*>("Filetxt"); }
 
-    // A file dragged from a file manager and let go at (x, y) of the window.
+    // A file dragged from a file manager and let go at (x, y) of the window, onto whichever
+    // control is there; file managers offer the file's address as text too.
     void Drop(const QString& path, QPoint at) {
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(path)});
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-        QApplication::sendEvent(window.get(), &enter);
+        data.setText(QUrl::fromLocalFile(path).toString());
+        QWidget* target = window->childAt(at);
+        if (!target) target = window.get();
+        const QPoint local = target->mapFrom(window.get(), at);
+        QDragEnterEvent enter(local, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &enter);
         ASSERT_TRUE(enter.isAccepted());
-        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
-        QApplication::sendEvent(window.get(), &drop);
+        QDropEvent drop(QPointF(local), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &drop);
     }
 
     // The texts of the menu a right click at (x, y) of the window opens; empty when none opens.
@@ -113,6 +118,10 @@ TEST_F(OpenWindowTest, ADroppedProblemFileOpensOntoTheBoard) {
     EXPECT_EQ(window->controller().EditGrid(), Stage());
     EXPECT_EQ(NameBox()->text(), "dropped");
     EXPECT_EQ(window->windowTitle(), "dropped");
+
+    // Let go over the name box, the file is opened too, not typed in as its address.
+    Drop(Write("again", bytes), QPoint(440, 368));
+    EXPECT_EQ(NameBox()->text(), "again");
 
     // Exported under another name, without painting, it is the same file byte for byte.
     NameBox()->setText("copy");

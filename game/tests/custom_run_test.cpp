@@ -79,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgumentCase{"SlackTooBig", {"--slack", "100", "x"}, {}, 2, true},
                       ArgumentCase{"SlackNegative", {"--slack=-1", "x"}, {}, 2, true},
                       ArgumentCase{"SlackNotANumber", {"--slack=2x", "x"}, {}, 2, true},
-                      ArgumentCase{"UnknownOption", {"--stage", "3"}, {}, 2, true}),
+                      ArgumentCase{"UnknownOption", {"--stage", "3"}, {}, 2, true},
+                      ArgumentCase{"SlackWithoutFiles", {"--slack", "3"}, {}, 2, true}),
     [](const ::testing::TestParamInfo<ArgumentCase>& info) { return info.param.name; });
 
 std::vector<std::string> NamesOf(const CustomRun& run) {
