@@ -211,6 +211,10 @@ void Mform::DescribeControls() {
         "方向キーでカーソルを動かし、スペースキーかEnterキーでカーソルのマスを"
         "クリックします。BackspaceキーかDeleteキーで選んだブロックを取り消します。"));
     SetAccessibleValue(board_, {});
+    if (auto* frame = findChild<QGroupBox*>(QStringLiteral("Frame1"))) {
+        frame->setAccessibleName(QStringLiteral("HELP 欄"));
+        frame->setAccessibleDescription(QStringLiteral("ヘルプの説明を囲む枠です。"));
+    }
     helpText_->setAccessibleName(QStringLiteral("ヘルプ"));
     helpText_->setAccessibleDescription(
         QStringLiteral("カーソルやマウスポインタのあるマスの説明です。"));

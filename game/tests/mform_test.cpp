@@ -525,6 +525,7 @@ TEST_F(GameWindow, AssistiveTechnologyReadsEveryControlAndTheBoardAsItChanges) {
         QAccessible::Role role;
     };
     for (const Control& c : {Control{"Mpic", "盤面", QAccessible::Canvas},
+                             Control{"Frame1", "HELP 欄", QAccessible::Grouping},
                              Control{"HelpTxt", "ヘルプ", QAccessible::EditableText},
                              Control{"TeLab", "使った手数", QAccessible::StaticText},
                              Control{"Mtelab", "制限手数", QAccessible::StaticText}}) {
