@@ -2,12 +2,14 @@
 // pixels, the board's pixel art grown square by square, and the start-up line drawn sharp.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QGroupBox>
 #include <QMenuBar>
 #include <QTest>
 #include <cmath>
 
+#include "board_cursor.h"
 #include "board_view.h"
 #include "fonts.h"
 #include "mform.h"
@@ -93,6 +95,34 @@ TEST_F(DenseScreenGame, GrowsEveryBoardPixelIntoABlockOfOneColour) {
     ASSERT_EQ(window->controller().state().InputMode, 2);
     // The start-up line is gone with the stage drawn over it; nothing is drawn but the surface.
     EXPECT_EQ(PixelsNotFromASquareBeneath(Shown(), {2, 2}, Pixels(), 0, 400), 0);
+}
+
+// The keyboard cursor's frame grows with the board and stays on its square: every pixel outside
+// the square's rows is the board's own, and the frame's bright ring lies inside the square.
+TEST_F(DenseScreenGame, DrawsTheCursorFrameOnItsSquareAtTheScreensResolution) {
+    window->findChild<QAction*>(QStringLiteral("menu_start"))->trigger();
+    window->controller().BoardKey(CursorKey::Up);
+    ASSERT_EQ(window->controller().cursor().cell(), (GridCell{15, 15}));
+    const QImage shown = Shown();
+    EXPECT_EQ(PixelsNotFromASquareBeneath(shown, {2, 2}, Pixels(), 0, 200), 0);
+    EXPECT_EQ(PixelsNotFromASquareBeneath(shown, {2, 2}, Pixels(), 240, 400), 0);
+    const double scale = ScaleFactor();
+    const QRect square(static_cast<int>(std::lround((2 + 200) * scale)),
+                       static_cast<int>(std::lround((2 + 200) * scale)),
+                       static_cast<int>(std::lround(40 * scale)),
+                       static_cast<int>(std::lround(40 * scale)));
+    int bright = 0;
+    int strayBright = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            if (shown.pixel(x, y) != qRgb(255, 216, 0)) continue;
+            ++bright;
+            strayBright += !square.contains(x, y);
+        }
+    }
+    EXPECT_EQ(strayBright, 0);
+    // The two-pixel bright ring, 36 board pixels on a side outside and 32 inside, grown.
+    EXPECT_NEAR(bright, (36 * 36 - 32 * 32) * scale * scale, 36 * 4 * scale);
 }
 
 }  // namespace
