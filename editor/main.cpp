@@ -5,6 +5,7 @@
 
 #include "editor_window.h"
 #include "fonts.h"
+#include "message_box.h"
 #include "program_start.h"
 #include "termination_signals.h"
 
@@ -45,13 +46,22 @@ int main(int argc, char* argv[]) {
     tessary::TerminationSignals endSignals;
     QObject::connect(&endSignals, &tessary::TerminationSignals::received, &application,
                      &QCoreApplication::quit);
-    // A second copy ends here, before any window or message appears.
-    if (!window.Open()) return 0;
-    window.show();
     // The toolkit has taken its own options out; the first file named is opened, once the
     // window is there to hold a warning about it.
     QStringList files = QCoreApplication::arguments().mid(1);
     if (!files.isEmpty() && files.front() == QStringLiteral("--")) files.removeFirst();
+    // A second copy ends here, before any window appears. Started plainly it says nothing; asked
+    // to open a file (from a file manager, say) it says why the file does not open.
+    if (!window.Open()) {
+        if (!files.isEmpty()) {
+            tessary::ShowMessageBox(
+                nullptr, tessary::MessageIcon::Warning, "LATTICE",
+                "エディタはすでに起動しています。\r\n問題ファイル「" + files.front().toStdString() +
+                    "」は、起動しているエディタで Ctrl+O を押して開いてください。");
+        }
+        return 0;
+    }
+    window.show();
     if (!files.isEmpty()) window.OpenProblemFile(files.front());
     return application.exec();
 }

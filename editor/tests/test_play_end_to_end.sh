@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The stage maker's loop with the real LATTICE and tessary on a virtual display: a problem file
-# opened by argument, test-played with F5 (the game's board is the editor's, pixel for pixel),
-# changed and test-played again, exported under another name byte for byte, F5 on a board
-# without a goal answered with the solver's verdict, and the temporary files gone at the close.
+# opened by argument (a second copy asked for a file says why it does not open it), test-played
+# with F5 (the game's board is the editor's, pixel for pixel), changed and test-played again,
+# exported under another name byte for byte, F5 on a board without a goal answered with the
+# solver's verdict, and the temporary files gone at the close.
 # Usage: test_play_end_to_end.sh path/to/LATTICE (tessary is found beside it, as F5 finds it)
 set -euo pipefail
 
@@ -57,6 +58,15 @@ editor_pid=$!
 editor=$(wait_window '^mystage$') || fail "the editor did not open mystage"
 window=$editor
 sleep 0.3
+
+step "a second copy asked to open a file says it cannot, and ends"
+"$lattice" mystage &
+second_pid=$!
+box=$(wait_window '^LATTICE$') || fail "the second copy said nothing about its file"
+key Return "$box"
+wait_ended "$second_pid" || fail "the second copy kept running"
+wait "$second_pid" || fail "the second copy ended with an error"
+[[ $(xdotool search --onlyvisible --name '^mystage$' | wc -l) -eq 1 ]] || fail "two editor windows"
 
 step "F5 plays the board in the game"
 test_play_matches "Tessary  - stage 1 / 0 point - mystage"
