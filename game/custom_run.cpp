@@ -128,6 +128,10 @@ GameArguments ParseGameArguments(const std::vector<std::string>& arguments) {
             pathsOnly = true;
             continue;
         }
+        if (argument == "--bonus") {
+            parsed.bonus = true;
+            continue;
+        }
         std::optional<std::string> value;
         if (argument.starts_with("--slack=")) {
             value = argument.substr(8);
@@ -152,7 +156,7 @@ GameArguments ParseGameArguments(const std::vector<std::string>& arguments) {
         slackGiven = true;
     }
     // Left to the built-in stages it would change nothing; better to say so than to ignore it.
-    if (slackGiven && parsed.paths.empty()) {
+    if (slackGiven && parsed.paths.empty() && !parsed.bonus) {
         parsed.error = "--slack は問題ファイルかフォルダーと一緒に指定してください。";
     }
     return parsed;

@@ -17,13 +17,15 @@ inline constexpr int kMaxSlack = 99;
 struct GameArguments {
     std::vector<std::string> paths;  // problem files and folders, in the order given
     int slack = kDefaultSlack;
+    // --bonus: the bonus stages shipped with the game, played after the paths given.
+    bool bonus = false;
     // Set when the arguments cannot be used: what is wrong, in Japanese.
     std::optional<std::string> error;
 };
 
 // The arguments after the program's name, with the toolkit's own already taken out. "--slack N"
-// and "--slack=N" set the slack, which needs a path to apply to; after "--" everything is a
-// path.
+// and "--slack=N" set the slack, which needs a path or "--bonus" to apply to; "--bonus" asks for
+// the bonus stages; after "--" everything is a path.
 GameArguments ParseGameArguments(const std::vector<std::string>& arguments);
 
 struct CustomRun {

@@ -33,6 +33,7 @@ constexpr std::string_view kHelp = R"(使い方: tessary [オプション]
 tessary.yen を読みも書きもせず、ふつうのゲームと同時に起動できます。
 
 オプション:
+  --bonus    ゲームについてくるボーナスステージ (30 ステージ) を遊ぶ
   --slack N  制限手数を最少手数より N 手多くする (0〜99、既定 2)
   --help     この説明を表示して終了
   --version  版を表示して終了
@@ -82,8 +83,15 @@ int main(int argc, char* argv[]) {
     QObject::connect(&endSignals, &tessary::TerminationSignals::received, &window,
                      &tessary::Mform::EndOnSignal);
     std::vector<std::string> leftOut;
-    if (!parsed.paths.empty()) {
-        tessary::CustomRun run = tessary::BuildCustomRun(parsed.paths, parsed.slack);
+    std::vector<std::string> paths = parsed.paths;
+    // Installed beside the program's folder as the data of the games layout; a build tree keeps
+    // a copy at the same place.
+    if (parsed.bonus)
+        paths.push_back(QFile::encodeName(QCoreApplication::applicationDirPath() +
+                                          QStringLiteral("/" TESSARY_BONUS_FROM_PROGRAM))
+                            .toStdString());
+    if (!paths.empty()) {
+        tessary::CustomRun run = tessary::BuildCustomRun(paths, parsed.slack);
         for (const std::string& line : run.messages) PrintLine(line);
         if (run.stages.empty()) {
             const std::string_view none = "遊べるステージがひとつもありません。";

@@ -182,13 +182,18 @@ for entry in "$root"/usr/share/applications/*.desktop; do
         grep -qxF "$type" <<<"$defined_types" ||
             fail "$(basename "$entry") opens $type, which no usr/share/mime/packages file defines"
     done
-    exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
-    [ -x "$games/$exec_name" ] ||
-        fail "$(basename "$entry") starts '$exec_name', which the package does not hold in usr/$games_dir"
+    # The entry's own command and those of its actions.
+    while read -r exec_name; do
+        [ -x "$games/$exec_name" ] ||
+            fail "$(basename "$entry") starts '$exec_name', which the package does not hold in usr/$games_dir"
+    done < <(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
     icon_name=$(sed -n 's/^Icon=//p' "$entry")
     [ "$icon_name" = "$icon" ] || fail "$(basename "$entry") names icon '$icon_name', not $icon"
 done
 [ -n "$(ls "$root"/usr/share/applications/*.desktop 2>/dev/null)" ] || fail "no desktop entries"
+# tessary --bonus reads the bonus stages from the games layout's data folder.
+[ "$(ls "$root"/usr/share/games/tessary/bonus/bonus-* 2>/dev/null | wc -l)" -eq 30 ] ||
+    fail "the package does not hold the thirty bonus stages in usr/share/games/tessary/bonus"
 
 for size in $icon_sizes; do
     png=$root/usr/share/icons/hicolor/${size}x${size}/apps/$icon.png

@@ -147,7 +147,7 @@ std::string Describe(const StageQuality& quality) {
     const std::string greedy = quality.greedyMoves ? std::to_string(*quality.greedyMoves) + " 手"
                                                    : std::string("行き詰まる");
     std::snprintf(line, sizeof line,
-                  "%d moves  目的地 %d  動くコマ %d 種  動かないコマ %d  近い順の手 %s  "
+                  "%d 手  目的地 %d  動くコマ %d 種  動かないコマ %d  近い順に送ると %s  "
                   "最短の解 %d 通り  難しさ %.1f",
                   quality.leastMoves, quality.goals, quality.kindsMoved, quality.decoys,
                   greedy.c_str(), quality.shortestSolutions, quality.difficulty);

@@ -332,6 +332,21 @@ TEST(Solver, StopsAtTheBudgetWithAnHonestProof) {
     EXPECT_EQ(exact.outcome, SolveOutcome::Solved);
 }
 
+// The solver's answer beside the plain search's within `limit`; a move list found must clear
+// the board under the real rules. Counts the boards solved and not.
+void ExpectSameAnswer(const BoardCells& board, int targetsLeft, int limit, const SolveResult& plain,
+                      const SolveResult& result, int& solved, int& unsolved) {
+    ASSERT_EQ(result.outcome, plain.outcome);
+    if (result.outcome == SolveOutcome::Solved) {
+        ++solved;
+        ASSERT_EQ(result.moves, plain.moves);
+        ExpectClearsExactly(PlayStateOf(board, targetsLeft, result.moves), result.solution);
+    } else {
+        ++unsolved;
+        EXPECT_EQ(result.provedImpossibleUpTo, limit);
+    }
+}
+
 // Random little boards: every count the solver gives must be the plain search's, and every
 // move list must clear the board under the real rules.
 TEST(Solver, AgreesWithThePlainSearchOnRandomBoards) {
@@ -357,15 +372,8 @@ TEST(Solver, AgreesWithThePlainSearchOnRandomBoards) {
         const SolveResult plain = SolveBoardBreadthFirst(board, targetsLeft, {5});
         const SolveResult result = SolveBoard(board, targetsLeft, {5});
         SCOPED_TRACE("trial " + std::to_string(trial) + "\n" + FormatProblemFile(board));
-        ASSERT_EQ(result.outcome, plain.outcome);
-        if (result.outcome == SolveOutcome::Solved) {
-            ++solved;
-            ASSERT_EQ(result.moves, plain.moves);
-            ExpectClearsExactly(PlayStateOf(board, targetsLeft, result.moves), result.solution);
-        } else {
-            ++unsolved;
-            EXPECT_EQ(result.provedImpossibleUpTo, 5);
-        }
+        ExpectSameAnswer(board, targetsLeft, 5, plain, result, solved, unsolved);
+        if (HasFatalFailure()) return;
         if (result.unsolvable) {
             // "Never" must survive a plain search with no limit, where that search can finish.
             ++neverSolvable;
@@ -433,15 +441,8 @@ TEST(Solver, AgreesWithThePlainSearchOnManyGoalsAndCrowdedBoards) {
             ++finished;
             const SolveResult result = SolveBoard(board, targetsLeft, {limit});
             SCOPED_TRACE("trial " + std::to_string(trial) + "\n" + FormatProblemFile(board));
-            ASSERT_EQ(result.outcome, plain.outcome);
-            if (result.outcome == SolveOutcome::Solved) {
-                ++solved;
-                ASSERT_EQ(result.moves, plain.moves);
-                ExpectClearsExactly(PlayStateOf(board, targetsLeft, result.moves), result.solution);
-            } else {
-                ++unsolved;
-                EXPECT_EQ(result.provedImpossibleUpTo, limit);
-            }
+            ExpectSameAnswer(board, targetsLeft, limit, plain, result, solved, unsolved);
+            if (HasFatalFailure()) return;
         }
         EXPECT_GT(finished, family.trials * 9 / 10);
         EXPECT_GT(solved, family.trials / 3);

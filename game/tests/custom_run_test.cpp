@@ -66,6 +66,16 @@ TEST_P(Arguments, GiveThePathsInOrderAndTheSlack) {
     EXPECT_EQ(parsed.slack, c.slack);
 }
 
+TEST(BonusArgument, AsksForTheBonusStagesBesideThePaths) {
+    EXPECT_FALSE(ParseGameArguments({"x"}).bonus);
+    const GameArguments parsed = ParseGameArguments({"--slack=1", "--bonus", "x"});
+    EXPECT_TRUE(parsed.bonus);
+    EXPECT_EQ(parsed.paths, std::vector<std::string>{"x"});
+    EXPECT_EQ(parsed.slack, 1);
+    // After "--" it is a file name like any other.
+    EXPECT_EQ(ParseGameArguments({"--", "--bonus"}).paths, std::vector<std::string>{"--bonus"});
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, Arguments,
     ::testing::Values(ArgumentCase{"None", {}, {}, 2, false},
