@@ -72,6 +72,9 @@ TEST(BonusArgument, AsksForTheBonusStagesBesideThePaths) {
     EXPECT_TRUE(parsed.bonus);
     EXPECT_EQ(parsed.paths, std::vector<std::string>{"x"});
     EXPECT_EQ(parsed.slack, 1);
+    // The slack applies to the bonus stages as to any named file.
+    EXPECT_FALSE(ParseGameArguments({"--slack", "1", "--bonus"}).error);
+    EXPECT_TRUE(ParseGameArguments({"--slack", "1"}).error);
     // After "--" it is a file name like any other.
     EXPECT_EQ(ParseGameArguments({"--", "--bonus"}).paths, std::vector<std::string>{"--bonus"});
 }
