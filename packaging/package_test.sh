@@ -35,17 +35,27 @@ if [ "${1:-}" = "--session" ]; then
     fi
     echo "game window $game_window is up"
 
-    # Open the first menu with the mouse, step to the second (サブ) and take its one enabled
-    # item, エディタの起動; ギブアップ is disabled before a run, so the keys cannot land on it.
-    eval "$(xdotool getwindowgeometry --shell "$game_window")"
-    xdotool windowfocus --sync "$game_window" 2>/dev/null || true
-    xdotool mousemove --sync $((X + 16)) $((Y + 10)) click 1
-    sleep 0.5
-    xdotool key Right
-    sleep 0.3
-    xdotool key Down Return
-
-    editor_window=$(window_named Gridwright) || true
+    # F10 opens the first menu, Right steps to the second (サブ) and Down Return takes its one
+    # enabled item, エディタの起動; ギブアップ is disabled before a run, so the keys cannot land
+    # on it. A loaded machine may drop a key while the menu is still opening, so the whole
+    # sequence is tried again (after Escape closes any open menu) before the test gives up.
+    open_editor() {
+        xdotool windowfocus --sync "$game_window" 2>/dev/null || true
+        xdotool key F10
+        sleep 0.5
+        xdotool key Right
+        sleep 0.3
+        xdotool key Down Return
+        timeout 10 xdotool search --sync --onlyvisible --name '^Gridwright$' 2>/dev/null |
+            head -n 1
+    }
+    editor_window=
+    for _ in 1 2 3; do
+        editor_window=$(open_editor) || true
+        [ -n "$editor_window" ] && break
+        xdotool key Escape Escape
+        sleep 0.5
+    done
     if [ -z "$editor_window" ]; then
         shoot no-editor-window
         kill "$game" 2>/dev/null || true
