@@ -305,7 +305,8 @@ void Mform::FitHelpLines() {
     QTextDocument* document = helpText_->document();
     // The box's own size, also before it was first shown and had its resize event.
     const QRect box = helpText_->contentsRect();
-    document->setTextWidth(box.width());
+    // Setting even the same width lays the whole text out again.
+    if (document->textWidth() != box.width()) document->setTextWidth(box.width());
     if (document->size().height() <= box.height()) return;
     // Too many lines for the box at the face's own spacing: the lines move closer together,
     // just enough that the last one, its descenders included, still shows whole.
