@@ -18,16 +18,6 @@ fi
 solver=$TESSARY_SOLVER
 bonus=$TESSARY_BONUS
 
-play_solution() { # file
-    local moves
-    moves=$("$solver" "$1" | grep -oE '\([0-9],[0-9]\) -> \([0-9],[0-9]\)' | tr -dc '0-9\n')
-    [[ -n $moves ]] || fail "the solver gave no moves for $1"
-    while read -r move; do
-        cell $((10 + ${move:0:1})) $((10 + ${move:1:1}))
-        cell $((10 + ${move:2:1})) $((10 + ${move:3:1}))
-    done <<<"$moves"
-}
-
 shots=${TESSARY_SCREENSHOTS:-}
 step "the bonus stages, each cleared in its least count"
 "$game" --bonus &
@@ -44,7 +34,7 @@ for file in "${stages[@]}"; do
     number=$((10#${file##*-}))
     caption_is "Tessary  - stage $number / $score point - ${file##*/}"
     [[ -z $shots || $number -ne 1 ]] || import -window root "$shots/bonus-run.png"
-    play_solution "$file"
+    play_solution "$solver" "$file"
     score=$((score + 2))
 done
 box=$(wait_window "^あなたのスコアは $score でした。\$") || fail "no score box after the last stage"

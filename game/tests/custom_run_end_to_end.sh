@@ -35,16 +35,6 @@ window_of() { # pid
 }
 
 # Plays every move of the solver's answer with the mouse.
-play_solution() { # file
-    local moves
-    moves=$("$solver" "$1" | grep -oE '\([0-9],[0-9]\) -> \([0-9],[0-9]\)' | tr -dc '0-9\n')
-    [[ -n $moves ]] || fail "the solver gave no moves for $1"
-    while read -r move; do
-        cell $((10 + ${move:0:1})) $((10 + ${move:1:1}))
-        cell $((10 + ${move:2:1})) $((10 + ${move:3:1}))
-    done <<<"$moves"
-}
-
 # Starts a custom run of mystage, plays it to the score box and the finale, and ends it with F9.
 play_custom_run() {
     "$game" mystage &
@@ -57,7 +47,7 @@ play_custom_run() {
     key F5
     caption_is "Tessary  - stage 1 / 0 point - mystage"
     [[ -z $shots ]] || import -window root "$shots/custom-run.png"
-    play_solution mystage
+    play_solution "$solver" mystage
     local box
     box=$(wait_window '^あなたのスコアは 2 でした。$') || fail "no score box after the last stage"
     [[ -z $shots ]] || import -window root "$shots/custom-score.png"

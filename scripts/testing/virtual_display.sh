@@ -199,6 +199,17 @@ cell() { # column row of the grid
     press $((10 + ($1 - 10) * 40 + 20)) $((menu_height + 10 + ($2 - 10) * 40 + 20))
 }
 
+# Plays the solver's move list for a problem file in the game window, square by square.
+play_solution() { # solver file
+    local moves
+    moves=$("$1" "$2" | grep -oE '\([0-9],[0-9]\) -> \([0-9],[0-9]\)' | tr -dc '0-9\n')
+    [[ -n $moves ]] || fail "the solver gave no moves for $2"
+    while read -r move; do
+        cell $((10 + ${move:0:1})) $((10 + ${move:1:1}))
+        cell $((10 + ${move:2:1})) $((10 + ${move:3:1}))
+    done <<<"$moves"
+}
+
 # The editor's two grids, each framed by 2 pixels: the board at (8, 8) and the parts palette at
 # (416, 8) of the client area. Both take: column row [button].
 board() { press $((8 + 2 + 40 * $1 + 20)) $((8 + 2 + 40 * $2 + 20)) "${3:-1}"; }
