@@ -154,6 +154,43 @@ TEST(StageGenerator, SymmetriesThatKeepEveryJumpMakeOneStage) {
     }
 }
 
+// The difficulty figure orders the built-in stages much as their numbers do: Spearman's rank
+// correlation with the stage number is 0.74 (the least count alone gives 0.44).
+TEST(StageGenerator, DifficultyRisesWithTheBuiltInStageNumbers) {
+    BuildStageTable();
+    std::vector<double> difficulty;
+    for (int stage = 1; stage <= kStageCount; ++stage) {
+        GameWindowPort window;
+        GameState state;
+        SetUpStage(state, window, static_cast<std::int16_t>(stage));
+        const BoardCells board = BoardOfPlayGrid(state.PlayGrid);
+        const SolveResult solved = SolveBoard(board, state.TargetsLeft);
+        const auto count =
+            CountShortestSolutions(board, state.TargetsLeft, solved.moves, 1000, 1'000'000);
+        ASSERT_TRUE(count);
+        difficulty.push_back(
+            StageDifficulty(board, solved.solution, *count, solved.positionsStored));
+    }
+    // Ranks of the figures, whose ties are averaged; with none, as here, Spearman reduces to this.
+    const int n = static_cast<int>(difficulty.size());
+    std::vector<double> rank(difficulty.size());
+    for (int i = 0; i < n; ++i) {
+        double below = 0, equal = 0;
+        for (int j = 0; j < n; ++j) {
+            below += difficulty[j] < difficulty[i] ? 1 : 0;
+            equal += difficulty[j] == difficulty[i] ? 1 : 0;
+        }
+        rank[i] = below + (equal + 1) / 2;
+    }
+    const double mean = (n + 1) / 2.0;
+    double both = 0, spread = 0;
+    for (int i = 0; i < n; ++i) {
+        both += (i + 1 - mean) * (rank[i] - mean);
+        spread += (i + 1 - mean) * (i + 1 - mean);
+    }
+    EXPECT_GT(both / spread, 0.7);
+}
+
 // The thirty bonus stages, played by a custom run in name order with the solver's least count
 // plus the default slack of 2 as their limit: each reads, clears within that limit through the
 // real play rules, keeps every quality rule, and they rise in difficulty.
