@@ -17,6 +17,7 @@
 namespace {
 
 constexpr std::string_view kHelp = R"(使い方: tessary [オプション]
+       tessary [オプション] --bonus
        tessary [オプション] 問題ファイル...
        tessary [オプション] フォルダー
 
