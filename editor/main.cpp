@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "editor_window.h"
-#include "fonts.h"
 #include "message_box.h"
 #include "program_start.h"
 #include "termination_signals.h"
@@ -34,11 +33,7 @@ int main(int argc, char* argv[]) {
     tessary::ProgramStart start(argc, argv, "LATTICE", kHelp);
     if (start.finished()) return start.exitStatus();
     QApplication application(argc, argv);
-    start.displayOpened();
-    QApplication::setApplicationName(QStringLiteral("LATTICE"));
-    // Ties the window to its menu entry, for its icon and grouping on Wayland desktops.
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.tessary.Tessary.Lattice"));
-    tessary::InstallFontSubstitutes();
+    start.applicationMade("org.tessary.Tessary.Lattice");
 
     tessary::EditorWindow window(QStringLiteral(TESSARY_SUBMISSION_ADDRESS));
     // Ended by the session, the editor still leaves through its event loop and lets go of its

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "custom_run.h"
-#include "fonts.h"
 #include "message_box.h"
 #include "mform.h"
 #include "program_start.h"
@@ -62,11 +61,7 @@ int main(int argc, char* argv[]) {
     tessary::ProgramStart start(argc, argv, "tessary", kHelp);
     if (start.finished()) return start.exitStatus();
     QApplication application(argc, argv);
-    start.displayOpened();
-    QApplication::setApplicationName(QStringLiteral("tessary"));
-    // Ties the window to its menu entry, for its icon and grouping on Wayland desktops.
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.tessary.Tessary"));
-    tessary::InstallFontSubstitutes();
+    start.applicationMade("org.tessary.Tessary");
 
     // The toolkit has taken its own options out; file names stay in the system's encoding.
     std::vector<std::string> arguments;

@@ -1,12 +1,15 @@
 // --help, --version and the display check of the windowed programs, before the toolkit starts.
 #include "program_start.h"
 
+#include <QGuiApplication>
 #include <QMessageLogContext>
 #include <QString>
 #include <QtGlobal>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+
+#include "fonts.h"
 
 namespace tessary {
 
@@ -104,7 +107,8 @@ std::string Environment(const char* name) {
 
 }  // namespace
 
-ProgramStart::ProgramStart(int argc, char** argv, std::string_view program, std::string_view help) {
+ProgramStart::ProgramStart(int argc, char** argv, std::string_view program, std::string_view help)
+    : program_(program) {
     std::vector<std::string_view> arguments(argv + 1, argv + argc);
     switch (FindInformationRequest(arguments)) {
         case InformationRequest::Help:
@@ -150,6 +154,14 @@ void ProgramStart::displayOpened() {
     watching_ = false;
     qInstallMessageHandler(watch->previous);
     PassHeldOn();
+}
+
+void ProgramStart::applicationMade(std::string_view desktopFileName) {
+    displayOpened();
+    QCoreApplication::setApplicationName(QString::fromUtf8(program_.data(), program_.size()));
+    QGuiApplication::setDesktopFileName(
+        QString::fromUtf8(desktopFileName.data(), desktopFileName.size()));
+    InstallFontSubstitutes();
 }
 
 }  // namespace tessary

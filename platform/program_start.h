@@ -25,7 +25,7 @@ std::string NoDisplayMessage(std::string_view program, std::string_view display)
 //     tessary::ProgramStart start(argc, argv, "tessary", kHelpText);
 //     if (start.finished()) return start.exitStatus();
 //     QApplication application(argc, argv);
-//     start.displayOpened();
+//     start.applicationMade("org.tessary.Tessary");
 class ProgramStart {
 public:
     ProgramStart(int argc, char** argv, std::string_view program, std::string_view help);
@@ -37,10 +37,15 @@ public:
     int exitStatus() const { return exitStatus_.value_or(0); }
 
     // Call once the application object exists: what the toolkit said while it opened the display
-    // is passed on as it would have been.
-    void displayOpened();
+    // is passed on as it would have been; then the program is named, its windows are tied to
+    // their menu entry `desktopFileName` (for their icon and grouping on Wayland desktops), and
+    // the fonts its texts need are set up.
+    void applicationMade(std::string_view desktopFileName);
 
 private:
+    void displayOpened();
+
+    std::string program_;
     std::optional<int> exitStatus_;
     bool watching_ = false;
 };
