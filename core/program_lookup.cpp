@@ -54,4 +54,16 @@ std::vector<std::string> ProgramCandidates(std::string_view fileName,
     return candidates;
 }
 
+std::string ProgramNotStartedMessage(std::string_view wanted, std::string_view fileName,
+                                     std::string_view self, std::string_view programDirectory,
+                                     std::string_view retry) {
+    std::string text;
+    text.append(wanted).append("「").append(fileName).append("」を起動できませんでした。\r\n");
+    text.append("探した場所：").append(self).append("と同じフォルダ（").append(programDirectory);
+    text.append("）と、環境変数 PATH のフォルダ。\r\n");
+    text.append(fileName).append(" を").append(self).append("と同じフォルダに置いてから、");
+    text.append(retry).append("。");
+    return text;
+}
+
 }  // namespace tessary

@@ -19,4 +19,11 @@ std::vector<std::string> ProgramCandidates(std::string_view fileName,
                                            std::string_view programDirectory,
                                            std::string_view searchPath, bool windows);
 
+// What a program says when it found the program file `fileName` in none of those places.
+// `wanted` and `self` are what the player calls the two programs ("ゲーム", "エディタ");
+// `retry` is how to try again, as the end of a sentence ("もう一度選んでください").
+std::string ProgramNotStartedMessage(std::string_view wanted, std::string_view fileName,
+                                     std::string_view self, std::string_view programDirectory,
+                                     std::string_view retry);
+
 }  // namespace tessary

@@ -320,11 +320,8 @@ void EditorController::TestPlay() {
             return;
     }
     view_.ShowMessage(MessageIcon::Warning, kTestPlayTitle,
-                      "ゲーム「" + name +
-                          "」を起動できませんでした。\r\n"
-                          "探した場所：エディタと同じフォルダ（" +
-                          programDirectory + "）と、環境変数 PATH のフォルダ。\r\n" + name +
-                          " をエディタと同じフォルダに置いてから、もう一度 F5 を押してください。");
+                      ProgramNotStartedMessage("ゲーム", name, "エディタ", programDirectory,
+                                               "もう一度 F5 を押してください"));
 }
 
 }  // namespace tessary

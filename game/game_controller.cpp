@@ -10,6 +10,7 @@
 #include "help_texts.h"
 #include "move_patterns.h"
 #include "play_rules.h"
+#include "program_lookup.h"
 #include "record_file.h"
 #include "stage_catalogue.h"
 #include "tiles.h"
@@ -258,11 +259,8 @@ void GameController::LaunchEditor() {
         return;
     }
     view_.ShowMessage(MessageIcon::Warning, kProductCaption,
-                      "エディタ「" + name +
-                          "」を起動できませんでした。\r\n"
-                          "探した場所：ゲームと同じフォルダ（" +
-                          programDirectory + "）と、環境変数 PATH のフォルダ。\r\n" + name +
-                          " をゲームと同じフォルダに置いてから、もう一度選んでください。");
+                      ProgramNotStartedMessage("エディタ", name, "ゲーム", programDirectory,
+                                               "もう一度選んでください"));
 }
 
 void GameController::EffectTick() {

@@ -162,6 +162,11 @@ TEST_F(OpenAndTestPlay, AGameThatCannotBeFoundIsReported) {
     ASSERT_EQ(window.messages.size(), 1u);
     EXPECT_EQ(window.messages[0].title, "テストプレイ");
     EXPECT_NE(window.messages[0].text.find("/opt/tessary/bin"), std::string::npos);
+    EXPECT_EQ(
+        window.messages[0].text,
+        "ゲーム「tessary」を起動できませんでした。\r\n"
+        "探した場所：エディタと同じフォルダ（/opt/tessary/bin）と、環境変数 PATH のフォルダ。\r\n"
+        "tessary をエディタと同じフォルダに置いてから、もう一度 F5 を押してください。");
 }
 
 struct VerdictCase {

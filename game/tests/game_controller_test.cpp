@@ -730,6 +730,11 @@ TEST_F(GameRun, AnEditorThatCannotBeStartedIsReportedAndTheGameGoesOn) {
     EXPECT_NE(view.messages[0].text.find("LATTICE"), std::string::npos);
     EXPECT_NE(view.messages[0].text.find("/opt/tessary/bin"), std::string::npos);
     EXPECT_NE(view.messages[0].text.find("PATH"), std::string::npos);
+    EXPECT_EQ(
+        view.messages[0].text,
+        "エディタ「LATTICE」を起動できませんでした。\r\n"
+        "探した場所：ゲームと同じフォルダ（/opt/tessary/bin）と、環境変数 PATH のフォルダ。\r\n"
+        "LATTICE をゲームと同じフォルダに置いてから、もう一度選んでください。");
     EXPECT_EQ(game.state().InputMode, before.InputMode);
     EXPECT_EQ(game.state().PlayGrid, before.PlayGrid);
     EXPECT_EQ(view.closeRequests, 0);
