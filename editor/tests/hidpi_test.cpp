@@ -2,7 +2,6 @@
 // and the board, palette and preview grown square by square, never blurred.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
@@ -11,7 +10,6 @@
 
 #include "cell_codes.h"
 #include "editor_window.h"
-#include "fonts.h"
 #include "scaled_pixels.h"
 #include "surface_view.h"
 
@@ -91,13 +89,3 @@ TEST_F(DenseScreenEditor, GrowsEverySurfacePixelIntoABlockOfOneColour) {
 
 }  // namespace
 }  // namespace tessary
-
-int main(int argc, char** argv) {
-    // Also while ctest lists the tests, before any test environment applies.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) qputenv("QT_SCALE_FACTOR", "2");
-    QApplication application(argc, argv);
-    tessary::InstallFontSubstitutes();
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QApplication>
 #include <QGroupBox>
 #include <QMenuBar>
 #include <QTest>
@@ -11,7 +10,6 @@
 
 #include "board_cursor.h"
 #include "board_view.h"
-#include "fonts.h"
 #include "mform.h"
 #include "opened_game_window.h"
 #include "scaled_pixels.h"
@@ -127,13 +125,3 @@ TEST_F(DenseScreenGame, DrawsTheCursorFrameOnItsSquareAtTheScreensResolution) {
 
 }  // namespace
 }  // namespace tessary
-
-int main(int argc, char** argv) {
-    // Also while ctest lists the tests, before any test environment applies.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) qputenv("QT_SCALE_FACTOR", "2");
-    QApplication application(argc, argv);
-    tessary::InstallFontSubstitutes();
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
