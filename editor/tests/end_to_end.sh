@@ -11,16 +11,10 @@ set -euo pipefail
 here=$(dirname "$(readlink -f "$0")")
 # shellcheck source=SCRIPTDIR/../../scripts/testing/virtual_display.sh
 source "$here/../../scripts/testing/virtual_display.sh"
-mode=
-if [[ ${1:-} == --valgrind ]]; then
-    mode=--valgrind
-    shift
-    [[ "${2:-}" == --inside ]] || require_tools python3
-fi
-lattice=$(readlink -f "$1")
-
-[[ "${2:-}" == --inside ]] || run_outside_with_mode stage 110 "$lattice" "$mode"
-! under_valgrind || valgrind_pace
+# Its copy under memcheck is closed by its close button, which close_window presses.
+valgrind_tools=(python3)
+open_run_with_mode stage 110 "$@"
+lattice=$program
 
 start_editor() {
     "$lattice" &

@@ -10,15 +10,8 @@ set -euo pipefail
 here=$(dirname "$(readlink -f "$0")")
 # shellcheck source=SCRIPTDIR/../../scripts/testing/virtual_display.sh
 source "$here/../../scripts/testing/virtual_display.sh"
-mode=
-if [[ ${1:-} == --valgrind ]]; then
-    mode=--valgrind
-    shift
-fi
-game=$(readlink -f "$1")
-
-[[ "${2:-}" == --inside ]] || run_outside_with_mode play 99 "$game" "$mode"
-! under_valgrind || valgrind_pace
+open_run_with_mode play 99 "$@"
+game=$program
 
 record_ok() {  # expected best score
     [[ -f tessary.yen ]] || fail "no record file in $(pwd): $(ls)"

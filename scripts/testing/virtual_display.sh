@@ -1,7 +1,7 @@
 # scripts/testing/virtual_display.sh: helpers shared by the end-to-end runs on a virtual display.
 # They drive the real tessary and LATTICE with xvfb-run and xdotool.
 # shellcheck shell=bash
-# shellcheck disable=SC2034,SC2154 # window, menu_height, width and height are the scripts' own
+# shellcheck disable=SC2034,SC2154 # window, menu_height, width, height, program are shared
 # Sourced, never run, by a script under set -euo pipefail. Such a script has two halves in one
 # file: run_outside prepares a private folder and re-runs the script itself under xvfb-run with
 # --inside; the inner half then plays its scenario with the helpers below, which work on the
@@ -83,16 +83,34 @@ run_outside() { # folder first_display program [--valgrind]
     exit "$status"
 }
 
+# What a memcheck run needs beyond valgrind, xvfb-run and xdotool; a script adds its own.
+valgrind_tools=()
+
 # The outer half of a script whose arguments are [--valgrind] program: checks the tools a
 # memcheck run needs (exit 77 when one is missing) and hands over to run_outside. A run under
 # memcheck takes its display numbers from first_display + 20, so that it can run beside a plain
 # one. Never returns.
 run_outside_with_mode() { # folder first_display program mode (--valgrind or empty)
     if [[ $4 == --valgrind ]]; then
-        require_tools valgrind xvfb-run xdotool
+        require_tools valgrind xvfb-run xdotool "${valgrind_tools[@]}"
         run_outside "$1" $(($2 + 20)) "$3" --valgrind
     fi
     run_outside "$1" "$2" "$3"
+}
+
+# The opening of a script whose arguments are [--valgrind] program: the outer half hands over to
+# run_outside_with_mode and never returns; the inner half finds the program in $program and,
+# under memcheck, takes the slower pace.
+open_run_with_mode() { # folder first_display script-argument...
+    local folder=$1 first_display=$2 mode=
+    shift 2
+    if [[ ${1:-} == --valgrind ]]; then
+        mode=--valgrind
+        shift
+    fi
+    program=$(readlink -f "$1")
+    [[ "${2:-}" == --inside ]] || run_outside_with_mode "$folder" "$first_display" "$program" "$mode"
+    ! under_valgrind || valgrind_pace
 }
 
 # ---- The inner half: on the virtual display.
