@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 
+#include "board_cells.h"
 #include "editor_controller.h"
 #include "recording_editor_window.h"
 #include "scratch_folder.h"
@@ -13,18 +14,13 @@
 namespace tessary {
 namespace {
 
+using testing::FilledBoard;
 using testing::RecordingEditorWindow;
 
 constexpr Rgb32 kBackground = Rgb(240, 240, 240);
 
 BoardCells Stage() {
-    BoardCells board;
-    board.cells.fill(Floor);
-    board.at(3, 1) = Target;
-    board.at(3, 5) = RedPiece;
-    board.at(0, 9) = StarPiece;
-    board.at(9, 0) = Hole;
-    return board;
+    return FilledBoard(Floor, {{3, 1, Target}, {3, 5, RedPiece}, {0, 9, StarPiece}, {9, 0, Hole}});
 }
 
 class OpenAndTestPlay : public ::testing::Test {
@@ -192,24 +188,12 @@ TEST_P(Verdict, ABoardTheGameCouldNotPlayGetsTheSolversVerdictInstead) {
         << window.messages[0].text;
 }
 
-BoardCells AllFloor() {
-    BoardCells board;
-    board.cells.fill(Floor);
-    return board;
-}
-
-BoardCells Walled() {
-    BoardCells board;
-    board.cells.fill(Hole);
-    board.at(0, 0) = Target;
-    board.at(5, 5) = RedPiece;
-    return board;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Boards, Verdict,
-    ::testing::Values(VerdictCase{"NoGoal", AllFloor(), "目的地がひとつもない"},
-                      VerdictCase{"GoalOutOfReach", Walled(), "どう動かしても"}),
+    ::testing::Values(VerdictCase{"NoGoal", FilledBoard(Floor), "目的地がひとつもない"},
+                      VerdictCase{"GoalOutOfReach",
+                                  FilledBoard(Hole, {{0, 0, Target}, {5, 5, RedPiece}}),
+                                  "どう動かしても"}),
     [](const ::testing::TestParamInfo<VerdictCase>& info) { return info.param.name; });
 
 TEST(TestPlayFileName, IsTheNameBoxTextWhenItIsAPlainName) {

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 
+#include "board_cells.h"
 #include "editor_window_fixture.h"
 #include "problem_file.h"
 #include "surface_view.h"
@@ -58,12 +59,7 @@ Answerer BoxReader(QString& shown) {
 }
 
 BoardCells Stage() {
-    BoardCells board;
-    board.cells.fill(Floor);
-    board.at(2, 3) = Target;
-    board.at(2, 6) = GreenPiece;
-    board.at(7, 7) = Hole;
-    return board;
+    return testing::FilledBoard(Floor, {{2, 3, Target}, {2, 6, GreenPiece}, {7, 7, Hole}});
 }
 
 class OpenWindowTest : public testing::EditorWindowFixture {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "board_cells.h"
 #include "game_controller.h"
 #include "play_rules.h"
 #include "recording_view.h"
@@ -18,26 +19,17 @@
 namespace tessary {
 namespace {
 
+using testing::FilledBoard;
 using testing::RecordingView;
 using testing::ScratchFolder;
 
 // A red piece four squares below a goal: the least count is 4.
 BoardCells RedBelowGoal(int column) {
-    BoardCells board;
-    board.cells.fill(Floor);
-    board.at(column, 1) = Target;
-    board.at(column, 5) = RedPiece;
-    return board;
+    return FilledBoard(Floor, {{column, 1, Target}, {column, 5, RedPiece}});
 }
 
 // A red piece walled in by holes: the goal can never be reached.
-BoardCells WalledIn() {
-    BoardCells board;
-    board.cells.fill(Hole);
-    board.at(0, 0) = Target;
-    board.at(6, 5) = RedPiece;
-    return board;
-}
+BoardCells WalledIn() { return FilledBoard(Hole, {{0, 0, Target}, {6, 5, RedPiece}}); }
 
 BoardCells NoGoal() {
     BoardCells board = RedBelowGoal(5);
