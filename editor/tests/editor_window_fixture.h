@@ -1,5 +1,5 @@
 // The real editor window, opened and active offscreen in a working folder of its own, for one
-// test.
+// test, with its controls at hand by name.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "editor_window.h"
+#include "surface_view.h"
 
 namespace tessary::testing {
 
@@ -35,6 +36,17 @@ protected:
     void TearDown() override {
         window.reset();
         QDir::setCurrent(previousDirectory);
+    }
+
+    template <typename T>
+    T* Control(const char* name) {
+        T* control = window->findChild<T*>(name);
+        EXPECT_NE(control, nullptr) << name;
+        return control;
+    }
+    // A press and release at (x, y) of a surface's drawing area, in logical pixels.
+    void Press(const char* surface, int x, int y, Qt::MouseButton button = Qt::LeftButton) {
+        QTest::mouseClick(Control<SurfaceView>(surface), button, {}, QPoint(x + 2, y + 2));
     }
 };
 

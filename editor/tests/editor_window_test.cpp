@@ -55,18 +55,8 @@ private:
 
 class EditorWindowTest : public testing::EditorWindowFixture {
 protected:
-    template <typename T>
-    T* Control(const char* name) {
-        T* control = window->findChild<T*>(name);
-        EXPECT_NE(control, nullptr) << name;
-        return control;
-    }
     QLineEdit* NameBox() { return Control<QLineEdit>("Filetxt"); }
     QPushButton* Output() { return Control<QPushButton>("cmdOut"); }
-    // A press and release at (x, y) of a surface's drawing area.
-    void Press(const char* surface, int x, int y, Qt::MouseButton button = Qt::LeftButton) {
-        QTest::mouseClick(Control<SurfaceView>(surface), button, {}, QPoint(x + 2, y + 2));
-    }
     void TypeName(const QString& name) {
         QLineEdit* box = NameBox();
         box->setFocus();

@@ -2,14 +2,10 @@
 // and the board, palette and preview grown square by square, never blurred.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QTemporaryDir>
-#include <QTest>
-#include <cmath>
-#include <memory>
+#include <QImage>
 
 #include "cell_codes.h"
-#include "editor_window.h"
+#include "editor_window_fixture.h"
 #include "scaled_pixels.h"
 #include "surface_view.h"
 
@@ -19,37 +15,15 @@ namespace {
 using testing::PixelsNotFromASquareBeneath;
 using testing::ScaleFactor;
 
-constexpr char kAddress[] = "stages@tessary.example";
-
-class DenseScreenEditor : public ::testing::Test {
+class DenseScreenEditor : public testing::EditorWindowFixture {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(lockDirectory.isValid() && workDirectory.isValid());
-        ASSERT_TRUE(QDir::setCurrent(workDirectory.path()));
-        window = std::make_unique<EditorWindow>(kAddress, lockDirectory.path());
-        ASSERT_TRUE(window->Open());
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        EditorWindowFixture::SetUp();
+        if (HasFatalFailure()) return;
         // Without the scale the test would pass on any screen and prove nothing.
         ASSERT_GT(ScaleFactor(), 1.0);
         ASSERT_DOUBLE_EQ(window->devicePixelRatioF(), ScaleFactor());
     }
-    void TearDown() override {
-        window.reset();
-        QDir::setCurrent(previousDirectory);
-    }
-    SurfaceView* View(const char* name) const {
-        return window->findChild<SurfaceView*>(QString::fromLatin1(name));
-    }
-    // A press at (x, y) of a surface's drawing area, in logical pixels.
-    void Press(const char* surface, int x, int y) {
-        QTest::mouseClick(View(surface), Qt::LeftButton, {}, QPoint(x + 2, y + 2));
-    }
-
-    QTemporaryDir lockDirectory;
-    QTemporaryDir workDirectory;
-    QString previousDirectory = QDir::currentPath();
-    std::unique_ptr<EditorWindow> window;
 };
 
 TEST_F(DenseScreenEditor, KeepsTheLayoutInLogicalPixels) {
@@ -80,7 +54,8 @@ TEST_F(DenseScreenEditor, GrowsEverySurfacePixelIntoABlockOfOneColour) {
         {"picMove", &editor.PreviewSurface()},
     };
     for (const auto& [name, surface] : surfaces) {
-        const QImage shown = View(name)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage shown =
+            Control<SurfaceView>(name)->grab().toImage().convertToFormat(QImage::Format_RGB32);
         ASSERT_DOUBLE_EQ(shown.devicePixelRatio(), ScaleFactor()) << name;
         EXPECT_EQ(PixelsNotFromASquareBeneath(shown, {2, 2}, *surface, 0, surface->height()), 0)
             << name;
