@@ -19,11 +19,14 @@
 #include <vector>
 
 #include "editor_window_fixture.h"
+#include "file_contents.h"
 #include "problem_file.h"
 #include "surface_view.h"
 
 namespace tessary {
 namespace {
+
+using testing::Read;
 
 constexpr char kAddress[] = "stages@tessary.example";
 
@@ -63,10 +66,6 @@ protected:
         QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(box, Qt::Key_Backspace);
         QTest::keyClicks(box, name);
-    }
-    static QByteArray Read(const QString& name) {
-        QFile file(name);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 };
 

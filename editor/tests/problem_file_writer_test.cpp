@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <functional>
 
+#include "file_contents.h"
 #include "problem_file.h"
 #include "unprivileged.h"
 
@@ -20,6 +21,7 @@ namespace tessary {
 namespace {
 
 using testing::GiveToUnprivileged;
+using testing::Read;
 using testing::RunUnprivileged;
 
 class ProblemFileWriterTest : public ::testing::Test {
@@ -38,10 +40,6 @@ protected:
         QFile file(name);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
-    }
-    static QByteArray Read(const QString& name) {
-        QFile file(name);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
     }
     // Every entry of the folder, temporary files included, with the bytes of each regular file.
     QMap<QString, QByteArray> Snapshot() const {

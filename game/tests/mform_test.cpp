@@ -27,6 +27,7 @@
 #include "board_cursor.h"
 #include "board_view.h"
 #include "cell_codes.h"
+#include "file_contents.h"
 #include "fonts.h"
 #include "help_texts.h"
 #include "opened_game_window.h"
@@ -38,10 +39,7 @@
 namespace tessary {
 namespace {
 
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using testing::Read;
 
 // Reads the label of the next modal box once it is open, then closes it with OK.
 void AnswerNextBox(std::function<void(const QLabel&)> read) {
@@ -212,7 +210,7 @@ TEST_F(GameWindow, FunctionKeysActOnlyWhileTheirItemIsEnabled) {
     QFile::remove(QStringLiteral("tessary.yen"));
     Key(Qt::Key_F9);
     EXPECT_FALSE(window->isVisible());
-    const QByteArray record = ReadAll(QStringLiteral("tessary.yen"));
+    const QByteArray record = Read(QStringLiteral("tessary.yen"));
     EXPECT_TRUE(record.endsWith(" \r\n 5 \r\n")) << record.constData();
     EXPECT_TRUE(record.startsWith(' ')) << record.constData();
 }
@@ -319,7 +317,7 @@ TEST_F(GameWindow, TheEditorInheritsAWorkingFolderWhoseNameIsNotText) {
     qunsetenv("TESSARY_TEST_OUTPUT");
     ASSERT_TRUE(started);
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(output); }, 20000));
-    EXPECT_EQ(ReadAll(output), folder + "\n");
+    EXPECT_EQ(Read(output), folder + "\n");
     // The toolkit cannot name this folder to remove it with the rest.
     ASSERT_EQ(::chdir(base.constData()), 0);
     EXPECT_EQ(::rmdir(folder.constData()), 0);
@@ -331,7 +329,7 @@ TEST_F(GameWindow, EndingOnASignalWritesTheRecordAsACloseDoes) {
     QTimer::singleShot(0, window.get(), [this] { window->EndOnSignal(); });
     window->ShowMessage(MessageIcon::Information, "Tessary", "a box nobody will answer");
     EXPECT_FALSE(window->isVisible());
-    const QByteArray record = ReadAll(QStringLiteral("tessary.yen"));
+    const QByteArray record = Read(QStringLiteral("tessary.yen"));
     EXPECT_TRUE(record.endsWith(" \r\n 9 \r\n")) << record.toStdString();
     EXPECT_FALSE(record.startsWith(" 77 ")) << "the record was not written again";
     // A failed write now has nobody to tell but standard error; it must not wait for a click.

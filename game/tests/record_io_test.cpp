@@ -15,20 +15,14 @@
 #include <ostream>
 #include <string>
 
+#include "file_contents.h"
 #include "record_file.h"
 
 namespace tessary {
 namespace {
 
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-bool WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
+using testing::Put;
+using testing::Read;
 
 struct HostileCase {
     const char* name;
@@ -57,7 +51,7 @@ TEST_P(HostileRecordFile, StartsWithWhatCanBeReadAndZeroForTheRest) {
 }
 
 const auto Content = [](QByteArray bytes) {
-    return [bytes](const QString& path) { return WriteAll(path, bytes); };
+    return [bytes](const QString& path) { return Put(path, bytes); };
 };
 
 INSTANTIATE_TEST_SUITE_P(
@@ -84,18 +78,17 @@ INSTANTIATE_TEST_SUITE_P(
                             garbage[i] =
                                 static_cast<char>((static_cast<unsigned>(i) * 7919u) % 251u);
                         garbage.replace(0, 8, " 11 22 ");
-                        return WriteAll(path, garbage);
+                        return Put(path, garbage);
                     },
                     {0, 0}},
-        HostileCase{"Directory",
-                    [](const QString& path) {
-                        return QDir().mkdir(path) && WriteAll(path + "/x", " 5 5 ");
-                    },
-                    {0, 0}},
+        HostileCase{
+            "Directory",
+            [](const QString& path) { return QDir().mkdir(path) && Put(path + "/x", " 5 5 "); },
+            {0, 0}},
         HostileCase{"Unreadable",
                     [](const QString& path) {
                         if (geteuid() != 0) {
-                            return WriteAll(path, " 5 5 ") &&
+                            return Put(path, " 5 5 ") &&
                                    QFile::setPermissions(path, QFileDevice::Permissions{});
                         }
                         // Permissions do not stop root; a file that fails on read does.
@@ -129,14 +122,14 @@ protected:
 };
 
 TEST_F(RecordWrite, ReplacesTheWholeFileWithExactlyTheGivenBytes) {
-    ASSERT_TRUE(WriteAll(path, QByteArray(100, 'x')));
+    ASSERT_TRUE(Put(path, QByteArray(100, 'x')));
     ASSERT_TRUE(WriteRecordBytes(path, FormatRecordFile(4711, 57)).ok());
-    EXPECT_EQ(ReadAll(path), QByteArray(" 4711 \r\n 57 \r\n"));
+    EXPECT_EQ(Read(path), QByteArray(" 4711 \r\n 57 \r\n"));
     EXPECT_EQ(Entries(), QStringList{"tessary.yen"});
 }
 
 TEST_F(RecordWrite, AWriteThatBreaksOffLeavesTheOldRecordWhole) {
-    ASSERT_TRUE(WriteAll(path, " 1 \r\n 42 \r\n"));
+    ASSERT_TRUE(Put(path, " 1 \r\n 42 \r\n"));
     // A file-size limit below the record's length fails the write as a full disk would.
     struct rlimit previous {};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
@@ -150,19 +143,19 @@ TEST_F(RecordWrite, AWriteThatBreaksOffLeavesTheOldRecordWhole) {
 
     EXPECT_EQ(written.failure, WriteFailure::DiskFull);
     EXPECT_TRUE(written.earlierFileKept);
-    EXPECT_EQ(ReadAll(path), QByteArray(" 1 \r\n 42 \r\n"));
+    EXPECT_EQ(Read(path), QByteArray(" 1 \r\n 42 \r\n"));
     EXPECT_EQ(Entries(), QStringList{"tessary.yen"});
 }
 
 TEST_F(RecordWrite, AnUnwritablePlaceFailsWithoutHarm) {
     // The name is taken by a directory with something in it.
     ASSERT_TRUE(QDir().mkdir(path));
-    ASSERT_TRUE(WriteAll(path + "/keep", "k"));
+    ASSERT_TRUE(Put(path + "/keep", "k"));
     const WriteResult written = WriteRecordBytes(path, FormatRecordFile(1, 2));
     EXPECT_EQ(written.failure, WriteFailure::IsDirectory);
     EXPECT_FALSE(written.earlierFileKept);
     EXPECT_TRUE(QFileInfo(path).isDir());
-    EXPECT_EQ(ReadAll(path + "/keep"), QByteArray("k"));
+    EXPECT_EQ(Read(path + "/keep"), QByteArray("k"));
     EXPECT_EQ(Entries(), QStringList{"tessary.yen"});
     // A folder that does not exist.
     EXPECT_EQ(WriteRecordBytes(directory.filePath("gone/tessary.yen"), "x").failure,
