@@ -11,6 +11,7 @@
 #include "game_controller.h"
 #include "help_texts.h"
 #include "play_rules.h"
+#include "recorded_game.h"
 #include "recording_view.h"
 #include "synthetic_pictures.h"
 
@@ -19,7 +20,7 @@ namespace {
 
 using testing::RecordingView;
 
-class KeyboardRun : public ::testing::Test {
+class KeyboardRun : public ::testing::Test, protected testing::RecordedGame {
 protected:
     KeyboardRun() {
         view.files["tessary.yen"] = " 1234 \r\n 0 \r\n";
@@ -43,12 +44,6 @@ protected:
         }
         return frames;
     }
-
-    Surface atlas = testing::MakeAtlas();
-    Surface good = testing::MakeEffectPicture(testing::kGoodTint);
-    Surface bad = testing::MakeEffectPicture(testing::kBadTint);
-    RecordingView view;
-    GameController game{view, BoardPictures{atlas, good, bad}};
 };
 
 using enum CursorKey;

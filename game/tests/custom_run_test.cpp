@@ -12,6 +12,7 @@
 #include "board_cells.h"
 #include "game_controller.h"
 #include "play_rules.h"
+#include "recorded_game.h"
 #include "recording_view.h"
 #include "scratch_folder.h"
 #include "synthetic_pictures.h"
@@ -223,7 +224,7 @@ TEST(CustomRunFiles, ControlCharactersInANameAreShownAsQuestionMarks) {
 }
 
 // A run of two custom stages through the controller, as the window drives it.
-class CustomGame : public ::testing::Test {
+class CustomGame : public ::testing::Test, protected testing::RecordedGame {
 protected:
     CustomGame() {
         std::vector<CustomStage> stages(2);
@@ -246,12 +247,6 @@ protected:
             game.EffectTick();
         }
     }
-
-    Surface atlas = testing::MakeAtlas();
-    Surface good = testing::MakeEffectPicture(testing::kGoodTint);
-    Surface bad = testing::MakeEffectPicture(testing::kBadTint);
-    RecordingView view;
-    GameController game{view, BoardPictures{atlas, good, bad}};
 };
 
 TEST_F(CustomGame, PlaysEveryStageToTheScoreBoxWithoutTheRecordOrTheLock) {

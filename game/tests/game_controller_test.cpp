@@ -13,6 +13,7 @@
 #include "cell_codes.h"
 #include "help_texts.h"
 #include "play_rules.h"
+#include "recorded_game.h"
 #include "recording_view.h"
 #include "stage_catalogue.h"
 #include "synthetic_pictures.h"
@@ -26,7 +27,7 @@ using testing::WordPixel;
 
 constexpr const char* kRecordName = "tessary.yen";
 
-class GameRun : public ::testing::Test {
+class GameRun : public ::testing::Test, protected testing::RecordedGame {
 protected:
     GameRun() { view.files[kRecordName] = " 1234 \r\n 0 \r\n"; }
 
@@ -66,12 +67,6 @@ protected:
     static Rgb32 Composed(const Surface& before, int x, int y, std::uint8_t tint) {
         return InWord(x, y) ? WordPixel(x, y, tint) : before.pixel(50 + x, 100 + y);
     }
-
-    Surface atlas = testing::MakeAtlas();
-    Surface good = testing::MakeEffectPicture(testing::kGoodTint);
-    Surface bad = testing::MakeEffectPicture(testing::kBadTint);
-    RecordingView view;
-    GameController game{view, BoardPictures{atlas, good, bad}};
 };
 
 TEST_F(GameRun, OpeningLeavesOnlyStartEndAndEditorEnabled) {
