@@ -65,10 +65,8 @@ const std::vector<Stage>& Stages() {
         BuildMovePatterns();
         std::vector<Stage> all;
         for (int number = 1; number <= kStageCount; ++number) {
-            GameWindowPort noWindow;
-            GameState state;
-            SetUpStage(state, noWindow, static_cast<std::int16_t>(number));
-            all.push_back({BoardOfPlayGrid(state.PlayGrid), state.TargetsLeft, state.MoveLimit});
+            const BuiltInStageBoard stage = BuiltInStageBoardOf(number);
+            all.push_back({stage.board, stage.targetsLeft, stage.moveLimit});
         }
         return all;
     }();

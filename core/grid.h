@@ -42,4 +42,14 @@ struct BoardCells {
     friend constexpr bool operator==(const BoardCells&, const BoardCells&) = default;
 };
 
+// The visible block of a play grid (columns and rows 10..19) as a board.
+constexpr BoardCells BoardOfPlayGrid(const Grid& playGrid) {
+    BoardCells board;
+    for (int row = 0; row < kBoardSize; ++row) {
+        for (int column = 0; column < kBoardSize; ++column)
+            board.at(column, row) = playGrid.at(kBoardFirst + column, kBoardFirst + row);
+    }
+    return board;
+}
+
 }  // namespace tessary

@@ -907,13 +907,4 @@ SolveResult SolveBoard(const BoardCells& board, int targetsLeft, const SolveOpti
     }
 }
 
-BoardCells BoardOfPlayGrid(const Grid& playGrid) {
-    BoardCells board;
-    for (int row = 0; row < kBoardSize; ++row) {
-        for (int column = 0; column < kBoardSize; ++column)
-            board.at(column, row) = playGrid.at(kBoardFirst + column, kBoardFirst + row);
-    }
-    return board;
-}
-
 }  // namespace tessary

@@ -61,7 +61,4 @@ struct SolveResult {
 // Codes outside 0..10 are read as Hole. Never needs more memory than the budget allows.
 SolveResult SolveBoard(const BoardCells& board, int targetsLeft, const SolveOptions& options = {});
 
-// The visible block of a play grid (columns and rows 10..19) as a board.
-BoardCells BoardOfPlayGrid(const Grid& playGrid);
-
 }  // namespace tessary

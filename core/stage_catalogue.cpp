@@ -125,4 +125,11 @@ void SetUpStage(GameState& state, GameWindowPort& window, std::int16_t stage) {
     window.DrawBoard();
 }
 
+BuiltInStageBoard BuiltInStageBoardOf(int stage) {
+    GameWindowPort noWindow;
+    GameState state;
+    SetUpStage(state, noWindow, static_cast<std::int16_t>(stage));
+    return {BoardOfPlayGrid(state.PlayGrid), state.TargetsLeft, state.MoveLimit};
+}
+
 }  // namespace tessary

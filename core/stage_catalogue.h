@@ -51,4 +51,14 @@ void LoadStoredStage(GameState& state, std::int16_t stage);
 // that cannot be played, never reading outside the table.
 void SetUpStage(GameState& state, GameWindowPort& window, std::int16_t stage);
 
+// A built-in stage as the solver and the generator take it: its board and its counts.
+struct BuiltInStageBoard {
+    BoardCells board;
+    std::int16_t targetsLeft = 0;
+    std::int16_t moveLimit = 0;
+};
+
+// Stage `stage` laid out as SetUpStage lays it out, with no window; BuildStageTable first.
+BuiltInStageBoard BuiltInStageBoardOf(int stage);
+
 }  // namespace tessary

@@ -167,12 +167,8 @@ const std::vector<BoardCells>& BuiltInBoards() {
     static const std::vector<BoardCells> boards = [] {
         BuildStageTable();
         std::vector<BoardCells> all;
-        for (int stage = 1; stage <= kStageCount; ++stage) {
-            GameWindowPort noWindow;
-            GameState state;
-            SetUpStage(state, noWindow, static_cast<std::int16_t>(stage));
-            all.push_back(BoardOfPlayGrid(state.PlayGrid));
-        }
+        for (int stage = 1; stage <= kStageCount; ++stage)
+            all.push_back(BuiltInStageBoardOf(stage).board);
         return all;
     }();
     return boards;

@@ -344,12 +344,10 @@ int SolveFile(const std::string& name, const Options& options) {
 }
 
 int SolveStage(int stage, const Options& options) {
-    GameWindowPort noWindow;
-    GameState state;
-    SetUpStage(state, noWindow, static_cast<std::int16_t>(stage));
-    const SolveResult result = SolveBoard(BoardOfPlayGrid(state.PlayGrid), state.TargetsLeft,
-                                          {options.limit, options.maxPositions});
-    return Report("ステージ " + std::to_string(stage), result, state.TargetsLeft, state.MoveLimit,
+    const BuiltInStageBoard built = BuiltInStageBoardOf(stage);
+    const SolveResult result =
+        SolveBoard(built.board, built.targetsLeft, {options.limit, options.maxPositions});
+    return Report("ステージ " + std::to_string(stage), result, built.targetsLeft, built.moveLimit,
                   options.limit, options.maxPositions);
 }
 

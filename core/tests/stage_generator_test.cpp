@@ -80,12 +80,8 @@ TEST(StageGenerator, EveryStageKeptIsGood) {
         EXPECT_LE(*count, kMostShortestSolutions);
 
         for (std::size_t j = 0; j < i; ++j) EXPECT_FALSE(SameStage(board, stages[j].board));
-        for (int stage = 1; stage <= kStageCount; ++stage) {
-            GameWindowPort window;
-            GameState state;
-            SetUpStage(state, window, static_cast<std::int16_t>(stage));
-            EXPECT_FALSE(SameStage(board, BoardOfPlayGrid(state.PlayGrid)));
-        }
+        for (int stage = 1; stage <= kStageCount; ++stage)
+            EXPECT_FALSE(SameStage(board, BuiltInStageBoardOf(stage).board));
     }
 }
 
@@ -159,14 +155,12 @@ TEST(StageGenerator, SymmetriesThatKeepEveryJumpMakeOneStage) {
 TEST(StageGenerator, DifficultyRisesWithTheBuiltInStageNumbers) {
     BuildStageTable();
     std::vector<double> difficulty;
-    for (int stage = 1; stage <= kStageCount; ++stage) {
-        GameWindowPort window;
-        GameState state;
-        SetUpStage(state, window, static_cast<std::int16_t>(stage));
-        const BoardCells board = BoardOfPlayGrid(state.PlayGrid);
-        const SolveResult solved = SolveBoard(board, state.TargetsLeft);
+    for (int number = 1; number <= kStageCount; ++number) {
+        const BuiltInStageBoard stage = BuiltInStageBoardOf(number);
+        const BoardCells& board = stage.board;
+        const SolveResult solved = SolveBoard(board, stage.targetsLeft);
         const auto count =
-            CountShortestSolutions(board, state.TargetsLeft, solved.moves, 1000, 1'000'000);
+            CountShortestSolutions(board, stage.targetsLeft, solved.moves, 1000, 1'000'000);
         ASSERT_TRUE(count);
         difficulty.push_back(
             StageDifficulty(board, solved.solution, *count, solved.positionsStored));

@@ -38,11 +38,8 @@ int main() {
     BoardCursor cursor(tessary::kBoardFirst, tessary::kBoardLast);
     bool shown = false;
     for (int stage = 1; stage <= tessary::kStageCount; ++stage) {
-        tessary::GameWindowPort noWindow;
-        tessary::GameState state;
-        tessary::SetUpStage(state, noWindow, static_cast<std::int16_t>(stage));
-        const tessary::SolveResult result =
-            tessary::SolveBoard(tessary::BoardOfPlayGrid(state.PlayGrid), state.TargetsLeft);
+        const tessary::BuiltInStageBoard built = tessary::BuiltInStageBoardOf(stage);
+        const tessary::SolveResult result = tessary::SolveBoard(built.board, built.targetsLeft);
         if (result.outcome != tessary::SolveOutcome::Solved) {
             std::fprintf(stderr, "stage %d: no solution\n", stage);
             return EXIT_FAILURE;
@@ -54,14 +51,14 @@ int main() {
             shown = true;
         }
         for (const tessary::SolverMove& move : result.solution) {
-            Walk(cursor, tessary::kBoardFirst + move.fromColumn, tessary::kBoardFirst + move.fromRow,
-                 keys);
+            Walk(cursor, tessary::kBoardFirst + move.fromColumn,
+                 tessary::kBoardFirst + move.fromRow, keys);
             keys += " space";
             Walk(cursor, tessary::kBoardFirst + move.toColumn, tessary::kBoardFirst + move.toRow,
                  keys);
             keys += " Return";
         }
-        std::printf("%d %d %d%s\n", stage, state.MoveLimit, result.moves, keys.c_str());
+        std::printf("%d %d %d%s\n", stage, built.moveLimit, result.moves, keys.c_str());
     }
     return EXIT_SUCCESS;
 }
