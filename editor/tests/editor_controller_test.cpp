@@ -2,10 +2,11 @@
 #include "editor_controller.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <set>
 #include <string>
@@ -507,7 +508,8 @@ TEST_F(EditorControllerTest, TheCursorPaintsWhereItStandsAndHidesForThePointer) 
     // So does a problem file opened over the board.
     BoardCells opened{};
     opened.at(0, 5) = StarPiece;
-    const std::string path = ::testing::TempDir() + "cursor_stage";
+    // The process number keeps two test runs on one machine apart.
+    const std::string path = ::testing::TempDir() + "cursor_stage." + std::to_string(getpid());
     std::FILE* file = std::fopen(path.c_str(), "wb");
     ASSERT_NE(file, nullptr);
     const std::string bytes = FormatProblemFile(opened);

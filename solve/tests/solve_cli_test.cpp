@@ -1,5 +1,6 @@
 // tessary-solve run as a program: what it prints, where, and the exit status it returns.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -42,9 +43,12 @@ class SolveProgram : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::path(::testing::TempDir()) / (std::string("tessary-solve-") + test->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        // A name of its own each run, so two test runs on one machine never share the folder.
+        std::string pattern = (fs::path(::testing::TempDir()) /
+                               (std::string("tessary-solve-") + test->name() + ".XXXXXX"))
+                                  .string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
     }
     void TearDown() override { fs::remove_all(dir_); }
 
