@@ -7,10 +7,13 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
 jobs=$(nproc)
+# The window tests spend most of their time waiting on a virtual display, so even a two-core
+# machine runs four of them at once.
+test_jobs=$((jobs > 4 ? jobs : 4))
 for preset in ci asan fuzz; do
     echo "== $preset: configure and build"
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset" -j "$jobs"
     echo "== $preset: test"
-    ctest --preset "$preset" -j "$jobs"
+    ctest --preset "$preset" -j "$test_jobs"
 done
