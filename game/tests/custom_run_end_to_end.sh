@@ -76,13 +76,7 @@ cp tessary.yen record-before
 "$game" &
 real_pid=$!
 window=$(window_of "$real_pid") || fail "the game window did not appear"
-set +e
-timeout 10 "$game"
-second=$?
-set -e
-[[ $second -eq 0 ]] || fail "the second game ended with $second"
-[[ $(xdotool search --onlyvisible --name '^Tessary' | wc -l) -eq 1 ]] ||
-    fail "a second game window opened"
+expect_second_copy_refused "$game"
 shots=
 play_custom_run
 cmp -s tessary.yen record-before || fail "the custom run changed the record file"

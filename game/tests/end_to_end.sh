@@ -53,13 +53,7 @@ menu_height=$((height - 421))
 ((menu_height > 0 && menu_height < 60)) || fail "menu bar of $menu_height pixels"
 
 step "a second copy ends at once, silently, and writes nothing"
-set +e
-timeout 10 "$game"
-second=$?
-set -e
-[[ $second -eq 0 ]] || fail "the second copy ended with $second"
-[[ $(xdotool search --onlyvisible --name '^Tessary' | wc -l) -eq 1 ]] ||
-    fail "more than one game window"
+expect_second_copy_refused "$game"
 [[ ! -e tessary.yen ]] || fail "the second copy wrote the record file"
 
 step "F6 is inactive, F5 starts stage 1"

@@ -120,6 +120,16 @@ fail() {
     exit 1
 }
 
+# Starts a second copy of the game beside the one on screen: it must end at once with status 0
+# and open no window of its own.
+expect_second_copy_refused() { # game
+    local second=0
+    timeout 10 "$1" || second=$?
+    [[ $second -eq 0 ]] || fail "the second copy ended with $second"
+    [[ $(xdotool search --onlyvisible --name '^Tessary' | wc -l) -eq 1 ]] ||
+        fail "a second game window opened"
+}
+
 step() {
     if $stamp_steps; then
         echo "-- $(date +%T) $*"
