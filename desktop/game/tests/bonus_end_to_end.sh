@@ -6,7 +6,7 @@
 set -euo pipefail
 
 here=$(dirname "$(readlink -f "$0")")
-source "$here/../../scripts/testing/virtual_display.sh"
+source "$here/../../../scripts/testing/virtual_display.sh"
 game=$(readlink -f "$1")
 
 if [[ "${2:-}" != --inside ]]; then

@@ -8,8 +8,8 @@
 set -euo pipefail
 
 here=$(dirname "$(readlink -f "$0")")
-# shellcheck source=SCRIPTDIR/../../scripts/testing/virtual_display.sh
-source "$here/../../scripts/testing/virtual_display.sh"
+# shellcheck source=SCRIPTDIR/../../../scripts/testing/virtual_display.sh
+source "$here/../../../scripts/testing/virtual_display.sh"
 lattice=$(readlink -f "$1")
 
 [[ "${2:-}" == --inside ]] || run_outside loop 150 "$lattice"

@@ -6,8 +6,8 @@
 set -euo pipefail
 
 here=$(dirname "$(readlink -f "$0")")
-# shellcheck source=SCRIPTDIR/../../scripts/testing/virtual_display.sh
-source "$here/../../scripts/testing/virtual_display.sh"
+# shellcheck source=SCRIPTDIR/../../../scripts/testing/virtual_display.sh
+source "$here/../../../scripts/testing/virtual_display.sh"
 game=$(readlink -f "$1")
 
 if [[ "${2:-}" != --inside ]]; then

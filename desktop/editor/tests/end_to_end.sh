@@ -9,8 +9,8 @@
 set -euo pipefail
 
 here=$(dirname "$(readlink -f "$0")")
-# shellcheck source=SCRIPTDIR/../../scripts/testing/virtual_display.sh
-source "$here/../../scripts/testing/virtual_display.sh"
+# shellcheck source=SCRIPTDIR/../../../scripts/testing/virtual_display.sh
+source "$here/../../../scripts/testing/virtual_display.sh"
 # Its copy under memcheck is closed by its close button, which close_window presses.
 valgrind_tools=(python3)
 open_run_with_mode stage 110 "$@"
