@@ -5,6 +5,7 @@
 #include <string>
 
 #include "board_geometry.h"
+#include "contract.h"
 
 namespace tessary {
 
@@ -19,7 +20,9 @@ enum class CursorKey : std::uint8_t { Up, Down, Left, Right, Press, Cancel };
 class BoardCursor {
 public:
     BoardCursor(int first, int last)
-        : first_(first), last_(last), cell_{(first + last + 1) / 2, (first + last + 1) / 2} {}
+        : first_(first), last_(last), cell_{(first + last + 1) / 2, (first + last + 1) / 2} {
+        TESSARY_PRECONDITION(first <= last);
+    }
 
     GridCell cell() const { return cell_; }
     bool shown() const { return shown_; }

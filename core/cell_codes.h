@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "contract.h"
+
 namespace tessary {
 
 using CellCode = std::int16_t;
@@ -25,7 +27,10 @@ inline constexpr int kPieceKindCount = 7;
 constexpr bool MayLandOn(CellCode code) { return code < 2; }
 constexpr bool HoldsPiece(CellCode code) { return code >= 4; }
 
-// 1 (RedPiece) .. 7 (StarPiece); only meaningful where HoldsPiece is true.
-constexpr std::int16_t PieceKind(CellCode code) { return static_cast<std::int16_t>(code - 3); }
+// 1 (RedPiece) .. 7 (StarPiece), of a code that holds a piece.
+constexpr std::int16_t PieceKind(CellCode code) {
+    TESSARY_PRECONDITION(HoldsPiece(code));
+    return static_cast<std::int16_t>(code - 3);
+}
 
 }  // namespace tessary

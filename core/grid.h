@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "cell_codes.h"
+#include "contract.h"
 
 namespace tessary {
 
@@ -19,9 +20,12 @@ inline constexpr int kBoardSize = 10;
 struct Grid {
     std::array<std::int16_t, kGridCells> cells{};
 
-    static constexpr int IndexOf(int column, int row) { return column + row * kGridSize; }
+    // Column and row in 0..29.
+    static constexpr int IndexOf(int column, int row) {
+        TESSARY_PRECONDITION(column >= 0 && column < kGridSize && row >= 0 && row < kGridSize);
+        return column + row * kGridSize;
+    }
 
-    // @pre column and row in 0..29
     constexpr std::int16_t& at(int column, int row) { return cells[IndexOf(column, row)]; }
     constexpr std::int16_t at(int column, int row) const { return cells[IndexOf(column, row)]; }
 
@@ -35,7 +39,11 @@ struct Grid {
 struct BoardCells {
     std::array<CellCode, kBoardSize * kBoardSize> cells{};
 
-    static constexpr int IndexOf(int column, int row) { return column + row * kBoardSize; }
+    // Column and row in 0..9.
+    static constexpr int IndexOf(int column, int row) {
+        TESSARY_PRECONDITION(column >= 0 && column < kBoardSize && row >= 0 && row < kBoardSize);
+        return column + row * kBoardSize;
+    }
     constexpr CellCode& at(int column, int row) { return cells[IndexOf(column, row)]; }
     constexpr CellCode at(int column, int row) const { return cells[IndexOf(column, row)]; }
 

@@ -9,6 +9,9 @@ void BuildMovePatterns() { MovePatterns = MakeMovePatterns(); }
 
 void MarkReachable(GameState& state, GameWindowPort& window, std::int16_t kind, std::int16_t column,
                    std::int16_t row) {
+    TESSARY_PRECONDITION(kind >= 1 && kind <= kPieceKindCount);
+    TESSARY_PRECONDITION(column >= kBoardFirst && column <= kBoardLast && row >= kBoardFirst &&
+                         row <= kBoardLast);
     // Column by column, as the window is scanned on screen; only the destination is looked at,
     // so every move is a jump over whatever lies between.
     for (int i = 0; i < kPatternSpan; ++i) {

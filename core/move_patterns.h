@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "cell_codes.h"
+#include "contract.h"
 #include "game_state.h"
 #include "pieces.h"
 #include "window_port.h"
@@ -19,12 +20,15 @@ inline constexpr int kPatternKinds = 11;  // slots 0 and 8..10 hold no piece and
 struct MovePatternTable {
     std::array<std::int16_t, kPatternSpan * kPatternSpan * kPatternKinds> values{};
 
+    // i and j in 0..6, kind in 0..10.
     static constexpr int IndexOf(int i, int j, int kind) {
+        TESSARY_PRECONDITION(i >= 0 && i < kPatternSpan && j >= 0 && j < kPatternSpan &&
+                             kind >= 0 && kind < kPatternKinds);
         return i + j * kPatternSpan + kind * kPatternSpan * kPatternSpan;
     }
     constexpr std::int16_t at(int i, int j, int kind) const { return values[IndexOf(i, j, kind)]; }
     constexpr std::int16_t& at(int i, int j, int kind) { return values[IndexOf(i, j, kind)]; }
-    // @pre kind in 0..10, dx and dy in -3..+3
+    // Kind in 0..10, dx and dy in -3..+3.
     constexpr bool Jumps(int kind, int dx, int dy) const {
         return at(dx + kPatternReach, dy + kPatternReach, kind) == 1;
     }
@@ -48,7 +52,7 @@ void BuildMovePatterns();
 
 // Marks in MarkGrid, and shows inverted, every square the piece of `kind` at (column, row) can
 // land on; writes 0 into the rest of the 7x7 window. Refreshes the board once.
-// @pre kind in 1..7, column and row in 10..19
+// Kind in 1..7, column and row in 10..19.
 void MarkReachable(GameState& state, GameWindowPort& window, std::int16_t kind, std::int16_t column,
                    std::int16_t row);
 

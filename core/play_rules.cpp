@@ -2,6 +2,7 @@
 #include "play_rules.h"
 
 #include "cell_codes.h"
+#include "contract.h"
 #include "move_patterns.h"
 
 namespace tessary {
@@ -54,6 +55,8 @@ void MoveChosenPiece(GameState& state, GameWindowPort& window, std::int16_t colu
 
 void HandleBoardClick(GameState& state, GameWindowPort& window, int button, std::int16_t column,
                       std::int16_t row) {
+    TESSARY_PRECONDITION(column >= kBoardFirst && column <= kBoardLast && row >= kBoardFirst &&
+                         row <= kBoardLast);
     const CellCode pressed = state.PlayGrid.at(column, row);
     if (state.InputMode == kInputLocked) {
         // Locked: nothing but the counters below.

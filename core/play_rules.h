@@ -26,7 +26,7 @@ void StartFailure(GameState& state, GameWindowPort& window);
 
 // Reacts to one button press on board cell (column, row); always re-shows the counters last.
 // A decided stage hands over to the effect timer through EffectState and the window's timer.
-// @pre column and row in 10..19
+// Column and row in 10..19.
 void HandleBoardClick(GameState& state, GameWindowPort& window, int button, std::int16_t column,
                       std::int16_t row);
 

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "board_jumps.h"
+#include "contract.h"
 #include "stage_catalogue.h"
 
 namespace tessary {
@@ -184,6 +185,7 @@ std::uint64_t StageRandom::Next() {
 }
 
 int StageRandom::Below(int bound) {
+    TESSARY_PRECONDITION(bound > 0);
     // The top bits, multiplied down: no modulo bias worth speaking of for bounds this small.
     return static_cast<int>((Next() >> 32) * static_cast<std::uint64_t>(bound) >> 32);
 }

@@ -15,7 +15,7 @@ class StageRandom {
 public:
     explicit StageRandom(std::uint64_t seed) : state_(seed) {}
     std::uint64_t Next();
-    // @pre bound > 0. Uniform in 0..bound-1.
+    // Bound above 0. Uniform in 0..bound-1.
     int Below(int bound);
 
 private:

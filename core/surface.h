@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "contract.h"
+
 namespace tessary {
 
 // 0xffRRGGBB, the layout of QImage::Format_RGB32. The top byte is always 0xff; every raster
@@ -40,13 +42,24 @@ public:
     // Rows are contiguous; the stride is width() pixels.
     Rgb32* data() { return pixels_.data(); }
     const Rgb32* data() const { return pixels_.data(); }
-    Rgb32* row(int y) { return pixels_.data() + static_cast<std::ptrdiff_t>(y) * width_; }
-    const Rgb32* row(int y) const {
+    // y in 0..height() - 1.
+    Rgb32* row(int y) {
+        TESSARY_PRECONDITION(y >= 0 && y < height_);
         return pixels_.data() + static_cast<std::ptrdiff_t>(y) * width_;
     }
-    // @pre (x, y) inside the surface
-    Rgb32 pixel(int x, int y) const { return row(y)[x]; }
-    void setPixel(int x, int y, Rgb32 colour) { row(y)[x] = colour; }
+    const Rgb32* row(int y) const {
+        TESSARY_PRECONDITION(y >= 0 && y < height_);
+        return pixels_.data() + static_cast<std::ptrdiff_t>(y) * width_;
+    }
+    // (x, y) inside the surface.
+    Rgb32 pixel(int x, int y) const {
+        TESSARY_PRECONDITION(x >= 0 && x < width_);
+        return row(y)[x];
+    }
+    void setPixel(int x, int y, Rgb32 colour) {
+        TESSARY_PRECONDITION(x >= 0 && x < width_);
+        row(y)[x] = colour;
+    }
 
     void Clear(Rgb32 colour);
     // Both corner pixels included, the corners in either order; whatever lies outside the
