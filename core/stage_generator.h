@@ -22,6 +22,10 @@ private:
     std::uint64_t state_;
 };
 
+// A board as the generator draws it before judging: a block of floor five to ten squares wide
+// and high, anywhere on the board, with a few holes, goals and pieces of three or four kinds.
+BoardCells DrawCandidate(StageRandom& random);
+
 // The range of least counts the stored stages span.
 inline constexpr int kFewestGeneratedMoves = 7;
 inline constexpr int kMostGeneratedMoves = 12;

@@ -33,6 +33,11 @@ printf '\r\n' >>"$scratch/Filename"
 tr -d '\r' <"$scratch/Filename" >"$scratch/lf-ends"
 printf 'BmapData( 0,0)="0000000000"\r\n' >"$scratch/no-tabs"
 printf 'a shopping list\n' >"$scratch/notes"
+# The same rows quoted in a mail: the magic holds only at the very first byte.
+{
+    printf '> '
+    cat "$scratch/Filename"
+} >"$scratch/quoted"
 
 type_of() {
     XDG_DATA_HOME="$scratch/share" XDG_DATA_DIRS="$scratch/share:/usr/share" GIO_USE_VFS=local \
@@ -42,7 +47,7 @@ for file in Filename lf-ends; do
     found=$(type_of "$scratch/$file")
     [ "$found" = application/x-tessary-problem ] || fail "$file is taken for '$found'"
 done
-for file in no-tabs notes; do
+for file in no-tabs notes quoted; do
     found=$(type_of "$scratch/$file")
     [ "$found" = text/plain ] || fail "$file is taken for '$found', not text/plain"
 done

@@ -13,12 +13,15 @@
 #include <string>
 #include <variant>
 
+#include "board_cells.h"
 #include "solver_replay.h"
 #include "stage_catalogue.h"
 #include "stage_check.h"
 
 namespace tessary {
 namespace {
+
+using testing::PlacedCell;
 
 std::vector<std::string> FilesOf(const std::vector<GeneratedStage>& stages) {
     std::vector<std::string> files;
@@ -85,6 +88,42 @@ TEST(StageGenerator, EveryStageKeptIsGood) {
     }
 }
 
+// A candidate's block of squares is five to ten wide and high and may lie anywhere: blocks of
+// every size are drawn against each of the four edges.
+TEST(StageGenerator, CandidatesOfEverySizeStandAgainstEveryEdge) {
+    StageRandom random(20261221);
+    // [size - 5][edge]: the left, right, top and bottom edge touched by a block of that size.
+    std::array<std::array<bool, 4>, 6> seen{};
+    for (int draw = 0; draw < 3000; ++draw) {
+        const BoardCells board = DrawCandidate(random);
+        int left = 9, right = 0, top = 9, bottom = 0;
+        for (int row = 0; row < 10; ++row) {
+            for (int column = 0; column < 10; ++column) {
+                if (board.at(column, row) == Hole) continue;
+                left = std::min(left, column);
+                right = std::max(right, column);
+                top = std::min(top, row);
+                bottom = std::max(bottom, row);
+            }
+        }
+        // Holes along a whole edge of the block make it look smaller; such draws tell nothing.
+        const int width = right - left + 1, height = bottom - top + 1;
+        if (width >= 5) {
+            seen[width - 5][0] = seen[width - 5][0] || left == 0;
+            seen[width - 5][1] = seen[width - 5][1] || right == 9;
+        }
+        if (height >= 5) {
+            seen[height - 5][2] = seen[height - 5][2] || top == 0;
+            seen[height - 5][3] = seen[height - 5][3] || bottom == 9;
+        }
+    }
+    const char* const edges[] = {"left", "right", "top", "bottom"};
+    for (int size = 5; size <= 10; ++size) {
+        for (int edge = 0; edge < 4; ++edge)
+            EXPECT_TRUE(seen[size - 5][edge]) << size << " squares against the " << edges[edge];
+    }
+}
+
 TEST(StageGenerator, TheGreedyPlanTakesTheNearestPairFirst) {
     const struct {
         const char* name;
@@ -105,6 +144,58 @@ TEST(StageGenerator, TheGreedyPlanTakesTheNearestPairFirst) {
     }
     // The stuck board is still solvable: the greedy plan is only what a player tries first.
     EXPECT_EQ(SolveBoard(cases[0].board, 2).moves, 2);
+}
+
+// The judging step on a crafted stage that keeps every rule, and on boards one square apart
+// from it that each break exactly one: the figures say which.
+TEST(StageGenerator, JudgingKeepsAStageOnlyWhenEveryRuleHolds) {
+    GeneratorOptions options;
+    options.fewestMoves = 4;
+    options.mostMoves = 7;
+    // Least count 7 with one yellow piece never moved; the greedy plan takes 9, exactly two
+    // moves more; six shortest solutions.
+    const BoardCells good = BoardOf({"3333333333", "0134733333", "0010033333", "0300333333",
+                                     "0000033333", "3906033333", "3000133333", "3300033333"});
+    const struct {
+        const char* name;
+        PlacedCell change;  // on the good board
+        bool kept;
+        int least;  // with no limit
+        std::optional<int> greedy;
+        int shortestSolutions;
+    } cases[] = {
+        {"every rule holds", {0, 0, Hole}, true, 7, 9, 6},
+        {"least count beyond the range", {3, 0, Target}, false, 10, std::nullopt, 0},
+        // A red piece above the goal at (1, 1) takes it in one move: only red and the star move.
+        {"two kinds moved", {1, 0, RedPiece}, false, 6, 8, 1},
+        {"no decoy left", {1, 5, Floor}, false, 7, 9, 3},
+        {"greedy plan only one move longer", {5, 0, StarPiece}, false, 5, 6, 9},
+        {"too many shortest solutions", {7, 0, StarPiece}, false, 6, 9, 13},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoardCells board = good;
+        board.at(c.change.column, c.change.row) = c.change.code;
+        const int goals =
+            static_cast<int>(std::count(board.cells.begin(), board.cells.end(), Target));
+        const SolveResult solved = SolveBoard(board, goals);
+        ASSERT_EQ(solved.outcome, SolveOutcome::Solved);
+        EXPECT_EQ(solved.moves, c.least);
+        EXPECT_EQ(GreedyPlanMoves(board), c.greedy);
+        if (c.shortestSolutions > 0) {
+            EXPECT_EQ(CountShortestSolutions(board, goals, solved.moves, kMostShortestSolutions,
+                                             options.positionsPerCheck),
+                      c.shortestSolutions);
+        }
+        const std::optional<StageQuality> quality = JudgeStage(board, options);
+        ASSERT_EQ(quality.has_value(), c.kept);
+        if (!quality) continue;
+        EXPECT_EQ(quality->leastMoves, c.least);
+        EXPECT_EQ(quality->greedyMoves, c.greedy);
+        EXPECT_EQ(quality->shortestSolutions, c.shortestSolutions);
+        EXPECT_GE(quality->kindsMoved, 3);
+        EXPECT_EQ(quality->decoys, 1);
+    }
 }
 
 TEST(StageGenerator, CountsShortestSolutionsUpToOrderAndLikePieces) {

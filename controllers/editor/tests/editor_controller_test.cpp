@@ -526,6 +526,16 @@ TEST_F(EditorControllerTest, TheCursorPaintsWhereItStandsAndHidesForThePointer) 
     EXPECT_EQ(window.cursorChanges, changes);
     editor.BoardKey(Down);
     EXPECT_EQ(window.cursor, (GridCell{0, 5}));
+
+    // The far edges stop the cursor on the last square, which it paints like any other.
+    for (int i = 0; i < 12; ++i) editor.BoardKey(Right);
+    EXPECT_EQ(window.cursor, (GridCell{9, 5}));
+    for (int i = 0; i < 12; ++i) editor.BoardKey(Down);
+    EXPECT_EQ(window.cursor, (GridCell{9, 9}));
+    editor.BoardKey(Press);
+    EXPECT_EQ(editor.EditGrid().at(9, 9), Hole);
+    EXPECT_TRUE(BlockIs(editor.BoardSurface(), 360, 360, 40, kBlack));
+    EXPECT_EQ(window.boardValue, "左から 10 列目、上から 10 行目：穴");
 }
 
 }  // namespace
