@@ -1,43 +1,64 @@
-// The size-capped read of a problem file through the C library.
+// The size-capped read of a problem file: opened without blocking, then checked on the open file.
 #include "problem_file_reader.h"
 
+// The one place of the core that goes below the standard library: only the descriptor that is
+// read can say what it is, and a check of the path before the open would let a pipe swapped in
+// between block the read. The browser build's C library has the same calls.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 #include "problem_file.h"
 
 namespace tessary {
+namespace {
+
+// Every program says it in these words, naming the kind where it is known.
+std::string NotRegularReason(mode_t mode) {
+    const char* kind = S_ISDIR(mode)                    ? "ディレクトリです"
+                       : S_ISFIFO(mode)                 ? "名前付きパイプです"
+                       : S_ISSOCK(mode)                 ? "ソケットです"
+                       : S_ISCHR(mode) || S_ISBLK(mode) ? "デバイスです"
+                                                        : nullptr;
+    return std::string("普通のファイルではありません") +
+           (kind ? std::string(" (") + kind + ")" : "") + "。問題ファイルを指定してください。";
+}
+
+}  // namespace
 
 std::variant<std::string, ReadFailure> ReadProblemFileBytes(const std::string& path) {
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(path, error);
-    if (status.type() == std::filesystem::file_type::not_found) {
-        return ReadFailure{"ファイルが見つかりません。"};
-    }
-    if (status.type() == std::filesystem::file_type::directory) {
-        return ReadFailure{"フォルダーです。問題ファイルを指定してください。"};
-    }
-    if (!error && status.type() != std::filesystem::file_type::regular) {
-        // Opening a pipe for reading would wait for a writer that may never come.
-        return ReadFailure{"普通のファイルではありません。問題ファイルを指定してください。"};
-    }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
+    const int file = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (file < 0) {
         const int cause = errno;
         if (cause == ENOENT) return ReadFailure{"ファイルが見つかりません。"};
         if (cause == EACCES) return ReadFailure{"読む権限がありません。"};
         return ReadFailure{"開けません (" + std::string(std::strerror(cause)) + ")。"};
     }
+    struct stat info {};
+    if (::fstat(file, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const mode_t mode = info.st_mode;
+        ::close(file);
+        return ReadFailure{NotRegularReason(mode)};
+    }
     // One byte past the cap tells a file too long to be a problem file.
     std::string bytes(kProblemFileMaxBytes + 1, '\0');
-    const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
+    std::size_t got = 0;
+    bool failed = false;
+    while (got < bytes.size()) {
+        const ssize_t step = ::read(file, bytes.data() + got, bytes.size() - got);
+        if (step < 0 && errno == EINTR) continue;
+        if (step < 0) failed = true;
+        if (step <= 0) break;
+        got += static_cast<std::size_t>(step);
+    }
+    ::close(file);
     if (failed) return ReadFailure{"読み込みの途中で失敗しました。"};
     if (got > kProblemFileMaxBytes) {
-        return ReadFailure{"ファイルが大きすぎます。問題ファイルは " +
+        return ReadFailure{"ファイルが大きすぎます (" + std::to_string(kProblemFileMaxBytes) +
+                           " バイトを超えています)。問題ファイルは " +
                            std::to_string(kProblemFileBytes) + " バイトです。"};
     }
     bytes.resize(got);

@@ -11,9 +11,11 @@ struct ReadFailure {
     std::string reason;
 };
 
-// The bytes of the regular file `path`, at most kProblemFileMaxBytes of them, or why not. A
-// folder, a pipe or a device is refused before it is opened, so a wrong name never hangs the
-// caller, and a file longer than any problem file is refused without reading it all.
+// The bytes of the regular file `path`, at most kProblemFileMaxBytes of them, or why not. The
+// file is opened without waiting for anything and checked once open, before any read: a
+// directory, a pipe or a device is refused, so a wrong name never hangs the caller, whatever
+// stands under the name when it is opened. A file longer than any problem file is refused
+// without reading it all.
 std::variant<std::string, ReadFailure> ReadProblemFileBytes(const std::string& path);
 
 }  // namespace tessary

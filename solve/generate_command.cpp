@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "command_line.h"
 #include "problem_file.h"
 #include "stage_generator.h"
 
@@ -36,18 +36,9 @@ void Complain(const std::string& message) {
     std::fprintf(stderr, "tessary-solve: %s\n", message.c_str());
 }
 
-template <typename Number>
-std::optional<Number> NumberIn(std::string_view text, Number least, Number most) {
-    Number value{};
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < least || value > most)
-        return std::nullopt;
-    return value;
-}
-
 bool ApplyOption(std::string_view name, std::string_view value, GenerateRequest& request) {
     if (name == "--generate") {
-        const auto count = NumberIn<int>(value, 1, kMostStagesAsked);
+        const auto count = ParseNumberIn<int>(value, 1, kMostStagesAsked);
         if (!count) {
             Complain("--generate には 1 から " + std::to_string(kMostStagesAsked) +
                      " の数を指定してください: " + std::string(value));
@@ -56,9 +47,10 @@ bool ApplyOption(std::string_view name, std::string_view value, GenerateRequest&
         request.count = *count;
     } else if (name == "--moves") {
         const auto dash = value.find('-');
-        const auto fewest = NumberIn<int>(value.substr(0, dash), 1, 60);
-        const auto most =
-            dash == std::string_view::npos ? fewest : NumberIn<int>(value.substr(dash + 1), 1, 60);
+        const auto fewest = ParseNumberIn<int>(value.substr(0, dash), 1, 60);
+        const auto most = dash == std::string_view::npos
+                              ? fewest
+                              : ParseNumberIn<int>(value.substr(dash + 1), 1, 60);
         if (!fewest || !most || *fewest > *most) {
             Complain("--moves には 7-12 のように 1 から 60 の手数の範囲を指定してください: " +
                      std::string(value));
@@ -67,7 +59,7 @@ bool ApplyOption(std::string_view name, std::string_view value, GenerateRequest&
         request.options.fewestMoves = *fewest;
         request.options.mostMoves = *most;
     } else if (name == "--seed") {
-        const auto seed = NumberIn<std::uint64_t>(value, 0, UINT64_MAX);
+        const auto seed = ParseNumberIn<std::uint64_t>(value, 0, UINT64_MAX);
         if (!seed) {
             Complain("--seed には 0 以上の整数を指定してください: " + std::string(value));
             return false;
@@ -75,7 +67,7 @@ bool ApplyOption(std::string_view name, std::string_view value, GenerateRequest&
         request.options.seed = *seed;
         request.seedGiven = true;
     } else if (name == "--max-positions") {
-        const auto positions = NumberIn<std::uint64_t>(value, 1, 4'000'000'000);
+        const auto positions = ParseNumberIn<std::uint64_t>(value, 1, 4'000'000'000);
         if (!positions) {
             Complain("--max-positions には 1 から 4000000000 の数を指定してください: " +
                      std::string(value));

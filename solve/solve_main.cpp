@@ -1,24 +1,19 @@
 // tessary-solve: least moves and one move list for problem files and the built-in stages.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+#include "command_line.h"
 #include "game_state.h"
 #include "generate_command.h"
 #include "move_patterns.h"
 #include "pieces.h"
 #include "problem_file.h"
+#include "problem_file_reader.h"
 #include "solver.h"
 #include "stage_catalogue.h"
 #include "window_port.h"
@@ -116,25 +111,14 @@ void Error(std::string_view where, std::string_view message) {
 }
 
 void UsageError(std::string_view message) {
-    std::fprintf(stderr, "%.*s: %.*s (--help で使い方を表示します)\n",
-                 static_cast<int>(kProgram.size()), kProgram.data(),
-                 static_cast<int>(message.size()), message.data());
-}
-
-template <typename Number>
-std::optional<Number> ParseNumber(std::string_view text, Number least, Number most) {
-    Number value{};
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size() || value < least || value > most)
-        return std::nullopt;
-    return value;
+    std::fprintf(stderr, "%s\n", UsageErrorLine(kProgram, message).c_str());
 }
 
 // Sets what --stage, --limit or --max-positions (`name`) asks for; false on a usage error,
 // already reported.
 bool ApplyNumberOption(std::string_view name, std::string_view value, Options& options) {
     if (name == "--stage") {
-        const auto stage = ParseNumber<int>(value, 1, kStageCount);
+        const auto stage = ParseNumberIn<int>(value, 1, kStageCount);
         if (!stage) {
             UsageError("--stage には 1 から " + std::to_string(kStageCount) +
                        " のステージ番号を指定してください: " + std::string(value));
@@ -142,13 +126,13 @@ bool ApplyNumberOption(std::string_view name, std::string_view value, Options& o
         }
         options.jobs.push_back({"", *stage});
     } else if (name == "--limit") {
-        options.limit = ParseNumber<int>(value, 0, 10000);
+        options.limit = ParseNumberIn<int>(value, 0, 10000);
         if (!options.limit) {
             UsageError("--limit には 0 から 10000 の手数を指定してください: " + std::string(value));
             return false;
         }
     } else {
-        const auto positions = ParseNumber<std::uint64_t>(value, 1, std::uint64_t{4'000'000'000});
+        const auto positions = ParseNumberIn<std::uint64_t>(value, 1, std::uint64_t{4'000'000'000});
         if (!positions) {
             UsageError("--max-positions には 1 から 4000000000 の数を指定してください: " +
                        std::string(value));
@@ -196,7 +180,7 @@ bool ParseArguments(int argc, char** argv, Options& options, bool& stop) {
             hasValue = true;
         }
         if (name != "--stage" && name != "--limit" && name != "--max-positions") {
-            UsageError("不明なオプションです: " + std::string(argument));
+            UsageError(UnknownOptionMessage(argument));
             return false;
         }
         if (!hasValue) {
@@ -213,57 +197,6 @@ bool ParseArguments(int argc, char** argv, Options& options, bool& stop) {
         return false;
     }
     return true;
-}
-
-// What a file that is not a regular one is, for the error line.
-std::string_view KindOfSpecialFile(mode_t mode) {
-    if (S_ISDIR(mode)) return "ディレクトリです。問題ファイルを指定してください。";
-    if (S_ISFIFO(mode)) return "名前付きパイプです。問題ファイルを指定してください。";
-    if (S_ISSOCK(mode)) return "ソケットです。問題ファイルを指定してください。";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "デバイスです。問題ファイルを指定してください。";
-    return "通常のファイルではありません。問題ファイルを指定してください。";
-}
-
-// The file's bytes, or a message saying why it cannot be read. Reads no more than one byte past
-// the largest problem file, so a wrong name (a huge file) costs nothing. Opened without
-// blocking and checked before any read: a named pipe with no writer would wait for ever.
-std::variant<std::string, std::string> ReadProblemFile(const std::string& name) {
-    const auto failure = [](std::string why) {
-        return std::variant<std::string, std::string>(std::in_place_index<1>, std::move(why));
-    };
-    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        const int cause = errno;
-        return failure(cause == ENOENT ? "ファイルが見つかりません。"
-                       : cause == EACCES
-                           ? "読む権限がありません。"
-                           : "開けません (" + std::string(std::strerror(cause)) + ")。");
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        const mode_t mode = info.st_mode;
-        ::close(fd);
-        return failure(std::string(KindOfSpecialFile(mode)));
-    }
-    std::string bytes(kProblemFileMaxBytes + 1, '\0');
-    std::size_t got = 0;
-    bool failed = false;
-    while (got < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) failed = true;
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    if (failed) return failure("読み込みの途中で失敗しました。");
-    if (got > kProblemFileMaxBytes) {
-        return failure("ファイルが大きすぎます (" + std::to_string(kProblemFileMaxBytes) +
-                       " バイトを超えています)。問題ファイルは " +
-                       std::to_string(kProblemFileBytes) + " バイトです。");
-    }
-    bytes.resize(got);
-    return std::variant<std::string, std::string>(std::in_place_index<0>, std::move(bytes));
 }
 
 std::string_view PieceName(CellCode piece) {
@@ -321,12 +254,12 @@ int Report(const std::string& title, const SolveResult& result, int targetsLeft,
 }
 
 int SolveFile(const std::string& name, const Options& options) {
-    auto read = ReadProblemFile(name);
-    if (read.index() == 1) {
-        Error(name, std::get<1>(read));
+    auto read = ReadProblemFileBytes(name);
+    if (const auto* failure = std::get_if<ReadFailure>(&read)) {
+        Error(name, failure->reason);
         return kBadInput;
     }
-    const auto parsed = ParseProblemFile(std::get<0>(read));
+    const auto parsed = ParseProblemFile(std::get<std::string>(read));
     if (const auto* error = std::get_if<ProblemFileError>(&parsed)) {
         Error(name, error->message);
         return kBadInput;

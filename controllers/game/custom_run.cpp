@@ -3,10 +3,10 @@
 #include "custom_run.h"
 
 #include <algorithm>
-#include <charconv>
 #include <filesystem>
 #include <variant>
 
+#include "command_line.h"
 #include "problem_file_reader.h"
 #include "stage_check.h"
 
@@ -21,14 +21,6 @@ std::string Printable(std::string text) {
         if (byte < 0x20 || byte == 0x7f) character = '?';
     }
     return text;
-}
-
-std::optional<int> ParseSlack(const std::string& text) {
-    int value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc{} || stop != end || value < 0 || value > kMaxSlack) return std::nullopt;
-    return value;
 }
 
 class RunBuilder {
@@ -143,10 +135,10 @@ GameArguments ParseGameArguments(const std::vector<std::string>& arguments) {
             }
             value = arguments[++i];
         } else {
-            parsed.error = "知らないオプションです: " + Printable(argument);
+            parsed.error = UnknownOptionMessage(Printable(argument));
             return parsed;
         }
-        const std::optional<int> slack = ParseSlack(*value);
+        const std::optional<int> slack = ParseNumberIn(std::string_view(*value), 0, kMaxSlack);
         if (!slack) {
             parsed.error = "--slack には 0 から " + std::to_string(kMaxSlack) +
                            " の数を指定してください: " + Printable(*value);

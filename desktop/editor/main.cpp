@@ -1,8 +1,13 @@
 // LATTICE, the stage editor: one window in which a stage is painted and written out.
 #include <QApplication>
-#include <QStringList>
+#include <QFile>
+#include <cstdio>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "command_line.h"
+#include "editor_arguments.h"
 #include "editor_window.h"
 #include "message_box.h"
 #include "program_start.h"
@@ -42,21 +47,30 @@ int main(int argc, char* argv[]) {
     QObject::connect(&endSignals, &tessary::TerminationSignals::received, &application,
                      &QCoreApplication::quit);
     // The toolkit has taken its own options out; the first file named is opened, once the
-    // window is there to hold a warning about it.
-    QStringList files = QCoreApplication::arguments().mid(1);
-    if (!files.isEmpty() && files.front() == QStringLiteral("--")) files.removeFirst();
+    // window is there to hold a warning about it. File names stay in the system's encoding.
+    std::vector<std::string> arguments;
+    for (const QString& argument : QCoreApplication::arguments().mid(1))
+        arguments.push_back(QFile::encodeName(argument).toStdString());
+    const tessary::EditorArguments parsed = tessary::ParseEditorArguments(arguments);
+    if (parsed.error) {
+        std::fprintf(stderr, "%s\n", tessary::UsageErrorLine("LATTICE", *parsed.error).c_str());
+        return 2;
+    }
+    for (const std::string& line : parsed.messages)
+        std::fprintf(stderr, "LATTICE: %s\n", line.c_str());
+    const QString file = parsed.file ? QFile::decodeName(parsed.file->c_str()) : QString();
     // A second copy ends here, before any window appears. Started plainly it says nothing; asked
     // to open a file (from a file manager, say) it says why the file does not open.
     if (!window.Open()) {
-        if (!files.isEmpty()) {
+        if (parsed.file) {
             tessary::ShowMessageBox(
                 nullptr, tessary::MessageIcon::Warning, "LATTICE",
-                "エディタはすでに起動しています。\r\n問題ファイル「" + files.front().toStdString() +
+                "エディタはすでに起動しています。\r\n問題ファイル「" + file.toStdString() +
                     "」は、起動しているエディタで Ctrl+O を押して開いてください。");
         }
         return 0;
     }
     window.show();
-    if (!files.isEmpty()) window.OpenProblemFile(files.front());
+    if (parsed.file) window.OpenProblemFile(file);
     return application.exec();
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "command_line.h"
 #include "custom_run.h"
 #include "message_box.h"
 #include "mform.h"
@@ -69,7 +70,7 @@ int main(int argc, char* argv[]) {
         arguments.push_back(QFile::encodeName(argument).toStdString());
     const tessary::GameArguments parsed = tessary::ParseGameArguments(arguments);
     if (parsed.error) {
-        PrintLine(*parsed.error + " (--help で使い方を表示します)");
+        std::fprintf(stderr, "%s\n", tessary::UsageErrorLine("tessary", *parsed.error).c_str());
         return kBadInput;
     }
 

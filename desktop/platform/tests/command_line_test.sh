@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A windowed program run as a user would from a terminal: --help and --version answer without
-# any display, and with no display to reach the program says so in one line and exits 1, where
-# the toolkit alone would abort. Arguments: the program, its name, the version it must print.
+# any display, with no display to reach the program says so in one line and exits 1, where the
+# toolkit alone would abort, and an unknown option gets one line and status 2. Arguments: the
+# program, its name, the version it must print.
 set -uo pipefail
 program=$(realpath "$1") name=$2 version=$3
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/tessary-command-line.XXXXXX")
@@ -73,7 +74,31 @@ limit=5
 for option in -platform --platform; do
     run 124 -- "$option" offscreen || true
 done
+
+# An option the program does not know: one line that names it, status 2, and no window. Given a
+# window, a program that took it for a file would wait at its box until timeout ended it.
+if run 2 QT_QPA_PLATFORM=offscreen -- --bogus; then
+    check "--bogus: one line on standard error, not $(lines "$scratch/err")" \
+        test "$(lines "$scratch/err")" -eq 1
+    check "--bogus is named as an unknown option" \
+        grep -qx -- "$name: 不明なオプションです: --bogus (--help で使い方を表示します)" "$scratch/err"
+    check "--bogus: nothing on standard output" test ! -s "$scratch/out"
+fi
+
+# The editor opens one problem file; of the others named it says on standard error that they
+# stay unopened, and starts all the same (until timeout ends it).
+if [ "$name" = LATTICE ]; then
+    for row in 0 1 2 3 4 5 6 7 8 9; do
+        printf '\t\tBmapData( %d,0)="0000000000"\r\n' "$row"
+    done >"$scratch/first"
+    printf '\r\n' >>"$scratch/first"
+    if run 124 QT_QPA_PLATFORM=offscreen -- first second third; then
+        check "second and third are said to be left unopened: $(cat "$scratch/err")" \
+            test "$(grep -c '^LATTICE: \(second\|third\): 開きませんでした。' "$scratch/err")" -eq 2
+        check "the first is opened without a word" test "$(grep -c first "$scratch/err")" -eq 0
+    fi
+fi
 limit=
 
 [ $failures -eq 0 ] || exit 1
-echo "$name: --help, --version and no display all answered"
+echo "$name: --help, --version, unknown options and no display all answered"
