@@ -1,6 +1,8 @@
 // The written form of a move: formatting and reading it back.
 #include "board_move.h"
 
+#include "contract.h"
+
 namespace tessary {
 namespace {
 
@@ -40,6 +42,8 @@ private:
 }  // namespace
 
 std::string FormatMove(const BoardMove& move) {
+    TESSARY_PRECONDITION(OnBoard(move.fromColumn, move.fromRow) &&
+                         OnBoard(move.toColumn, move.toRow));
     std::string text = "(0,0) -> (0,0)";
     text[1] = static_cast<char>('0' + move.fromColumn);
     text[3] = static_cast<char>('0' + move.fromRow);

@@ -24,8 +24,7 @@ constexpr bool OnBoard(int column, int row) {
     return column >= 0 && column < kBoardSize && row >= 0 && row < kBoardSize;
 }
 
-// "(5,7) -> (5,6)".
-// @pre both squares on the board
+// "(5,7) -> (5,6)". Both squares on the board.
 std::string FormatMove(const BoardMove& move);
 
 // Reads the form FormatMove writes from the first "(" of `text` on: spaces may stand around every

@@ -1,4 +1,4 @@
-// The eleven cell codes a board square can hold, and the two tests every rule uses on them.
+// The eleven cell codes a board square can hold, the two tests every rule uses on them, a jump.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +26,17 @@ inline constexpr int kPieceKindCount = 7;
 // The tests are fixed by value, not by name: everything below 2 can be landed on.
 constexpr bool MayLandOn(CellCode code) { return code < 2; }
 constexpr bool HoldsPiece(CellCode code) { return code >= 4; }
+
+// The jump of the piece on `from` to `to`, a square it may land on: the piece stands on `to`, or
+// is used up with the goal there, which leaves its trace; `from` is floor. True when a goal was
+// used up. Every board of the project, whatever its cells are stored as, moves by this rule.
+template <typename Cell>
+constexpr bool ApplyJump(Cell& from, Cell& to) {
+    const bool usesUpGoal = to == Target;
+    to = static_cast<Cell>(usesUpGoal ? TargetTrace : from);
+    from = static_cast<Cell>(Floor);
+    return usesUpGoal;
+}
 
 // 1 (RedPiece) .. 7 (StarPiece), of a code that holds a piece.
 constexpr std::int16_t PieceKind(CellCode code) {

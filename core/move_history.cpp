@@ -1,6 +1,7 @@
 // Applying a move through the play rules, taking it back, and the stage's history of both.
 #include "move_history.h"
 
+#include "contract.h"
 #include "move_patterns.h"
 #include "play_rules.h"
 
@@ -48,6 +49,7 @@ bool ApplyMove(GameState& state, GameWindowPort& window, const BoardMove& move,
 }
 
 void TakeBackMove(GameState& state, GameWindowPort& window, const PlayedMove& played) {
+    TESSARY_PRECONDITION(state.EffectState == kEffectIdle);
     state.PlayGrid.at(GridColumn(played.move.fromColumn), GridColumn(played.move.fromRow)) =
         played.piece;
     state.PlayGrid.at(GridColumn(played.move.toColumn), GridColumn(played.move.toRow)) =
@@ -68,6 +70,8 @@ void MoveHistory::Reset(std::size_t moves) {
 
 void MoveHistory::Press(GameState& state, GameWindowPort& window, int button, std::int16_t column,
                         std::int16_t row) {
+    TESSARY_PRECONDITION(column >= kBoardFirst && column <= kBoardLast && row >= kBoardFirst &&
+                         row <= kBoardLast);
     // Any press with no piece chosen may be the one that chooses: keep the marks it may rewrite.
     if (state.InputMode == kInputChoosePiece) marksBeforeChoice_ = state.MarkGrid;
     PlayedMove played;

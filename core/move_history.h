@@ -49,7 +49,7 @@ public:
     // One press on board cell (column, row), as HandleBoardClick takes it; a press that makes a
     // move records it. A new move drops the moves taken back, unless it is the very next of
     // them, which then stays ready with the rest.
-    // @pre column and row in 10..19
+    // Column and row in 10..19.
     void Press(GameState& state, GameWindowPort& window, int button, std::int16_t column,
                std::int16_t row);
 

@@ -37,11 +37,9 @@ void DecideStage(GameState& state, GameWindowPort& window) {
 
 void MoveChosenPiece(GameState& state, GameWindowPort& window, std::int16_t column,
                      std::int16_t row) {
-    CellCode& destination = state.PlayGrid.at(column, row);
-    const bool usesUpGoal = destination == Target;
-    // A piece that lands on a goal square is used up together with it.
-    destination = usesUpGoal ? TargetTrace : state.SelCode;
-    state.PlayGrid.at(state.SelCol, state.SelRow) = Floor;
+    // The chosen square holds SelCode: nothing changes a square between the choice and the move.
+    const bool usesUpGoal =
+        ApplyJump(state.PlayGrid.at(state.SelCol, state.SelRow), state.PlayGrid.at(column, row));
     state.MarkGrid.at(column, row) = kMarkNone;
     ClearMarks(state, window);
     window.DrawBoard();

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "board_jumps.h"
+#include "random_mix.h"
 
 namespace tessary {
 namespace {
@@ -31,13 +32,8 @@ struct Move {
     std::uint8_t from = 0, to = 0;
 };
 
-// splitmix64: fixed values for the position hash, the same on every run.
-std::uint64_t NextRandom(std::uint64_t& state) {
-    std::uint64_t z = (state += 0x9E3779B97F4A7C15u);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-    return z ^ (z >> 31);
-}
+// Fixed values for the position hash, the same on every run.
+std::uint64_t NextRandom(std::uint64_t& state) { return SplitMix64(state); }
 
 // What holds for every position the search can reach, worked out once from the start.
 //
@@ -510,9 +506,7 @@ std::vector<SolverMove> Replay(const Cells& start, const std::vector<Move>& move
         step.toColumn = static_cast<std::int16_t>(ColumnOf(move.to));
         step.toRow = static_cast<std::int16_t>(RowOf(move.to));
         step.piece = cells[move.from];
-        step.usesUpTarget = cells[move.to] == Target;
-        cells[move.to] = static_cast<std::int8_t>(step.usesUpTarget ? TargetTrace : step.piece);
-        cells[move.from] = Floor;
+        step.usesUpTarget = ApplyJump(cells[move.from], cells[move.to]);
         steps.push_back(step);
     }
     return steps;

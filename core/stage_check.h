@@ -9,6 +9,7 @@
 
 namespace tessary {
 
+// The goal squares of `board`: the one count of them every program and the generator use.
 int CountTargets(const BoardCells& board);
 
 struct StageCheck {

@@ -8,7 +8,9 @@
 
 #include "board_jumps.h"
 #include "contract.h"
+#include "random_mix.h"
 #include "stage_catalogue.h"
+#include "stage_check.h"
 
 namespace tessary {
 namespace {
@@ -18,10 +20,6 @@ constexpr int kCells = kBoardCells;
 struct Jump {
     std::uint8_t from, to;
 };
-
-int GoalsOn(const BoardCells& board) {
-    return static_cast<int>(std::count(board.cells.begin(), board.cells.end(), Target));
-}
 
 template <typename Visit>
 void ForEachMove(const BoardCells& board, Visit&& visit) {
@@ -36,9 +34,7 @@ void ForEachMove(const BoardCells& board, Visit&& visit) {
 
 BoardCells AfterMove(const BoardCells& board, Jump jump) {
     BoardCells next = board;
-    const CellCode piece = board.cells[jump.from];
-    next.cells[jump.to] = board.cells[jump.to] == Target ? TargetTrace : piece;
-    next.cells[jump.from] = Floor;
+    ApplyJump(next.cells[jump.from], next.cells[jump.to]);
     return next;
 }
 
@@ -181,12 +177,7 @@ const std::vector<BoardCells>& BuiltInBoards() {
 
 }  // namespace
 
-std::uint64_t StageRandom::Next() {
-    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15u);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-    return z ^ (z >> 31);
-}
+std::uint64_t StageRandom::Next() { return SplitMix64(state_); }
 
 int StageRandom::Below(int bound) {
     TESSARY_PRECONDITION(bound > 0);
@@ -197,7 +188,7 @@ int StageRandom::Below(int bound) {
 std::optional<int> GreedyPlanMoves(const BoardCells& start) {
     BoardCells board = start;
     int moves = 0;
-    while (GoalsOn(board) > 0) {
+    while (CountTargets(board) > 0) {
         int bestDistance = kCells + 1, bestFrom = -1, bestGoal = -1;
         for (int from = 0; from < kCells; ++from) {
             const CellCode piece = board.cells[static_cast<std::size_t>(from)];
@@ -293,7 +284,7 @@ double StageDifficulty(const BoardCells& board, const std::vector<SolverMove>& s
 
 std::optional<StageQuality> JudgeStage(const BoardCells& board, const GeneratorOptions& options) {
     StageQuality quality;
-    quality.goals = GoalsOn(board);
+    quality.goals = CountTargets(board);
     // A problem file is cleared only when every goal is used up: each one is needed.
     const SolveResult solved =
         SolveBoard(board, quality.goals, {options.mostMoves, options.positionsPerCheck});

@@ -10,7 +10,7 @@
 
 namespace tessary {
 
-// splitmix64: the same numbers from the same seed on every machine and standard library.
+// The same numbers from the same seed on every machine and standard library (SplitMix64).
 class StageRandom {
 public:
     explicit StageRandom(std::uint64_t seed) : state_(seed) {}

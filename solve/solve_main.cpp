@@ -16,6 +16,7 @@
 #include "problem_file_reader.h"
 #include "solver.h"
 #include "stage_catalogue.h"
+#include "stage_check.h"
 #include "window_port.h"
 
 namespace {
@@ -263,8 +264,7 @@ int SolveFile(const std::string& name, const Options& options) {
         return kBadInput;
     }
     const BoardCells& board = std::get<BoardCells>(parsed);
-    int goals = 0;
-    for (CellCode code : board.cells) goals += code == Target ? 1 : 0;
+    const int goals = CountTargets(board);
     // The game clears a board without goals by its first move, whatever the move. The answer
     // stands, but a stage maker has most likely forgotten to paint the goals.
     if (goals == 0)

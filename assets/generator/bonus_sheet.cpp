@@ -15,6 +15,7 @@
 #include "png_file.h"
 #include "problem_file.h"
 #include "solver.h"
+#include "stage_check.h"
 #include "tiles.h"
 
 namespace {
@@ -87,8 +88,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         const BoardCells& board = std::get<BoardCells>(parsed);
-        const int goals =
-            static_cast<int>(std::count(board.cells.begin(), board.cells.end(), Target));
+        const int goals = CountTargets(board);
         const SolveResult solved = SolveBoard(board, goals);
         const int x = kMargin + static_cast<int>(i % kColumns) * kCellWidth;
         const int y = kMargin + 40 + static_cast<int>(i / kColumns) * kCellHeight;

@@ -66,8 +66,7 @@ TEST(StageGenerator, EveryStageKeptIsGood) {
         for (const SolverMove& move : solved.solution) {
             kinds[PieceKind(move.piece)] = true;
             left[BoardCells::IndexOf(move.fromColumn, move.fromRow)] = false;
-            at.at(move.toColumn, move.toRow) = move.usesUpTarget ? TargetTrace : move.piece;
-            at.at(move.fromColumn, move.fromRow) = Floor;
+            ApplyJump(at.at(move.fromColumn, move.fromRow), at.at(move.toColumn, move.toRow));
         }
         EXPECT_GE(std::count(kinds.begin(), kinds.end(), true), 3);
         EXPECT_TRUE(std::any_of(left.begin(), left.end(), [](bool piece) { return piece; }));
