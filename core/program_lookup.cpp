@@ -66,4 +66,12 @@ std::string ProgramNotStartedMessage(std::string_view wanted, std::string_view f
     return text;
 }
 
+std::string ProgramFoundButNotStartedMessage(std::string_view wanted, std::string_view path,
+                                             std::string_view retry) {
+    std::string text;
+    text.append(wanted).append("「").append(path).append("」は見つかりましたが、\r\n");
+    text.append("起動できませんでした。\r\nしばらくしてから、").append(retry).append("。");
+    return text;
+}
+
 }  // namespace tessary

@@ -8,6 +8,14 @@
 
 namespace tessary {
 
+// Whether this build's programs are Windows programs: their files end in ".exe", and paths and
+// the search list are written the Windows way.
+#ifdef _WIN32
+inline constexpr bool kWindowsPrograms = true;
+#else
+inline constexpr bool kWindowsPrograms = false;
+#endif
+
 // `name` as the platform names its executable: with ".exe" on Windows.
 std::string ProgramFileName(std::string_view name, bool windows);
 
@@ -25,5 +33,10 @@ std::vector<std::string> ProgramCandidates(std::string_view fileName,
 std::string ProgramNotStartedMessage(std::string_view wanted, std::string_view fileName,
                                      std::string_view self, std::string_view programDirectory,
                                      std::string_view retry);
+
+// What a program says when it found the program file at `path` but could not start it: advice
+// to put the file in place would send the user looking for nothing. `retry` as above.
+std::string ProgramFoundButNotStartedMessage(std::string_view wanted, std::string_view path,
+                                             std::string_view retry);
 
 }  // namespace tessary

@@ -58,8 +58,6 @@ public:
     std::string_view StageName(std::int16_t stage) const override;
     bool KeepsRecord() const override { return false; }
 
-    const std::vector<CustomStage>& stages() const { return stages_; }
-
 private:
     const CustomStage* Find(std::int16_t stage) const;
 

@@ -306,18 +306,22 @@ void EditorController::TestPlay() {
             "一時フォルダーに書き込めるか、ディスクに空きがあるかを確かめてください。");
         return;
     }
-#ifdef _WIN32
-    constexpr bool windows = true;
-#else
-    constexpr bool windows = false;
-#endif
+    constexpr bool windows = kWindowsPrograms;
     const std::string name = ProgramFileName("tessary", windows);
     const std::string programDirectory = view_.ProgramDirectory();
+    std::string foundButNotStarted;
     for (const std::string& candidate :
          ProgramCandidates(name, programDirectory, view_.ProgramSearchPath(), windows)) {
+        if (!view_.IsExecutableFile(candidate)) continue;
         // After "--" the file's name is never taken for an option, whatever it begins with.
-        if (view_.IsExecutableFile(candidate) && view_.StartDetached(candidate, {"--", *path}))
-            return;
+        if (view_.StartDetached(candidate, {"--", *path})) return;
+        if (foundButNotStarted.empty()) foundButNotStarted = candidate;
+    }
+    if (!foundButNotStarted.empty()) {
+        view_.ShowMessage(MessageIcon::Warning, kTestPlayTitle,
+                          ProgramFoundButNotStartedMessage("ゲーム", foundButNotStarted,
+                                                           "もう一度 F5 を押してください"));
+        return;
     }
     view_.ShowMessage(MessageIcon::Warning, kTestPlayTitle,
                       ProgramNotStartedMessage("ゲーム", name, "エディタ", programDirectory,

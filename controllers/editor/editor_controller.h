@@ -84,7 +84,6 @@ public:
 
     CellCode PaletteCode() const { return paletteCode_; }
     const BoardCells& EditGrid() const { return editGrid_; }
-    const BoardCursor& Cursor() const { return cursor_; }
     const std::string& AppDir() const { return appDir_; }
 
     const Surface& BoardSurface() const { return board_; }      // Mpic, 400 x 400

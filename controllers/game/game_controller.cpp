@@ -242,11 +242,7 @@ void GameController::EndGame() {
 }
 
 void GameController::LaunchEditor() {
-#ifdef _WIN32
-    constexpr bool windows = true;
-#else
-    constexpr bool windows = false;
-#endif
+    constexpr bool windows = kWindowsPrograms;
     const std::string programDirectory = view_.ProgramDirectory();
     std::string foundButNotStarted;
     for (const std::string& candidate :
@@ -257,11 +253,9 @@ void GameController::LaunchEditor() {
     }
     const std::string name = EditorProgramName(windows);
     if (!foundButNotStarted.empty()) {
-        // The editor is there: advice to put it there would send the player looking for nothing.
         view_.ShowMessage(MessageIcon::Warning, kProductCaption,
-                          "エディタ「" + foundButNotStarted +
-                              "」は見つかりましたが、\r\n起動できませんでした。\r\n"
-                              "しばらくしてから、もう一度選んでください。");
+                          ProgramFoundButNotStartedMessage("エディタ", foundButNotStarted,
+                                                           "もう一度選んでください"));
         return;
     }
     view_.ShowMessage(MessageIcon::Warning, kProductCaption,

@@ -165,6 +165,29 @@ TEST_F(OpenAndTestPlay, AGameThatCannotBeFoundIsReported) {
         "tessary をエディタと同じフォルダに置いてから、もう一度 F5 を押してください。");
 }
 
+TEST_F(OpenAndTestPlay, AGameThatIsThereButDoesNotStartIsNotCalledMissing) {
+    ASSERT_TRUE(editor.OpenProblem(scratch.Write("mine", kGood)));
+    window.executables = {"/opt/tessary/bin/tessary", "/usr/games/tessary"};
+    // One that does not start gives way to the next.
+    window.unstartable = {"/opt/tessary/bin/tessary"};
+    editor.TestPlay();
+    EXPECT_TRUE(window.messages.empty());
+    ASSERT_EQ(window.started.size(), 1u);
+    EXPECT_EQ(window.started[0].first, "/usr/games/tessary");
+
+    // When none starts, the box names the first one found: advice to put the game in place would
+    // send the stage maker looking for a file that is there.
+    window.unstartable = window.executables;
+    window.started.clear();
+    editor.TestPlay();
+    EXPECT_TRUE(window.started.empty());
+    ASSERT_EQ(window.messages.size(), 1u);
+    EXPECT_EQ(window.messages[0].title, "テストプレイ");
+    EXPECT_EQ(window.messages[0].text,
+              "ゲーム「/opt/tessary/bin/tessary」は見つかりましたが、\r\n"
+              "起動できませんでした。\r\nしばらくしてから、もう一度 F5 を押してください。");
+}
+
 struct VerdictCase {
     const char* name;
     BoardCells board;

@@ -43,6 +43,8 @@ public:
     std::string programDirectory = "/opt/tessary/bin";
     std::string searchPath = "/usr/games:relative";
     std::set<std::string> executables;
+    // Programs that are there but fail to start.
+    std::set<std::string> unstartable;
     // Each program started, with its arguments.
     std::vector<std::pair<std::string, std::vector<std::string>>> started;
 
@@ -80,6 +82,7 @@ public:
     bool IsExecutableFile(const std::string& path) override { return executables.count(path) > 0; }
     bool StartDetached(const std::string& path,
                        const std::vector<std::string>& arguments) override {
+        if (unstartable.count(path) > 0) return false;
         started.emplace_back(path, arguments);
         return true;
     }
