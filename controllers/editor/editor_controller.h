@@ -82,13 +82,14 @@ public:
     // game could not play (no goal, no way to clear it) gets the solver's verdict instead.
     void TestPlay();
 
-    CellCode PaletteCode() const { return paletteCode_; }
-    const BoardCells& EditGrid() const { return editGrid_; }
-    const std::string& AppDir() const { return appDir_; }
+    // PaletteCode, EditGrid and AppDir, read only; accessors are named as everywhere else.
+    CellCode paletteCode() const { return paletteCode_; }
+    const BoardCells& editGrid() const { return editGrid_; }
+    const std::string& appDir() const { return appDir_; }
 
-    const Surface& BoardSurface() const { return board_; }      // Mpic, 400 x 400
-    const Surface& PaletteSurface() const { return palette_; }  // Tpic, 80 x 200
-    const Surface& PreviewSurface() const { return preview_; }  // picMove, 70 x 70
+    const Surface& boardSurface() const { return board_; }      // Mpic, 400 x 400
+    const Surface& paletteSurface() const { return palette_; }  // Tpic, 80 x 200
+    const Surface& previewSurface() const { return preview_; }  // picMove, 70 x 70
 
 private:
     void DrawPalette();

@@ -77,7 +77,7 @@ EditorWindow::EditorWindow(const QString& submissionAddress, const QString& lock
 }
 
 void EditorWindow::BuildPictures() {
-    board_ = new SurfaceView(controller_->BoardSurface(), this);
+    board_ = new SurfaceView(controller_->boardSurface(), this);
     board_->setObjectName(QStringLiteral("Mpic"));
     board_->setGeometry(8, 8, 404, 404);
     connect(board_, &SurfaceView::pressed, this,
@@ -89,7 +89,7 @@ void EditorWindow::BuildPictures() {
     connect(board_, &SurfaceView::moved, this, [this] { controller_->PointerOverBoard(); });
     board_->SetKeyHandler([this](const QKeyEvent& event) { return BoardKeyPressed(event); });
 
-    palette_ = new SurfaceView(controller_->PaletteSurface(), this);
+    palette_ = new SurfaceView(controller_->paletteSurface(), this);
     palette_->setObjectName(QStringLiteral("Tpic"));
     palette_->setGeometry(416, 8, 84, 204);
     palette_->setToolTip(QStringLiteral("マップに置きたいパーツを選んでください。"));
@@ -101,7 +101,7 @@ void EditorWindow::BuildPictures() {
     partLabel_->setGeometry(416, 216, 89, 17);
     partLabel_->setAlignment(Qt::AlignCenter);
 
-    preview_ = new SurfaceView(controller_->PreviewSurface(), this);
+    preview_ = new SurfaceView(controller_->previewSurface(), this);
     preview_->setObjectName(QStringLiteral("picMove"));
     preview_->setGeometry(424, 240, 74, 74);
 }

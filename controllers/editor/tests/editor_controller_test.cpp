@@ -80,17 +80,17 @@ protected:
 };
 
 TEST_F(EditorControllerTest, StartsWithFloorEverywhereTheFloorLabelAndAnEmptyPreview) {
-    EXPECT_EQ(editor.PaletteCode(), Floor);
-    EXPECT_EQ(editor.AppDir(), "");
+    EXPECT_EQ(editor.paletteCode(), Floor);
+    EXPECT_EQ(editor.appDir(), "");
     EXPECT_EQ(window.partLabel, "\" 床 \"");
     for (int row = 0; row < 10; ++row) {
         for (int column = 0; column < 10; ++column) {
-            EXPECT_EQ(editor.EditGrid().at(column, row), Floor);
-            EXPECT_TRUE(BlockEquals(editor.BoardSurface(), 40 * column, 40 * row, atlas, 0))
+            EXPECT_EQ(editor.editGrid().at(column, row), Floor);
+            EXPECT_TRUE(BlockEquals(editor.boardSurface(), 40 * column, 40 * row, atlas, 0))
                 << "cell " << column << "," << row;
         }
     }
-    EXPECT_EQ(editor.PreviewSurface(), Surface(kPreviewSize, kPreviewSize, kBackground));
+    EXPECT_EQ(editor.previewSurface(), Surface(kPreviewSize, kPreviewSize, kBackground));
 
     // The palette holds the tile of each offered part; the hole is the bare black background.
     const std::array<std::pair<int, int>, 10> tileX{{{0, 0},
@@ -107,17 +107,17 @@ TEST_F(EditorControllerTest, StartsWithFloorEverywhereTheFloorLabelAndAnEmptyPre
         const int x = tileX[i].first;
         const int y = 40 * (i % 5);
         if (tileX[i].second < 0) {
-            EXPECT_TRUE(BlockIs(editor.PaletteSurface(), x, y, 40, kBlack));
+            EXPECT_TRUE(BlockIs(editor.paletteSurface(), x, y, 40, kBlack));
         } else {
-            EXPECT_TRUE(BlockEquals(editor.PaletteSurface(), x, y, atlas, tileX[i].second))
+            EXPECT_TRUE(BlockEquals(editor.paletteSurface(), x, y, atlas, tileX[i].second))
                 << "palette entry " << i;
         }
     }
 
     // Painting before any choice paints Floor over Floor: nothing changes.
-    const Surface before = editor.BoardSurface();
+    const Surface before = editor.boardSurface();
     Paint(4, 4);
-    EXPECT_EQ(editor.BoardSurface(), before);
+    EXPECT_EQ(editor.boardSurface(), before);
 }
 
 TEST(EditorOpenTest, ASecondCopyDrawsNothingAndReportsItMustEnd) {
@@ -126,7 +126,7 @@ TEST(EditorOpenTest, ASecondCopyDrawsNothingAndReportsItMustEnd) {
     window.instanceFree = false;
     EditorController editor(window, atlas, kBackground, kAddress);
     EXPECT_FALSE(editor.OpenEditor());
-    EXPECT_EQ(editor.BoardSurface(), Surface(kEditBoardSize, kEditBoardSize, kWhite));
+    EXPECT_EQ(editor.boardSurface(), Surface(kEditBoardSize, kEditBoardSize, kWhite));
     EXPECT_EQ(window.partLabel, "");
     EXPECT_EQ(window.boardRefreshes, 0);
 }
@@ -153,7 +153,7 @@ TEST_F(EditorControllerTest, PalettePixelsChooseTheirParts) {
     };
     for (const Case& c : cases) {
         editor.ChoosePart(c.x, c.y);
-        EXPECT_EQ(editor.PaletteCode(), c.code) << "at " << c.x << "," << c.y;
+        EXPECT_EQ(editor.paletteCode(), c.code) << "at " << c.x << "," << c.y;
     }
 }
 
@@ -162,8 +162,8 @@ TEST_F(EditorControllerTest, EveryPalettePixelGivesAnOfferedPartAndNeverTargetTr
     for (int y = 0; y < kPaletteHeight; ++y) {
         for (int x = 0; x < kPaletteWidth; ++x) {
             editor.ChoosePart(x, y);
-            ASSERT_NE(editor.PaletteCode(), TargetTrace) << "at " << x << "," << y;
-            seen.insert(editor.PaletteCode());
+            ASSERT_NE(editor.paletteCode(), TargetTrace) << "at " << x << "," << y;
+            seen.insert(editor.paletteCode());
         }
     }
     EXPECT_EQ(seen, (std::set<CellCode>{0, 1, 3, 4, 5, 6, 7, 8, 9, 10}));
@@ -178,8 +178,8 @@ TEST_F(EditorControllerTest, PressesOutsideTheDrawingAreasChangeNothing) {
         editor.PaintCell(x, y);
         editor.ChoosePart(x * 0.2, y * 0.5);  // 80, 200 and beyond for the palette
     }
-    EXPECT_EQ(editor.PaletteCode(), StarPiece);
-    EXPECT_EQ(editor.EditGrid(), BoardCells{});
+    EXPECT_EQ(editor.paletteCode(), StarPiece);
+    EXPECT_EQ(editor.editGrid(), BoardCells{});
 }
 
 TEST_F(EditorControllerTest, PressesPaintTheCellUnderThePointerEvenAtItsEdges) {
@@ -192,11 +192,11 @@ TEST_F(EditorControllerTest, PressesPaintTheCellUnderThePointerEvenAtItsEdges) {
     };
     Choose(Target);
     for (const Case& c : cases) {
-        BoardCells expected = editor.EditGrid();
+        BoardCells expected = editor.editGrid();
         expected.at(c.column, c.row) = Target;
         editor.PaintCell(c.x, c.y);
-        EXPECT_EQ(editor.EditGrid(), expected) << "at " << c.x << "," << c.y;
-        EXPECT_TRUE(BlockEquals(editor.BoardSurface(), 40 * c.column, 40 * c.row, atlas, 40));
+        EXPECT_EQ(editor.editGrid(), expected) << "at " << c.x << "," << c.y;
+        EXPECT_TRUE(BlockEquals(editor.boardSurface(), 40 * c.column, 40 * c.row, atlas, 40));
     }
 }
 
@@ -205,15 +205,15 @@ TEST_F(EditorControllerTest, PaintingOverwritesWhateverTheCellHeld) {
     Paint(3, 3);
     Choose(GreenPiece);
     Paint(3, 3);
-    EXPECT_EQ(editor.EditGrid().at(3, 3), GreenPiece);
-    EXPECT_TRUE(BlockEquals(editor.BoardSurface(), 120, 120, atlas, 160));
+    EXPECT_EQ(editor.editGrid().at(3, 3), GreenPiece);
+    EXPECT_TRUE(BlockEquals(editor.boardSurface(), 120, 120, atlas, 160));
 }
 
 TEST_F(EditorControllerTest, AHoleBlackensExactlyItsCellAndFloorRestoresTheTile) {
-    const Surface floorBoard = editor.BoardSurface();
+    const Surface floorBoard = editor.boardSurface();
     Choose(Hole);
     Paint(0, 0);
-    const Surface& board = editor.BoardSurface();
+    const Surface& board = editor.boardSurface();
     for (int y = 0; y < 41; ++y) {
         for (int x = 0; x < 41; ++x) {
             const bool inCell = x < 40 && y < 40;
@@ -225,7 +225,7 @@ TEST_F(EditorControllerTest, AHoleBlackensExactlyItsCellAndFloorRestoresTheTile)
 
     Choose(Floor);
     Paint(0, 0);
-    EXPECT_EQ(editor.BoardSurface(), floorBoard);
+    EXPECT_EQ(editor.boardSurface(), floorBoard);
 }
 
 TEST_F(EditorControllerTest, EveryPartIsDrawnWithItsTile) {
@@ -246,9 +246,9 @@ TEST_F(EditorControllerTest, EveryPartIsDrawnWithItsTile) {
     column = 0;
     for (const Case& c : cases) {
         if (c.tileX < 0) {
-            EXPECT_TRUE(BlockIs(editor.BoardSurface(), 40 * column, 280, 40, kBlack));
+            EXPECT_TRUE(BlockIs(editor.boardSurface(), 40 * column, 280, 40, kBlack));
         } else {
-            EXPECT_TRUE(BlockEquals(editor.BoardSurface(), 40 * column, 280, atlas, c.tileX))
+            EXPECT_TRUE(BlockEquals(editor.boardSurface(), 40 * column, 280, atlas, c.tileX))
                 << "code " << c.code;
         }
         ++column;
@@ -304,7 +304,7 @@ TEST_F(EditorControllerTest, EveryPartDrawsItsPreview) {
                 const Rgb32 colour = mark == '#'   ? kBlack
                                      : mark == 'C' ? kPreviewCentre
                                                    : kBackground;
-                EXPECT_TRUE(BlockIs(editor.PreviewSurface(), 10 * dx, 10 * dy, 10, colour))
+                EXPECT_TRUE(BlockIs(editor.previewSurface(), 10 * dx, 10 * dy, 10, colour))
                     << "code " << code << " square " << dx - 3 << "," << dy - 3;
             }
         }
@@ -320,7 +320,7 @@ TEST_F(EditorControllerTest, PreviewShowsExactlyTheJumpsOfEachPiece) {
             for (int dx = -3; dx <= 3; ++dx) {
                 if (dx == 0 && dy == 0) continue;
                 const bool black =
-                    editor.PreviewSurface().pixel(35 + 10 * dx, 35 + 10 * dy) == kBlack;
+                    editor.previewSurface().pixel(35 + 10 * dx, 35 + 10 * dy) == kBlack;
                 EXPECT_EQ(black, patterns.Jumps(PieceKind(code), dx, dy))
                     << "code " << code << " offset " << dx << "," << dy;
             }
@@ -370,7 +370,7 @@ TEST_F(EditorControllerTest, ExportWritesEachRowInTheStageAlphabet) {
     }
     Choose(StarPiece);
     Paint(0, 9);
-    const BoardCells painted = editor.EditGrid();
+    const BoardCells painted = editor.editGrid();
 
     editor.ExportProblem();
 
@@ -383,7 +383,7 @@ TEST_F(EditorControllerTest, ExportWritesEachRowInTheStageAlphabet) {
     EXPECT_EQ(file.substr(310), "\r\n");
     EXPECT_EQ(window.caption, "stage1yen");
     EXPECT_EQ(window.messages.at(0).text.substr(0, 5), "に\r\n");
-    EXPECT_EQ(editor.EditGrid(), painted);
+    EXPECT_EQ(editor.editGrid(), painted);
 }
 
 TEST_F(EditorControllerTest, TwoExportsOfOneBoardGiveTheSameFile) {
@@ -419,7 +419,7 @@ TEST_F(EditorControllerTest, AFailedExportSaysWhyAndChangesNothing) {
     editor.ExportProblem();
     Choose(PurplePiece);
     Paint(1, 1);
-    const BoardCells painted = editor.EditGrid();
+    const BoardCells painted = editor.editGrid();
 
     for (const auto& [failure, reason] : cases) {
         window.messages.clear();
@@ -437,7 +437,7 @@ TEST_F(EditorControllerTest, AFailedExportSaysWhyAndChangesNothing) {
         EXPECT_FALSE(box.outputEnabledMeanwhile);
         EXPECT_TRUE(window.outputEnabled);
         EXPECT_EQ(window.caption, "goodyen");
-        EXPECT_EQ(editor.EditGrid(), painted);
+        EXPECT_EQ(editor.editGrid(), painted);
         EXPECT_EQ(window.files.count("bad"), 0u);
     }
 }
@@ -460,20 +460,20 @@ TEST_F(EditorControllerTest, PartKeysChooseAsThePaletteDoes) {
         EXPECT_EQ(PartOfKey(key), code) << static_cast<unsigned>(key);
         Choose(GreenPiece);
         const std::string label = window.partLabel;
-        const Surface preview = editor.PreviewSurface();
+        const Surface preview = editor.previewSurface();
         EXPECT_EQ(editor.ChoosePartKey(key), code.has_value());
         if (!code) {
-            EXPECT_EQ(editor.PaletteCode(), GreenPiece);
+            EXPECT_EQ(editor.paletteCode(), GreenPiece);
             EXPECT_EQ(window.partLabel, label);
-            EXPECT_EQ(editor.PreviewSurface(), preview);
+            EXPECT_EQ(editor.previewSurface(), preview);
             continue;
         }
         // What the palette press on the same part leaves behind, pixel for pixel.
-        const Surface byKey = editor.PreviewSurface();
+        const Surface byKey = editor.previewSurface();
         const std::string labelByKey = window.partLabel;
         Choose(*code);
-        EXPECT_EQ(editor.PaletteCode(), *code);
-        EXPECT_EQ(byKey, editor.PreviewSurface()) << static_cast<unsigned>(key);
+        EXPECT_EQ(editor.paletteCode(), *code);
+        EXPECT_EQ(byKey, editor.previewSurface()) << static_cast<unsigned>(key);
         EXPECT_EQ(labelByKey, window.partLabel);
         // The palette reads as the part's name, the label's text without its quotes.
         EXPECT_EQ("\" " + window.paletteValue + " \"", window.partLabel);
@@ -488,18 +488,18 @@ TEST_F(EditorControllerTest, TheCursorPaintsWhereItStandsAndHidesForThePointer) 
     // The first key only shows the cursor: nothing is painted on a square not yet seen framed.
     editor.BoardKey(Press);
     EXPECT_EQ(window.cursor, (GridCell{5, 5}));
-    EXPECT_EQ(editor.EditGrid().at(5, 5), Floor);
+    EXPECT_EQ(editor.editGrid().at(5, 5), Floor);
     const int refreshes = window.boardRefreshes;
     editor.BoardKey(Press);
-    EXPECT_EQ(editor.EditGrid().at(5, 5), Hole);
+    EXPECT_EQ(editor.editGrid().at(5, 5), Hole);
     EXPECT_EQ(window.boardRefreshes, refreshes + 1);
-    EXPECT_TRUE(BlockIs(editor.BoardSurface(), 200, 200, 40, kBlack));
+    EXPECT_TRUE(BlockIs(editor.boardSurface(), 200, 200, 40, kBlack));
     EXPECT_EQ(window.boardValue, "左から 6 列目、上から 6 行目：穴");
     // Cancel paints nothing; the steps stop at the edges.
     for (int i = 0; i < 12; ++i) editor.BoardKey(Left);
     editor.BoardKey(Cancel);
     EXPECT_EQ(window.cursor, (GridCell{0, 5}));
-    EXPECT_EQ(editor.EditGrid().at(0, 5), Floor);
+    EXPECT_EQ(editor.editGrid().at(0, 5), Floor);
     EXPECT_EQ(window.boardValue, "左から 1 列目、上から 6 行目：床");
     // A mouse paint under the cursor changes what the board reads as.
     Paint(0, 5);
@@ -533,8 +533,8 @@ TEST_F(EditorControllerTest, TheCursorPaintsWhereItStandsAndHidesForThePointer) 
     for (int i = 0; i < 12; ++i) editor.BoardKey(Down);
     EXPECT_EQ(window.cursor, (GridCell{9, 9}));
     editor.BoardKey(Press);
-    EXPECT_EQ(editor.EditGrid().at(9, 9), Hole);
-    EXPECT_TRUE(BlockIs(editor.BoardSurface(), 360, 360, 40, kBlack));
+    EXPECT_EQ(editor.editGrid().at(9, 9), Hole);
+    EXPECT_TRUE(BlockIs(editor.boardSurface(), 360, 360, 40, kBlack));
     EXPECT_EQ(window.boardValue, "左から 10 列目、上から 10 行目：穴");
 }
 

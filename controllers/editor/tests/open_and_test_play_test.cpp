@@ -38,13 +38,13 @@ TEST_F(OpenAndTestPlay, OpeningPutsTheFileOnTheBoardAndExportingGivesItBackByteF
     const std::string path = scratch.Write("mine", bytes);
     const int refreshes = window.boardRefreshes;
     ASSERT_TRUE(editor.OpenProblem(path));
-    EXPECT_EQ(editor.EditGrid(), Stage());
+    EXPECT_EQ(editor.editGrid(), Stage());
     EXPECT_GT(window.boardRefreshes, refreshes);
     EXPECT_TRUE(window.messages.empty());
     EXPECT_EQ(window.fileName, "mine");
     EXPECT_EQ(window.caption, "mine");
     // The hole is drawn black, as painting it would.
-    EXPECT_EQ(editor.BoardSurface().pixel(9 * 40 + 5, 5), kBlack);
+    EXPECT_EQ(editor.boardSurface().pixel(9 * 40 + 5, 5), kBlack);
 
     window.fileName = "other";
     window.messages.clear();
@@ -99,14 +99,14 @@ TEST_P(Refusal, WarnsWithTheFileAndTheLineAndLeavesTheBoardAsItWas) {
     const RefusalCase& c = GetParam();
     editor.ChoosePart(60, 20);  // BluePiece
     editor.PaintCell(45, 45);
-    const BoardCells before = editor.EditGrid();
-    const Surface pixels = editor.BoardSurface();
+    const BoardCells before = editor.editGrid();
+    const Surface pixels = editor.boardSurface();
     const std::string path =
         c.bytes == "missing" ? scratch.Write("x", "") + "-gone" : scratch.Write("bad", c.bytes);
 
     EXPECT_FALSE(editor.OpenProblem(path));
-    EXPECT_EQ(editor.EditGrid(), before);
-    EXPECT_EQ(editor.BoardSurface(), pixels);
+    EXPECT_EQ(editor.editGrid(), before);
+    EXPECT_EQ(editor.boardSurface(), pixels);
     EXPECT_EQ(window.fileName, "Filename");
     EXPECT_EQ(window.caption, "Gridwright");
     ASSERT_EQ(window.messages.size(), 1u);

@@ -120,9 +120,9 @@ TEST_F(EditorWindowTest, SurfacesShowTheControllersPixels) {
 
     const EditorController& editor = window->controller();
     const std::pair<const char*, const Surface*> surfaces[] = {
-        {"Mpic", &editor.BoardSurface()},
-        {"Tpic", &editor.PaletteSurface()},
-        {"picMove", &editor.PreviewSurface()},
+        {"Mpic", &editor.boardSurface()},
+        {"Tpic", &editor.paletteSurface()},
+        {"picMove", &editor.previewSurface()},
     };
     for (const auto& [name, surface] : surfaces) {
         const QImage shown = Control<QWidget>(name)->grab().toImage();
@@ -134,8 +134,8 @@ TEST_F(EditorWindowTest, SurfacesShowTheControllersPixels) {
         }
         EXPECT_EQ(mismatches, 0) << name;
     }
-    EXPECT_EQ(editor.EditGrid().at(3, 6), YellowPiece);
-    EXPECT_EQ(editor.EditGrid().at(0, 0), Hole);
+    EXPECT_EQ(editor.editGrid().at(3, 6), YellowPiece);
+    EXPECT_EQ(editor.editGrid().at(0, 0), Hole);
 }
 
 TEST_F(EditorWindowTest, AnyButtonChoosesAndPaintsAndOnePressPaintsOneCell) {
@@ -147,14 +147,14 @@ TEST_F(EditorWindowTest, AnyButtonChoosesAndPaintsAndOnePressPaintsOneCell) {
         const int paletteColumn = code >= BluePiece ? 1 : 0;
         const int paletteRow = paletteColumn == 1 ? code - 6 : code - 1;
         Press("Tpic", 40 * paletteColumn + 1, 40 * paletteRow + 1, button);
-        EXPECT_EQ(editor.PaletteCode(), code);
+        EXPECT_EQ(editor.paletteCode(), code);
         Press("Mpic", 40 * column + 39, 399, button);
-        EXPECT_EQ(editor.EditGrid().at(column, 9), code);
+        EXPECT_EQ(editor.editGrid().at(column, 9), code);
         ++column;
     }
 
     // Dragging across the board paints only where the button went down.
-    BoardCells expected = editor.EditGrid();
+    BoardCells expected = editor.editGrid();
     expected.at(5, 5) = StarPiece;
     auto* board = Control<SurfaceView>("Mpic");
     QTest::mousePress(board, Qt::LeftButton, {}, QPoint(2 + 205, 2 + 205));
@@ -165,7 +165,7 @@ TEST_F(EditorWindowTest, AnyButtonChoosesAndPaintsAndOnePressPaintsOneCell) {
     QTest::mouseClick(board, Qt::LeftButton, {}, QPoint(1, 1));
     QTest::mouseClick(board, Qt::LeftButton, {}, QPoint(0, 200));
     QTest::mouseClick(board, Qt::LeftButton, {}, QPoint(403, 403));
-    EXPECT_EQ(editor.EditGrid(), expected);
+    EXPECT_EQ(editor.editGrid(), expected);
 }
 
 TEST_F(EditorWindowTest, NameBoxGatesTheOutputButtonAndEscape) {
@@ -286,11 +286,11 @@ TEST_F(EditorWindowTest, TabMovesTheKeyboardAmongBoardNameBoxAndButtonAndPartKey
     TypeName("s");
     QTest::keyClicks(NameBox(), "4a");
     EXPECT_EQ(NameBox()->text(), "s4a");
-    EXPECT_EQ(window->controller().PaletteCode(), Floor);
+    EXPECT_EQ(window->controller().paletteCode(), Floor);
     QTest::keyClick(NameBox(), Qt::Key_Backtab);
     ASSERT_EQ(QApplication::focusWidget(), board);
     QTest::keyClicks(board, "4");
-    EXPECT_EQ(window->controller().PaletteCode(), RedPiece);
+    EXPECT_EQ(window->controller().paletteCode(), RedPiece);
     EXPECT_EQ(Control<QLabel>("labPal")->text(), "\" 赤いコマ \"");
     EXPECT_EQ(NameBox()->text(), "s4a");
 }

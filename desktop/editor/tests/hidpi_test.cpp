@@ -47,11 +47,11 @@ TEST_F(DenseScreenEditor, GrowsEverySurfacePixelIntoABlockOfOneColour) {
     Press("Tpic", 10, 90);  // Hole
     Press("Mpic", 0, 0);
     const EditorController& editor = window->controller();
-    ASSERT_EQ(editor.EditGrid().at(3, 6), YellowPiece);
+    ASSERT_EQ(editor.editGrid().at(3, 6), YellowPiece);
     const std::pair<const char*, const Surface*> surfaces[] = {
-        {"Mpic", &editor.BoardSurface()},
-        {"Tpic", &editor.PaletteSurface()},
-        {"picMove", &editor.PreviewSurface()},
+        {"Mpic", &editor.boardSurface()},
+        {"Tpic", &editor.paletteSurface()},
+        {"picMove", &editor.previewSurface()},
     };
     for (const auto& [name, surface] : surfaces) {
         const QImage shown =

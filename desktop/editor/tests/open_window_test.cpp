@@ -111,7 +111,7 @@ protected:
 TEST_F(OpenWindowTest, ADroppedProblemFileOpensOntoTheBoard) {
     const QByteArray bytes = QByteArray::fromStdString(FormatProblemFile(Stage()));
     Drop(Write("dropped", bytes), QPoint(200, 200));
-    EXPECT_EQ(window->controller().EditGrid(), Stage());
+    EXPECT_EQ(window->controller().editGrid(), Stage());
     EXPECT_EQ(NameBox()->text(), "dropped");
     EXPECT_EQ(window->windowTitle(), "dropped");
 
@@ -132,14 +132,14 @@ TEST_F(OpenWindowTest, ADroppedProblemFileOpensOntoTheBoard) {
 TEST_F(OpenWindowTest, ADroppedFileThatIsNoProblemFileIsRefusedAndTheBoardStays) {
     QString text;
     Answerer answerer = BoxReader(text);
-    const BoardCells before = window->controller().EditGrid();
+    const BoardCells before = window->controller().editGrid();
     const QString path = Write("notes.txt", "shopping list\n");
     Drop(path, QPoint(450, 300));
     EXPECT_EQ(answerer.answered, 1);
     EXPECT_TRUE(text.startsWith("問題ファイルを開けません|"));
     EXPECT_TRUE(text.contains(path)) << text.toStdString();
     EXPECT_TRUE(text.contains("1 行目")) << text.toStdString();
-    EXPECT_EQ(window->controller().EditGrid(), before);
+    EXPECT_EQ(window->controller().editGrid(), before);
     EXPECT_EQ(NameBox()->text(), "Filename");
     EXPECT_EQ(window->windowTitle(), "Gridwright");
 }
@@ -158,7 +158,7 @@ TEST_F(OpenWindowTest, CtrlOOpensTheFileChosenInTheFileDialog) {
     QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(answerer.answered, 1);
     EXPECT_EQ(title, "問題ファイルを開く");
-    EXPECT_EQ(window->controller().EditGrid(), Stage());
+    EXPECT_EQ(window->controller().editGrid(), Stage());
 }
 
 TEST_F(OpenWindowTest, TheFreeAreaOffersOpenAndTestPlayWhereBoardAndPaletteOfferNothing) {
