@@ -9,7 +9,8 @@ class GameWindowPort {
 public:
     virtual ~GameWindowPort() = default;
 
-    // Flips every pixel of the 40x40 square of a grid cell; does not refresh.
+    // Flips every pixel of the 40x40 square of a board cell (column and row in 10..19); does not
+    // refresh.
     virtual void InvertCell(std::int16_t /*column*/, std::int16_t /*row*/) {}
     // Shows on screen what has been drawn into the board surface.
     virtual void RefreshBoard() {}

@@ -80,8 +80,11 @@ bool ApplyOption(std::string_view name, std::string_view value, GenerateRequest&
             return false;
         }
         request.folder = std::string(value);
-    } else {
+    } else if (name == "--stage" || name == "--limit" || name == "--all-stages") {
         Complain("--generate と一緒には使えないオプションです: " + std::string(name));
+        return false;
+    } else {
+        Complain(UnknownOptionMessage(name));
         return false;
     }
     return true;

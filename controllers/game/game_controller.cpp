@@ -7,6 +7,7 @@
 
 #include "board_geometry.h"
 #include "cell_codes.h"
+#include "contract.h"
 #include "editor_lookup.h"
 #include "help_texts.h"
 #include "move_history.h"
@@ -439,6 +440,8 @@ std::string GameController::BoardValueText() const {
 }
 
 void GameController::InvertCell(std::int16_t column, std::int16_t row) {
+    TESSARY_PRECONDITION(column >= kBoardFirst && column <= kBoardLast && row >= kBoardFirst &&
+                         row <= kBoardLast);
     InvertRect(board_, (column - kBoardFirst) * kTileSize, (row - kBoardFirst) * kTileSize,
                kTileSize, kTileSize);
 }

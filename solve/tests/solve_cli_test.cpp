@@ -242,6 +242,14 @@ TEST_F(SolveProgram, UsageErrorsExitWithTwo) {
     }
 }
 
+// In the words the game and the editor use for theirs.
+TEST_F(SolveProgram, AnUnknownOptionIsNamed) {
+    EXPECT_EQ(Solve({"--bogus", "--stage", "1"}).err,
+              "tessary-solve: 不明なオプションです: --bogus (--help で使い方を表示します)\n");
+    EXPECT_EQ(Solve({"--generate", "2", "--bogus", "1"}).err,
+              "tessary-solve: 不明なオプションです: --bogus\n");
+}
+
 TEST_F(SolveProgram, HelpAndVersion) {
     Outcome run = Solve({"--help"});
     EXPECT_EQ(run.status, 0);
