@@ -10,7 +10,7 @@
 
 namespace tessary {
 
-// The same numbers from the same seed on every machine and standard library (SplitMix64).
+// splitmix64: the same numbers from the same seed on every machine and standard library.
 class StageRandom {
 public:
     explicit StageRandom(std::uint64_t seed) : state_(seed) {}
@@ -21,10 +21,6 @@ public:
 private:
     std::uint64_t state_;
 };
-
-// A board as the generator draws it before judging: a block of floor five to ten squares wide
-// and high, anywhere on the board, with a few holes, goals and pieces of three or four kinds.
-BoardCells DrawCandidate(StageRandom& random);
 
 // The range of least counts the stored stages span.
 inline constexpr int kFewestGeneratedMoves = 7;
@@ -90,6 +86,10 @@ double StageDifficulty(const BoardCells& board, const std::vector<SolverMove>& s
 // every goal needed, three kinds moved and a decoy left, the greedy plan stuck or two moves
 // longer, few shortest solutions. None when a rule fails or a check reaches its budget.
 std::optional<StageQuality> JudgeStage(const BoardCells& board, const GeneratorOptions& options);
+
+// One board as the generator draws it, before any check: a block of floor with a few holes in a
+// field of holes, two to four goals and a few more pieces of three or four kinds.
+BoardCells DrawCandidate(StageRandom& random);
 
 struct GeneratedStage {
     BoardCells board;
