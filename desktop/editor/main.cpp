@@ -1,6 +1,7 @@
 // LATTICE, the stage editor: one window in which a stage is painted and written out.
 #include <QApplication>
 #include <QFile>
+#include <QStringList>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -58,19 +59,20 @@ int main(int argc, char* argv[]) {
     }
     for (const std::string& line : parsed.messages)
         std::fprintf(stderr, "LATTICE: %s\n", line.c_str());
-    const QString file = parsed.file ? QFile::decodeName(parsed.file->c_str()) : QString();
+    QStringList files;
+    if (parsed.file) files.append(QFile::decodeName(parsed.file->c_str()));
     // A second copy ends here, before any window appears. Started plainly it says nothing; asked
     // to open a file (from a file manager, say) it says why the file does not open.
     if (!window.Open()) {
-        if (parsed.file) {
+        if (!files.isEmpty()) {
             tessary::ShowMessageBox(
                 nullptr, tessary::MessageIcon::Warning, "LATTICE",
-                "エディタはすでに起動しています。\r\n問題ファイル「" + file.toStdString() +
+                "エディタはすでに起動しています。\r\n問題ファイル「" + files.front().toStdString() +
                     "」は、起動しているエディタで Ctrl+O を押して開いてください。");
         }
         return 0;
     }
     window.show();
-    if (parsed.file) window.OpenProblemFile(file);
+    if (!files.isEmpty()) window.OpenProblemFile(files.front());
     return application.exec();
 }
