@@ -75,8 +75,11 @@ for option in -platform --platform; do
     run 124 -- "$option" offscreen || true
 done
 
+limit=
+
 # An option the program does not know: one line that names it, status 2, and no window. Given a
 # window, a program that took it for a file would wait at its box until timeout ended it.
+limit=60
 if run 2 QT_QPA_PLATFORM=offscreen -- --bogus; then
     check "--bogus: one line on standard error, not $(lines "$scratch/err")" \
         test "$(lines "$scratch/err")" -eq 1
@@ -86,17 +89,27 @@ if run 2 QT_QPA_PLATFORM=offscreen -- --bogus; then
 fi
 
 # The editor opens one problem file; of the others named it says on standard error that they
-# stay unopened, and starts all the same (until timeout ends it).
+# stay unopened, and starts all the same.
 if [ "$name" = LATTICE ]; then
     for row in 0 1 2 3 4 5 6 7 8 9; do
         printf '\t\tBmapData( %d,0)="0000000000"\r\n' "$row"
     done >"$scratch/first"
     printf '\r\n' >>"$scratch/first"
-    if run 124 QT_QPA_PLATFORM=offscreen -- first second third; then
-        check "second and third are said to be left unopened: $(cat "$scratch/err")" \
-            test "$(grep -c '^LATTICE: \(second\|third\): 開きませんでした。' "$scratch/err")" -eq 2
-        check "the first is opened without a word" test "$(grep -c first "$scratch/err")" -eq 0
-    fi
+    (cd "$scratch" && exec env -i PATH=/usr/bin:/bin HOME="$scratch" XDG_RUNTIME_DIR="$scratch/runtime" \
+        LSAN_OPTIONS="${LSAN_OPTIONS:-}" ASAN_OPTIONS="${ASAN_OPTIONS:-}" \
+        UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" QT_QPA_PLATFORM=offscreen \
+        "$program" first second third >"$scratch/out" 2>"$scratch/err" </dev/null) &
+    editor=$!
+    said() { grep -c '^LATTICE: \(second\|third\): 開きませんでした。' "$scratch/err"; }
+    for _ in $(seq 600); do
+        [ "$(said)" -ge 2 ] || ! kill -0 "$editor" 2>/dev/null && break
+        sleep 0.1
+    done
+    check "the editor started and is still open" kill -0 "$editor"
+    kill "$editor" 2>/dev/null
+    wait "$editor"
+    check "second and third are said to be left unopened: $(cat "$scratch/err")" test "$(said)" -eq 2
+    check "the first is opened without a word" test "$(grep -c first "$scratch/err")" -eq 0
 fi
 limit=
 
