@@ -35,6 +35,11 @@ std::variant<std::string, ReadFailure> ReadProblemFileBytes(const std::string& p
         const int cause = errno;
         if (cause == ENOENT) return ReadFailure{"ファイルが見つかりません。"};
         if (cause == EACCES) return ReadFailure{"読む権限がありません。"};
+        // A socket, or a device without its driver, cannot even be opened: say what it is. The
+        // name is only looked at, never read, so whatever replaced it meanwhile is harmless.
+        struct stat info {};
+        if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+            return ReadFailure{NotRegularReason(info.st_mode)};
         return ReadFailure{"開けません (" + std::string(std::strerror(cause)) + ")。"};
     }
     struct stat info {};
