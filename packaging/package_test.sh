@@ -255,6 +255,32 @@ differing=$(compare -metric AE "$hicolor/16x16/apps/$1.png" "$hicolor/16x16/apps
 [ "${differing%% *}" -gt 40 ] ||
     fail "at 16 pixels the two icons differ in only $differing pixels"
 
+# A double-click on a problem file plays it: in a scratch root with the package's files and the
+# caches the package's triggers make, the desktop's lookups (xdg-mime, and gio as GNOME's file
+# manager asks) name the game as the default; the editor is still offered to open the file.
+handlers=$scratch/handlers
+cp -a "$root/usr/share" "$handlers"
+update-desktop-database "$handlers/applications" 2>/dev/null
+update-mime-database "$handlers/mime"
+mkdir -p "$scratch/handler-home" "$scratch/handler-config"
+in_scratch_root() {
+    env -i PATH="$games:/usr/bin:/bin" HOME="$scratch/handler-home" XDG_DATA_DIRS="$handlers" \
+        XDG_CONFIG_DIRS="$scratch/handler-config" "$@"
+}
+type=application/x-tessary-problem
+found=$(in_scratch_root xdg-mime query filetype "$here/../assets/bonus/bonus-01")
+[ "$found" = $type ] || fail "xdg-mime takes a bonus stage for '$found', not $type"
+default=$(in_scratch_root xdg-mime query default $type)
+[ "$default" = org.tessary.Tessary.desktop ] ||
+    fail "xdg-mime names '$default' as the default for problem files, not the game"
+gio_default=$(in_scratch_root gio mime $type | sed -n 's/^Default application for .*: //p')
+[ "$gio_default" = org.tessary.Tessary.desktop ] ||
+    fail "gio names '$gio_default' as the default for problem files, not the game"
+in_scratch_root gio mime $type | sed -n '/^Registered applications:/,/^[^[:space:]]/p' |
+    grep -qx $'\torg.tessary.Tessary.Lattice.desktop' ||
+    fail "the editor is no longer among the programs that open problem files"
+echo "a double-click plays a problem file; the editor opens it on request"
+
 # The metainfo, desktop entries and icons agree with each other as installed.
 appstreamcli validate-tree --no-net "$root" || fail "appstreamcli validate-tree found faults"
 
