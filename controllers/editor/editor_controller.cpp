@@ -247,8 +247,10 @@ void EditorController::UpdateOutputButton() {
 }
 
 void EditorController::ExportProblem() {
-    view_.SetOutputEnabled(false);
     const std::string name = view_.FileNameText();
+    // Without a name there is no file to write; the button is off then, and so is this.
+    if (name.empty()) return;
+    view_.SetOutputEnabled(false);
     const WriteFailure failure = view_.WriteFile(appDir_ + name, FormatProblemFile(editGrid_));
     if (failure == WriteFailure::None) {
         view_.SetCaption(appDir_ + name + "yen");
@@ -273,11 +275,10 @@ bool EditorController::OpenProblem(const std::string& path) {
             editGrid_ = *board;
             DrawEditBoard();
             const std::string name = FileNameOf(path);
-            // A longer name cut to fit would export over some other file; the caption names the
-            // file in full, and the name box keeps what it held.
-            if (!name.empty() && CharacterCount(name) <= kNameBoxLength) {
-                view_.SetFileNameText(name);
-            }
+            // Output writes what the name box shows: a name cut to fit, or the name of the file
+            // opened before, would be written over some other file. A name that does not fit
+            // leaves the box empty, and Output waits for one; the caption names the file in full.
+            view_.SetFileNameText(CharacterCount(name) <= kNameBoxLength ? name : std::string());
             view_.SetCaption(name);
             return true;
         }

@@ -23,6 +23,8 @@ BoardCells Stage() {
     return FilledBoard(Floor, {{3, 1, Target}, {3, 5, RedPiece}, {0, 9, StarPiece}, {9, 0, Hole}});
 }
 
+std::string GoodStage() { return FormatProblemFile(Stage()); }
+
 class OpenAndTestPlay : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(editor.OpenEditor()); }
@@ -80,10 +82,21 @@ TEST_P(NameBox, TakesTheFileNameOnlyWhereItFitsEightCharacters) {
 INSTANTIATE_TEST_SUITE_P(
     Names, NameBox,
     ::testing::Values(NameCase{"EightLetters", "stage123", "stage123"},
-                      NameCase{"NineLetters", "stage1234", "Filename"},
+                      NameCase{"NineLetters", "stage1234", ""},
                       NameCase{"EightJapanese", "ステージ一二三四", "ステージ一二三四"},
-                      NameCase{"NineJapanese", "ステージ一二三四五", "Filename"}),
+                      NameCase{"NineJapanese", "ステージ一二三四五", ""}),
     [](const ::testing::TestParamInfo<NameCase>& info) { return info.param.name; });
+
+TEST_F(OpenAndTestPlay, OutputAfterOpeningALongNameNeverWritesTheFileOpenedBefore) {
+    ASSERT_TRUE(editor.OpenProblem(scratch.Write("stage123", GoodStage())));
+    ASSERT_TRUE(editor.OpenProblem(
+        scratch.Write("gen-1797819768-2", FormatProblemFile(FilledBoard(Target)))));
+    EXPECT_EQ(window.caption, "gen-1797819768-2");
+    EXPECT_EQ(window.fileName, "");
+    editor.ExportProblem();
+    EXPECT_TRUE(window.files.empty());
+    EXPECT_TRUE(window.messages.empty());
+}
 
 struct RefusalCase {
     const char* name;
