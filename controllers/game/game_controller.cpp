@@ -223,7 +223,12 @@ void GameController::BeginRun(std::string_view caption) {
     SyncCursor();
 }
 
-void GameController::LayOutStage() { stages_->SetUp(state_, *this, state_.StageNo); }
+void GameController::LayOutStage() {
+    // Where the keyboard left the last stage may be a hole on this one: it starts hidden and
+    // centred, as at the first key.
+    cursor_ = BoardCursor(kBoardFirst, kBoardLast);
+    stages_->SetUp(state_, *this, state_.StageNo);
+}
 
 void GameController::GiveUp() {
     StartFailure(state_, *this);
