@@ -1,6 +1,7 @@
 // Painting the editor's board, choosing parts, drawing the jump preview and exporting the stage.
 #include "editor_controller.h"
 
+#include <memory>
 #include <utility>
 #include <variant>
 
@@ -291,15 +292,37 @@ bool EditorController::OpenProblem(const std::string& path) {
 }
 
 void EditorController::TestPlay() {
-    const StageCheck check = CheckStage(editGrid_);
-    if (!check.playable) {
-        view_.ShowMessage(MessageIcon::Warning, kTestPlayTitle,
-                          "この盤面はテストプレイできません。\r\n" + check.verdict +
-                              "\r\n盤面を直してから、もう一度 F5 を押してください。");
-        return;
-    }
-    const std::optional<std::string> path = view_.WriteTestPlayFile(
-        TestPlayFileName(view_.FileNameText()), FormatProblemFile(editGrid_));
+    if (checking_) return;
+    checking_ = true;
+    // The board and name as they are now: painting goes on while the solver works.
+    const BoardCells board = editGrid_;
+    const std::string name = TestPlayFileName(view_.FileNameText());
+    auto check = std::make_shared<StageCheck>();
+    view_.RunSolverAside(
+        "テストプレイする盤面",
+        [board, check](const std::atomic<bool>& cancel) {
+            SolveOptions options;
+            options.cancel = &cancel;
+            *check = CheckStage(board, options);
+        },
+        [this, board, name, check](bool completed) {
+            checking_ = false;
+            // Cancelled: the user chose to start nothing.
+            if (!completed) return;
+            if (!check->playable) {
+                view_.ShowMessage(MessageIcon::Warning, kTestPlayTitle,
+                                  "この盤面はテストプレイできません。\r\n" + check->verdict +
+                                      "\r\n盤面を直してから、もう一度 F5 を押してください。");
+                return;
+            }
+            StartTestPlay(board, name, check->leastMoves);
+        });
+}
+
+void EditorController::StartTestPlay(const BoardCells& board, const std::string& fileName,
+                                     int leastMoves) {
+    const std::optional<std::string> path =
+        view_.WriteTestPlayFile(fileName, FormatProblemFile(board));
     if (!path) {
         view_.ShowMessage(
             MessageIcon::Warning, kTestPlayTitle,
@@ -317,7 +340,9 @@ void EditorController::TestPlay() {
     for (const std::string& candidate :
          ProgramCandidates(name, programDirectory, view_.ProgramSearchPath(), windows)) {
         // After "--" the file's name is never taken for an option, whatever it begins with.
-        if (view_.IsExecutableFile(candidate) && view_.StartDetached(candidate, {"--", *path}))
+        if (view_.IsExecutableFile(candidate) &&
+            view_.StartDetached(candidate,
+                                {"--least-moves", std::to_string(leastMoves), "--", *path}))
             return;
     }
     view_.ShowMessage(MessageIcon::Warning, kTestPlayTitle,

@@ -29,6 +29,7 @@
 #include "pictures.h"
 #include "problem_file_writer.h"
 #include "program_launch.h"
+#include "solver_task.h"
 #include "surface_view.h"
 #include "text_helpers.h"
 #include "tiles.h"
@@ -69,6 +70,7 @@ EditorWindow::EditorWindow(const QString& submissionAddress, const QString& lock
     setFont(font);
     BuildPictures();
     BuildNameAndOutput();
+    solverTask_ = std::make_unique<SolverTask>(this);
     setTabOrder(board_, fileName_);
     setTabOrder(fileName_, output_);
     // The name box has the keyboard when the window opens, as before the board could take it.
@@ -123,10 +125,17 @@ void EditorWindow::BuildNameAndOutput() {
     connect(output_, &QPushButton::clicked, this, [this] { controller_->ExportProblem(); });
 
     // cmdOut is the window's cancel button: Escape anywhere in the window clicks it, and like
-    // every click it does nothing while the button is disabled.
+    // every click it does nothing while the button is disabled. While the solver checks a test
+    // play, Escape cancels that instead.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
-    connect(escape, &QShortcut::activated, output_, &QPushButton::click);
+    connect(escape, &QShortcut::activated, this, [this] {
+        if (solverTask_->Running()) {
+            solverTask_->Cancel();
+            return;
+        }
+        output_->click();
+    });
 
     // Beyond the window's own controls: found by their keys and in the context menu of the
     // window's free area, so nothing of the layout changes.
@@ -315,6 +324,20 @@ std::string EditorWindow::ProgramSearchPath() { return ProgramSearchPathOfEnviro
 
 bool EditorWindow::IsExecutableFile(const std::string& path) {
     return tessary::IsExecutableFile(path);
+}
+
+void EditorWindow::RunSolverAside(std::string_view what,
+                                  std::function<void(const std::atomic<bool>& cancel)> work,
+                                  std::function<void(bool completed)> done) {
+    const bool started =
+        solverTask_->Start([work = std::move(work)](const std::atomic<bool>& cancel,
+                                                    const SolverTask::Post&) { work(cancel); },
+                           done);
+    if (!started) {
+        done(false);
+        return;
+    }
+    solverTask_->ShowBusy(FromUtf8(what));
 }
 
 bool EditorWindow::StartDetached(const std::string& path,

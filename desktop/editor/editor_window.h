@@ -17,6 +17,7 @@ class QTemporaryDir;
 
 namespace tessary {
 
+class SolverTask;
 class SurfaceView;
 
 class EditorWindow : public QWidget, public EditorView {
@@ -58,6 +59,11 @@ public:
     std::string ProgramSearchPath() override;
     bool IsExecutableFile(const std::string& path) override;
     bool StartDetached(const std::string& path, const std::vector<std::string>& arguments) override;
+    void RunSolverAside(std::string_view what,
+                        std::function<void(const std::atomic<bool>& cancel)> work,
+                        std::function<void(bool completed)> done) override;
+
+    SolverTask& solverTask() { return *solverTask_; }
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -84,6 +90,9 @@ private:
     // The test play's problem files live here until the next test play or the window's close.
     std::unique_ptr<QTemporaryDir> testPlayFolder_;
     QString testPlayFile_;
+    // After the controller, so that it goes first: its thread is stopped before anything the
+    // work's end would reach is gone.
+    std::unique_ptr<SolverTask> solverTask_;
 };
 
 }  // namespace tessary

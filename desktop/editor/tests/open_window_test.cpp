@@ -8,6 +8,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -23,6 +24,7 @@
 #include "board_cells.h"
 #include "editor_window_fixture.h"
 #include "problem_file.h"
+#include "solver_task.h"
 #include "surface_view.h"
 
 namespace tessary {
@@ -173,10 +175,57 @@ TEST_F(OpenWindowTest, F5OnABoardWithoutAGoalShowsTheVerdictAndStartsNoGame) {
     QString text;
     Answerer answerer = BoxReader(text);
     QTest::keyClick(window.get(), Qt::Key_F5);
-    EXPECT_EQ(answerer.answered, 1);
+    QTRY_COMPARE(answerer.answered, 1);
     EXPECT_TRUE(text.startsWith("テストプレイ|この盤面はテストプレイできません。"))
         << text.toStdString();
     EXPECT_TRUE(text.contains("目的地がひとつもない")) << text.toStdString();
+}
+
+// Twelve goals among eighteen pieces: the solver runs through its whole budget, seconds of work.
+BoardCells BoardForSeconds() {
+    const char* rows[] = {"1003001003", "0130003010", "0301143003", "0a8101034a", "81100333aa",
+                          "4308080003", "3030081018", "0800308300", "104a000003", "0301030004"};
+    BoardCells board;
+    for (int row = 0; row < 10; ++row) {
+        for (int column = 0; column < 10; ++column) {
+            const char c = rows[row][column];
+            board.at(column, row) = static_cast<CellCode>(c == 'a' ? StarPiece : c - '0');
+        }
+    }
+    return board;
+}
+
+TEST_F(OpenWindowTest, F5ChecksAsideWithTheBusyBoxWhileTheWindowAnswersAndEscapeCancels) {
+    ASSERT_TRUE(window->OpenProblemFile(
+        Write("dense", QByteArray::fromStdString(FormatProblemFile(BoardForSeconds())))));
+    NameBox()->setText("other");
+    QString text;
+    Answerer answerer = BoxReader(text);
+    QTest::keyClick(window.get(), Qt::Key_F5);
+    ASSERT_TRUE(window->solverTask().Running());
+    auto* box = Control<QWidget>("busyBox");
+    QTRY_VERIFY_WITH_TIMEOUT(box->isVisible(), 5000);
+    EXPECT_EQ(Control<QLabel>("busyTitle")->text(), "確かめています…");
+    EXPECT_EQ(window->cursor().shape(), Qt::BusyCursor);
+    // The window goes on answering: a palette press chooses the star, a key the hole.
+    Press("Tpic", 60, 180);
+    EXPECT_EQ(Control<QLabel>("labPal")->text(), "\" 星のコマ \"");
+    QTest::keyClick(window.get(), Qt::Key_F5);  // again: nothing more starts
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_FALSE(window->solverTask().Running());
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_NE(window->cursor().shape(), Qt::BusyCursor);
+    EXPECT_FALSE(window->controller().TestPlayChecking());
+    // Escape cancelled; it did not click Output, which would have written the file.
+    EXPECT_FALSE(QFile::exists(workDirectory.filePath("other")));
+    QTest::qWait(50);
+    EXPECT_EQ(answerer.answered, 0) << text.toStdString();
+
+    // The box's button cancels as well.
+    QTest::keyClick(window.get(), Qt::Key_F5);
+    ASSERT_TRUE(window->solverTask().Running());
+    QTest::mouseClick(Control<QPushButton>("busyCancel"), Qt::LeftButton);
+    EXPECT_FALSE(window->solverTask().Running());
 }
 
 }  // namespace
