@@ -56,6 +56,9 @@ public:
                     std::optional<int> leastMoves = std::nullopt);
 
     int Count() const { return static_cast<int>(entries_.size()); }
+    const std::string& PathOf(int index) const {
+        return entries_.at(static_cast<std::size_t>(index)).path;
+    }
     // Reads file `index` and has the solver clear it: TargetsLeft is the number of goal squares
     // and MoveLimit the least count plus the slack.
     CheckedFile Check(int index, const SolveOptions& options = {}) const;

@@ -33,6 +33,7 @@
 #include "program_launch.h"
 #include "record_io.h"
 #include "single_instance.h"
+#include "solver_task.h"
 #include "termination_signals.h"
 #include "text_helpers.h"
 #include "tiles.h"
@@ -65,6 +66,13 @@ Mform::Mform(const QString& lockDirectory, QWidget* parent)
     BuildMenus();
     BuildClientArea();
     DescribeControls();
+    solverTask_ = std::make_unique<SolverTask>(centralWidget());
+    // Escape cancels the checks the window waits for; the game has no other use for it.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setObjectName(QStringLiteral("cancelChecks"));
+    connect(escape, &QShortcut::activated, this, [this] {
+        if (waiting_ && solverTask_->Running()) solverTask_->Cancel();
+    });
     // The client area is fixed; the window is exactly it plus the menu bar.
     setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
 }
@@ -337,6 +345,21 @@ void Mform::FitHelpLines() {
 
 void Mform::SetMenuEnabled(MenuItem item, bool enabled) {
     if (QAction* action = ActionOf(item)) action->setEnabled(enabled);
+    if (item == MenuItem::Start && enabled) emit startOffered();
+}
+
+void Mform::ShowWaitingForStages(bool waiting) {
+    waiting_ = waiting;
+    if (waiting) {
+        solverTask_->ShowBusy(waitingDetail_);
+    } else {
+        solverTask_->HideBusy();
+    }
+}
+
+void Mform::SetWaitingDetail(const QString& detail) {
+    waitingDetail_ = detail;
+    if (waiting_) solverTask_->ShowBusy(detail);
 }
 
 void Mform::SetCounterTexts(std::string_view movesUsed, std::string_view moveLimit) {
