@@ -197,7 +197,13 @@ void EditorWindow::SetCaption(std::string_view caption) { setWindowTitle(FromUtf
 
 void EditorWindow::SetPartLabel(std::string_view text) { partLabel_->setText(FromUtf8(text)); }
 
-void EditorWindow::SetOutputEnabled(bool enabled) { output_->setEnabled(enabled); }
+void EditorWindow::SetOutputEnabled(bool enabled) {
+    // A disabled button hands the keyboard on to the next control, which is the board now that
+    // the board takes it. It goes back to the name box with the name selected, as it always did,
+    // so that typing replaces the name and Escape writes the file under the new one.
+    if (!enabled && output_->hasFocus()) fileName_->setFocus(Qt::TabFocusReason);
+    output_->setEnabled(enabled);
+}
 
 std::string EditorWindow::FileNameText() const { return fileName_->text().toStdString(); }
 

@@ -210,6 +210,18 @@ TEST_F(EditorWindowTest, EscapeExportsAndTheBoxWaitsForTheUser) {
     QTest::mouseClick(Output(), Qt::LeftButton);
     EXPECT_EQ(answerer.boxes.size(), 2u);
     EXPECT_EQ(Read("e1"), bytes);
+
+    // The keyboard is back in the name box with the name selected: typing replaces it, and
+    // Escape writes the file under the new name.
+    QTRY_COMPARE(QApplication::focusWidget(), NameBox());
+    EXPECT_EQ(NameBox()->selectedText(), "e1");
+    QTest::keyClicks(QApplication::focusWidget(), "a2");
+    EXPECT_EQ(NameBox()->text(), "a2");
+    EXPECT_EQ(window->controller().PaletteCode(), CyanPiece) << "no part was chosen";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(answerer.boxes.size(), 3u);
+    EXPECT_EQ(Read("a2"), bytes);
+    QTRY_COMPARE(QApplication::focusWidget(), NameBox());
 }
 
 // Eight characters as the user sees them, whatever UTF-16 makes of them, and never half of one.
