@@ -20,6 +20,8 @@
 #include <QShortcut>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <cstdio>
+#include <string>
 
 #include "accessible_value.h"
 #include "character_limit.h"
@@ -290,7 +292,25 @@ void EditorWindow::SetPaletteValue(std::string_view text) {
 }
 
 void EditorWindow::ShowMessage(MessageIcon icon, std::string_view title, std::string_view text) {
+    if (ending_) {
+        // Japanese sentences run on without a space; the line breaks were only for the box.
+        std::string line;
+        for (const char c : text) {
+            if (c != '\r' && c != '\n') line += c;
+        }
+        std::fprintf(stderr, "LATTICE: %s\n", line.c_str());
+        return;
+    }
     ShowMessageBox(this, icon, title, text);
+}
+
+void EditorWindow::EndOnSignal() {
+    ending_ = true;
+    solverTask_->Cancel();
+    // A modal box runs an event loop of its own; closing it lets the code that opened it finish
+    // before the window closes, which ends the main loop as when the user closes it.
+    if (QWidget* box = QApplication::activeModalWidget(); box && box != this) box->close();
+    close();
 }
 
 WriteFailure EditorWindow::WriteFile(const std::string& path, std::string_view bytes) {

@@ -33,6 +33,11 @@ public:
 
     const EditorController& controller() const { return *controller_; }
 
+    // The session ends the editor (a signal): as a close by the user, but waiting for nobody: a
+    // box that is open goes, and what a box would say goes to standard error instead.
+    void EndOnSignal();
+    bool Ending() const { return ending_; }
+
     // Opens the problem file `path` (a local path) onto the board, as a drop on the window does.
     bool OpenProblemFile(const QString& path);
     // Asks for a problem file with the desktop's file dialog and opens it (Ctrl+O).
@@ -78,6 +83,7 @@ private:
     void DescribeControls();
 
     SingleInstance instance_;
+    bool ending_ = false;
     std::unique_ptr<EditorController> controller_;
     SurfaceView* board_ = nullptr;
     SurfaceView* palette_ = nullptr;
