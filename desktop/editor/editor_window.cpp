@@ -9,16 +9,22 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFont>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMimeData>
 #include <QPalette>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSplitter>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QUrl>
 #include <cstdio>
 #include <string>
@@ -51,6 +57,24 @@ QString DraggedFile(const QMimeData* data) {
     }
     return {};
 }
+
+// The file dialog's sizes and dates follow the system's locale, which may be plain C ("312
+// bytes"); these say them as the rest of the window does.
+class JapaneseFileColumns : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role == Qt::DisplayRole && files && (index.column() == 1 || index.column() == 3)) {
+            const QModelIndex source = mapToSource(index);
+            if (index.column() == 3)
+                return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+            if (!files->isDir(source)) return QLocale().formattedDataSize(files->size(source));
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
 
 }  // namespace
 
@@ -216,10 +240,29 @@ bool EditorWindow::OpenProblemFile(const QString& path) {
 }
 
 void EditorWindow::ChooseAndOpen() {
-    const QString path =
-        QFileDialog::getOpenFileName(this, QStringLiteral("問題ファイルを開く"),
-                                     QDir::currentPath(), QStringLiteral("問題ファイル (*)"));
-    if (!path.isEmpty()) OpenProblemFile(path);
+    QFileDialog dialog(this, QStringLiteral("問題ファイルを開く"), QDir::currentPath(),
+                       QStringLiteral("問題ファイル (*)"));
+    dialog.setObjectName(QStringLiteral("openDialog"));
+    // The toolkit's own dialog speaks Japanese under any locale; the desktop's may not.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.setProxyModel(new JapaneseFileColumns(&dialog));
+    // Wide enough that a name, "312 バイト", the kind and the date each show whole.
+    dialog.resize(720, 440);
+    if (auto* files = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = files->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+    // The places on the left wide enough for their Japanese names.
+    if (auto* parts = dialog.findChild<QSplitter*>(QStringLiteral("splitter")))
+        parts->setSizes({150, 570});
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    OpenProblemFile(dialog.selectedFiles().front());
 }
 
 void EditorWindow::contextMenuEvent(QContextMenuEvent* event) {

@@ -4,10 +4,12 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -17,13 +19,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QUrl>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
 #include "board_cells.h"
 #include "editor_window_fixture.h"
 #include "problem_file.h"
+#include "program_start.h"
 #include "solver_task.h"
 #include "surface_view.h"
 
@@ -144,6 +149,62 @@ TEST_F(OpenWindowTest, ADroppedFileThatIsNoProblemFileIsRefusedAndTheBoardStays)
     EXPECT_EQ(window->controller().EditGrid(), before);
     EXPECT_EQ(NameBox()->text(), "Filename");
     EXPECT_EQ(window->windowTitle(), "Gridwright");
+}
+
+// The toolkit's own dialog and menus speak Japanese under any locale (the test runs under C),
+// and the dialog is wide enough for every column of a problem file's line.
+TEST_F(OpenWindowTest, TheOpenDialogAndTheNameBoxMenuSpeakJapaneseAndShowWholeColumns) {
+    InstallToolkitTranslation();
+    Write("chosen", QByteArray::fromStdString(FormatProblemFile(Stage())));
+    QStringList texts;
+    QImage shot;
+    bool sizeShown = false;
+    int looks = 0;
+    Answerer answerer([&](QWidget* open) {
+        auto* dialog = qobject_cast<QFileDialog*>(open);
+        if (!dialog) return false;
+        auto* files = dialog->findChild<QTreeView*>("treeView");
+        if (!files || files->model()->rowCount(files->rootIndex()) == 0) return false;
+        // The view sizes its columns once it has laid its rows out, a few events later.
+        if (++looks < 20) return false;
+        for (const char* name : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
+            texts << dialog->findChild<QLabel*>(name)->text();
+        auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
+        texts << buttons->button(QDialogButtonBox::Open)->text()
+              << buttons->button(QDialogButtonBox::Cancel)->text();
+        const QModelIndex size = files->model()->index(0, 1, files->rootIndex());
+        const QString sizeText = size.data().toString();
+        texts << sizeText;
+        // Whole: the text and the three pixels the style keeps free on each side of it.
+        sizeShown = true;
+        for (int column = 1; column < files->header()->count(); ++column) {
+            const QString shown =
+                files->model()->index(0, column, files->rootIndex()).data().toString();
+            sizeShown = sizeShown && files->header()->sectionSize(column) >=
+                                         files->fontMetrics().horizontalAdvance(shown) + 6;
+        }
+        shot = dialog->grab().toImage();
+        dialog->reject();
+        return true;
+    });
+    QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier);
+    QTRY_COMPARE(answerer.answered, 1);
+    ASSERT_EQ(texts.size(), 6) << texts.join("|").toStdString();
+    EXPECT_EQ(
+        texts.mid(0, 5),
+        QStringList({"アドレス:", "ファイル名(&N):", "ファイルの種類:", "開く", "キャンセル"}))
+        << texts.join("|").toStdString();
+    EXPECT_EQ(texts[5], "312 バイト");
+    EXPECT_TRUE(sizeShown) << "a column cuts its text";
+    if (const char* folder = std::getenv("TESSARY_SCREENSHOTS"))
+        shot.save(QString(folder) + "/open-dialog.png");
+
+    std::unique_ptr<QMenu> menu(NameBox()->createStandardContextMenu());
+    QStringList items;
+    for (QAction* action : menu->actions())
+        if (!action->isSeparator()) items << action->text().section('\t', 0, 0);
+    EXPECT_TRUE(items.contains("切り取り(&T)")) << items.join("|").toStdString();
+    EXPECT_TRUE(items.contains("貼り付け(&P)")) << items.join("|").toStdString();
 }
 
 TEST_F(OpenWindowTest, CtrlOOpensTheFileChosenInTheFileDialog) {
