@@ -87,6 +87,10 @@ private:
     QAction* ActionOf(MenuItem item) const;
     void ShowHelpText(std::string_view text);
     void FitHelpLines();
+    // The help text with `margin` pixels left, right and below it (none below when it goes to
+    // the lower edge), the usual margin above, and its lines `closer` pixels closer than the
+    // face's own spacing.
+    void LayOutHelp(int margin, int closer, bool toLowerEdge);
 
     GameController controller_;
     // After the controller, so that its thread stops before the controller goes.
