@@ -124,8 +124,9 @@ void CustomRunChecks::AddFolder(const std::string& folder) {
         // player's own order and the record file is the game's: none of them is a stage, and a
         // play folder holds them all.
         if (name.empty() || name.front() == '.' || name == kRecordFileName) continue;
+        // The entry's own type where the folder gives it, a link followed: no file is opened.
         std::error_code kind;
-        if (std::filesystem::is_directory(it->path(), kind)) continue;
+        if (it->is_directory(kind)) continue;
         files.push_back(it->path());
     }
     if (error || files.empty()) {
