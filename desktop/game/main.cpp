@@ -9,9 +9,11 @@
 
 #include "custom_run.h"
 #include "custom_run_loader.h"
+#include "instance_handoff.h"
 #include "message_box.h"
 #include "mform.h"
 #include "program_start.h"
+#include "single_instance.h"
 #include "termination_signals.h"
 
 namespace {
@@ -84,11 +86,15 @@ int main(int argc, char* argv[]) {
                          [] { QCoreApplication::exit(kBadInput); });
     }
     // A second copy of the built-in game ends here, silently, before it reads or writes
-    // anything; a custom run takes no lock and always opens.
-    if (!window.OpenGame()) return 0;
+    // anything, and the running copy comes forward; a custom run takes no lock and always opens.
+    if (!window.OpenGame()) {
+        tessary::HandOverToRunningCopy(window.singleInstance()->lockFilePath());
+        return 0;
+    }
     // Ended by the session while the first-start notice was open: the window is closed already.
     if (window.Ending()) return 0;
     window.show();
+    const auto laterStarts = tessary::ListenForLaterStarts(window.singleInstance(), &window);
     if (loader) loader->Start();
     return application.exec();
 }
