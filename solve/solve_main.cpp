@@ -1,4 +1,6 @@
 // tessary-solve: least moves and one move list for problem files and the built-in stages.
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -181,6 +183,14 @@ bool ParseArguments(int argc, char** argv, Options& options, bool& stop) {
             hasValue = true;
         }
         if (name != "--stage" && name != "--limit" && name != "--max-positions") {
+            // A file whose name begins with "-" (the editor's name box allows it) reads as an
+            // option; say how to name it as a file.
+            struct stat file {};
+            if (::stat(std::string(argument).c_str(), &file) == 0) {
+                UsageError(UnknownOptionMessage(argument) + " (ファイルなら -- のあとに書くか、./" +
+                           std::string(argument) + " と書いてください)");
+                return false;
+            }
             UsageError(UnknownOptionMessage(argument));
             return false;
         }
