@@ -174,16 +174,27 @@ bool GameController::OpenGame() {
     return true;
 }
 
+std::int16_t GameController::BestToKeep() const {
+    const std::uint8_t effect = state_.EffectState;
+    const bool failed = effect == kEffectFailureMosaic || effect == kEffectFinale;
+    // The box after the last stage is shown with StageNo one past it, still in the pause.
+    const bool lastCleared =
+        (effect == kEffectClearWipe || effect == kEffectAdvance) && state_.StageNo >= StageCount();
+    if ((failed || lastCleared) && state_.Score > state_.HiScore) return state_.Score;
+    return state_.HiScore;
+}
+
 WriteResult GameController::WriteRecord() {
     const double r = std::generate_canonical<double, 32>(random_);
     // The floor of r * 5000 + 1; held to 5000 in case rounding ever lets r reach 1.
     int n = static_cast<int>(std::floor(r * kRecordFlagRange + 1));
     if (n > kRecordFlagRange) n = kRecordFlagRange;
     if (n < 1) n = 1;
+    const std::int16_t best = BestToKeep();
     const WriteResult written =
         view_.WriteRecordFile(state_.AppDir + std::string(kRecordFileName),
-                              FormatRecordFile(static_cast<std::int16_t>(n), state_.HiScore));
-    if (written.ok()) recordedHiScore_ = state_.HiScore;
+                              FormatRecordFile(static_cast<std::int16_t>(n), best));
+    if (written.ok()) recordedHiScore_ = best;
     return written;
 }
 
@@ -191,10 +202,10 @@ void GameController::CloseGame() {
     if (!stages_->KeepsRecord()) return;
     const WriteResult written = WriteRecord();
     if (!written.ok()) {
-        view_.ShowMessage(
-            MessageIcon::Warning, kProductCaption,
-            RecordNotWrittenText(state_.AppDir + std::string(kRecordFileName), state_.HiScore,
-                                 written, recordedHiScore_ == state_.HiScore));
+        const std::int16_t best = BestToKeep();
+        view_.ShowMessage(MessageIcon::Warning, kProductCaption,
+                          RecordNotWrittenText(state_.AppDir + std::string(kRecordFileName), best,
+                                               written, recordedHiScore_ == best));
     }
 }
 
