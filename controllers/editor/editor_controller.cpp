@@ -7,6 +7,7 @@
 #include "board_geometry.h"
 #include "grid.h"
 #include "pieces.h"
+#include "printable_text.h"
 #include "problem_file_reader.h"
 #include "program_lookup.h"
 #include "stage_check.h"
@@ -46,6 +47,8 @@ std::string_view FailureReason(WriteFailure failure) {
     switch (failure) {
         case WriteFailure::NameRefused:
             return "ファイル名に使えない文字が含まれています。";
+        case WriteFailure::NameTooLong:
+            return "ファイル名が長すぎます。短い名前にしてください。";
         case WriteFailure::IsDirectory:
             return "同じ名前のフォルダーがあります。";
         case WriteFailure::WriteProtected:
@@ -272,7 +275,8 @@ bool EditorController::OpenProblem(const std::string& path) {
         if (auto* board = std::get_if<BoardCells>(&parsed)) {
             editGrid_ = *board;
             DrawEditBoard();
-            const std::string name = FileNameOf(path);
+            // A line break or an escape in the name would break the caption and the box.
+            const std::string name = PrintableText(FileNameOf(path));
             // A longer name cut to fit would export over some other file; the caption names the
             // file in full, and the name box keeps what it held.
             if (!name.empty() && CharacterCount(name) <= kNameBoxLength) {
@@ -284,7 +288,7 @@ bool EditorController::OpenProblem(const std::string& path) {
         why = std::get<ProblemFileError>(parsed).message;
     }
     view_.ShowMessage(MessageIcon::Warning, kOpenFailedTitle,
-                      "問題ファイル「" + path + "」を開けませんでした。\r\n" + why +
+                      "問題ファイル「" + PrintableText(path) + "」を開けませんでした。\r\n" + why +
                           "\r\n作成中の盤面はそのまま残っています。");
     return false;
 }

@@ -7,21 +7,12 @@
 #include <filesystem>
 #include <variant>
 
+#include "printable_text.h"
 #include "problem_file_reader.h"
 #include "stage_check.h"
 
 namespace tessary {
 namespace {
-
-// Names go into captions, the help panel and message boxes: a control character would break
-// their lines or hide what follows.
-std::string Printable(std::string text) {
-    for (char& character : text) {
-        const auto byte = static_cast<unsigned char>(character);
-        if (byte < 0x20 || byte == 0x7f) character = '?';
-    }
-    return text;
-}
 
 std::optional<int> ParseSlack(const std::string& text) {
     int value = 0;
@@ -48,7 +39,7 @@ public:
 
 private:
     void Leave(const std::string& path, const std::string& why) {
-        run_.messages.push_back(Printable(path) + ": " + why);
+        run_.messages.push_back(PrintableText(path) + ": " + why);
     }
 
     // Returns true when the file was a problem file, whether or not it could be played.
@@ -71,7 +62,7 @@ private:
             return true;
         }
         CustomStage stage;
-        stage.name = Printable(name);
+        stage.name = PrintableText(name);
         stage.board = board;
         stage.moveLimit = static_cast<std::int16_t>(std::min(check.leastMoves + slack_, 32767));
         stage.targets = static_cast<std::int16_t>(check.targets);
@@ -143,13 +134,13 @@ GameArguments ParseGameArguments(const std::vector<std::string>& arguments) {
             }
             value = arguments[++i];
         } else {
-            parsed.error = "知らないオプションです: " + Printable(argument);
+            parsed.error = "知らないオプションです: " + PrintableText(argument);
             return parsed;
         }
         const std::optional<int> slack = ParseSlack(*value);
         if (!slack) {
             parsed.error = "--slack には 0 から " + std::to_string(kMaxSlack) +
-                           " の数を指定してください: " + Printable(*value);
+                           " の数を指定してください: " + PrintableText(*value);
             return parsed;
         }
         parsed.slack = *slack;

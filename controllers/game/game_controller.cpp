@@ -75,6 +75,7 @@ std::string RecordNotWrittenText(const std::string& name, int hiScore, WriteResu
             break;
         case WriteFailure::None:
         case WriteFailure::NameRefused:
+        case WriteFailure::NameTooLong:
         case WriteFailure::WriteFailed:
             cause = "書き込みの途中で失敗しました。";
             advice = "ディスクの状態を確かめてください。";

@@ -56,7 +56,7 @@ WriteFailure FailureOfErrno(int error) {
         case EISDIR:
             return WriteFailure::IsDirectory;
         case ENAMETOOLONG:
-            return WriteFailure::NameRefused;
+            return WriteFailure::NameTooLong;
         default:
             return WriteFailure::WriteFailed;
     }
