@@ -40,11 +40,14 @@ namespace {
 // The background a picture surface has when nothing was drawn on it.
 Rgb32 DefaultSurfaceBackground() { return QApplication::palette().color(QPalette::Window).rgb(); }
 
-// The first local file among what is dragged over the window, or an empty string.
-QString DraggedFile(const QMimeData* data) {
+// The first local file among what is dragged over the window, in the file system's bytes, or
+// nothing. The address carries a name that is not UTF-8 percent-encoded; decoded to text it
+// would lose those bytes.
+QByteArray DraggedFile(const QMimeData* data) {
     if (!data || !data->hasUrls()) return {};
     for (const QUrl& url : data->urls()) {
-        if (url.isLocalFile()) return url.toLocalFile();
+        if (url.isLocalFile())
+            return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
     }
     return {};
 }
@@ -194,15 +197,15 @@ std::string EditorWindow::FileNameText() const { return fileName_->text().toStdS
 
 void EditorWindow::SetFileNameText(std::string_view text) { fileName_->setText(FromUtf8(text)); }
 
-bool EditorWindow::OpenProblemFile(const QString& path) {
-    return controller_->OpenProblem(QFile::encodeName(path).toStdString());
+bool EditorWindow::OpenProblemFile(const QByteArray& path) {
+    return controller_->OpenProblem(path.toStdString());
 }
 
 void EditorWindow::ChooseAndOpen() {
     const QString path =
         QFileDialog::getOpenFileName(this, QStringLiteral("問題ファイルを開く"),
                                      QDir::currentPath(), QStringLiteral("問題ファイル (*)"));
-    if (!path.isEmpty()) OpenProblemFile(path);
+    if (!path.isEmpty()) OpenProblemFile(QFile::encodeName(path));
 }
 
 void EditorWindow::contextMenuEvent(QContextMenuEvent* event) {
@@ -245,7 +248,7 @@ bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void EditorWindow::dropEvent(QDropEvent* event) {
-    const QString path = DraggedFile(event->mimeData());
+    const QByteArray path = DraggedFile(event->mimeData());
     if (path.isEmpty()) return;
     event->acceptProposedAction();
     OpenProblemFile(path);

@@ -33,7 +33,8 @@ public:
     const EditorController& controller() const { return *controller_; }
 
     // Opens the problem file `path` (a local path) onto the board, as a drop on the window does.
-    bool OpenProblemFile(const QString& path);
+    // `path` in the file system's own bytes, which need not be UTF-8.
+    bool OpenProblemFile(const QByteArray& path);
     // Asks for a problem file with the desktop's file dialog and opens it (Ctrl+O).
     void ChooseAndOpen();
 

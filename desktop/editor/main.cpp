@@ -1,10 +1,12 @@
 // LATTICE, the stage editor: one window in which a stage is painted and written out.
 #include <QApplication>
-#include <QStringList>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "editor_window.h"
 #include "message_box.h"
+#include "printable_text.h"
 #include "program_start.h"
 #include "termination_signals.h"
 
@@ -43,20 +45,22 @@ int main(int argc, char* argv[]) {
                      &QCoreApplication::quit);
     // The toolkit has taken its own options out; the first file named is opened, once the
     // window is there to hold a warning about it.
-    QStringList files = QCoreApplication::arguments().mid(1);
-    if (!files.isEmpty() && files.front() == QStringLiteral("--")) files.removeFirst();
+    // Taken as the bytes they are, so that a name that is not UTF-8 still opens.
+    std::vector<std::string> files(argv + 1, argv + argc);
+    if (!files.empty() && files.front() == "--") files.erase(files.begin());
     // A second copy ends here, before any window appears. Started plainly it says nothing; asked
     // to open a file (from a file manager, say) it says why the file does not open.
     if (!window.Open()) {
-        if (!files.isEmpty()) {
+        if (!files.empty()) {
             tessary::ShowMessageBox(
                 nullptr, tessary::MessageIcon::Warning, "LATTICE",
-                "エディタはすでに起動しています。\r\n問題ファイル「" + files.front().toStdString() +
+                "エディタはすでに起動しています。\r\n問題ファイル「" +
+                    tessary::PrintableText(files.front()) +
                     "」は、起動しているエディタで Ctrl+O を押して開いてください。");
         }
         return 0;
     }
     window.show();
-    if (!files.isEmpty()) window.OpenProblemFile(files.front());
+    if (!files.empty()) window.OpenProblemFile(QByteArray::fromStdString(files.front()));
     return application.exec();
 }

@@ -1,6 +1,8 @@
 // The editor window offscreen opening problem files: by drop, by Ctrl+O through the file dialog,
 // the context menu of the free area, and F5 on a board the game could not play.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -74,10 +76,11 @@ protected:
 
     // A file dragged from a file manager and let go at (x, y) of the window, onto whichever
     // control is there; file managers offer the file's address as text too.
-    void Drop(const QString& path, QPoint at) {
+    void Drop(const QString& path, QPoint at) { Drop(QUrl::fromLocalFile(path), at); }
+    void Drop(const QUrl& url, QPoint at) {
         QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(path)});
-        data.setText(QUrl::fromLocalFile(path).toString());
+        data.setUrls({url});
+        data.setText(url.toString());
         QWidget* target = window->childAt(at);
         if (!target) target = window.get();
         const QPoint local = target->mapFrom(window.get(), at);
@@ -127,6 +130,27 @@ TEST_F(OpenWindowTest, ADroppedProblemFileOpensOntoTheBoard) {
     QFile copy("copy");
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(copy.readAll(), bytes);
+}
+
+// A Shift_JIS name from an old archive: its bytes reach the file, the caption shows what it can.
+TEST_F(OpenWindowTest, ADroppedFileWhoseNameIsNotUtf8Opens) {
+    const QByteArray name(
+        "\x83X\x83"
+        "e\xff",
+        5);
+    const QByteArray path = QFile::encodeName(workDirectory.path()) + "/" + name;
+    const std::string bytes = FormatProblemFile(Stage());
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ::close(fd);
+    QString refused;
+    Answerer answerer = BoxReader(refused);
+    Drop(QUrl(QStringLiteral("file://") + QString::fromLatin1(path.toPercentEncoding("/"))),
+         QPoint(200, 200));
+    EXPECT_EQ(window->controller().EditGrid(), Stage());
+    EXPECT_EQ(window->windowTitle(), QString::fromUtf8(name));
+    EXPECT_EQ(answerer.answered, 0) << refused.toStdString();
 }
 
 TEST_F(OpenWindowTest, ADroppedFileThatIsNoProblemFileIsRefusedAndTheBoardStays) {
