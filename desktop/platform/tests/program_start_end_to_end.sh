@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Both windowed programs started with standard input, output and error closed, as some launchers
-# and scripts (`2>&-`) do: each must open its window and answer as usual, with the three streams
-# on /dev/null, never on its display connection or a file it opened.
-# Usage: closed_streams_end_to_end.sh path/to/tessary path/to/LATTICE
+# How both windowed programs start. With standard input, output and error closed, as some
+# launchers and scripts (`2>&-`) do, each must open its window and answer as usual, the three
+# streams on /dev/null, never on its display connection or a file it opened. Given a file whose
+# name is not UTF-8 (Shift_JIS from an old archive), each must open that very file.
+# Usage: program_start_end_to_end.sh path/to/tessary path/to/LATTICE
 set -euo pipefail
 
 here=$(dirname "$(readlink -f "$0")")
@@ -13,7 +14,7 @@ game=$(readlink -f "$1")
 if [[ "${2:-}" != --inside ]]; then
     TESSARY_EDITOR=$(readlink -f "$2")
     export TESSARY_EDITOR
-    run_outside closed-streams 210 "$game"
+    run_outside program-start 210 "$game"
 fi
 editor=$TESSARY_EDITOR
 
@@ -46,6 +47,27 @@ streams_are_null "$game_pid" "tessary"
 key Return "$box"
 window=$(wait_window '^Tessary$') || fail "the game window did not appear"
 ends_on_sigterm "$game_pid" "tessary"
+
+# "ステ" in Shift_JIS, then a byte no encoding of Japanese uses.
+sjis=$'\x83X\x83e\xff'
+shown=$'\xef\xbf\xbdX\xef\xbf\xbde\xef\xbf\xbd'  # each byte that is not UTF-8 as U+FFFD
+cp valid "$sjis"
+
+step "tessary with a problem file whose name is not UTF-8"
+"$game" "$sjis" &
+game_pid=$!
+window=$(wait_window '^Tessary$') || fail "the game window did not appear"
+key F5
+caption_is "Tessary  - stage 1 / 0 point - $shown"
+ends_on_sigterm "$game_pid" "tessary"
+
+step "LATTICE with a problem file whose name is not UTF-8"
+"$editor" "$sjis" &
+editor_pid=$!
+window=$(wait_window 'X.*e') || fail "the editor did not open the file: $(xdotool search \
+    --onlyvisible --name . getwindowname %@ | tr '\n' '|')"
+caption_is "$shown"
+ends_on_sigterm "$editor_pid" "LATTICE"
 
 step "LATTICE with the three streams closed"
 "$editor" 0<&- 1>&- 2>&- &
