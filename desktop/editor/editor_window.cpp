@@ -18,7 +18,6 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QShortcut>
-#include <QTemporaryDir>
 #include <QUrl>
 
 #include "accessible_value.h"
@@ -288,28 +287,7 @@ WriteFailure EditorWindow::WriteFile(const std::string& path, std::string_view b
 
 std::optional<std::string> EditorWindow::WriteTestPlayFile(const std::string& name,
                                                            const std::string& bytes) {
-    if (!testPlayFolder_) {
-        // Made for this user alone (0700); removed with everything in it when the window goes.
-        auto folder = std::make_unique<QTemporaryDir>(QDir::tempPath() +
-                                                      QStringLiteral("/LATTICE-test-XXXXXX"));
-        if (!folder->isValid()) return std::nullopt;
-        testPlayFolder_ = std::move(folder);
-    }
-    // The game read the previous one as it started.
-    if (!testPlayFile_.isEmpty()) QFile::remove(testPlayFile_);
-    testPlayFile_.clear();
-    const QString path = testPlayFolder_->filePath(FromUtf8(name));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return std::nullopt;
-    const auto size = static_cast<qint64>(bytes.size());
-    const bool written = file.write(bytes.data(), size) == size && file.flush();
-    file.close();
-    if (!written) {
-        file.remove();
-        return std::nullopt;
-    }
-    testPlayFile_ = path;
-    return QFile::encodeName(path).toStdString();
+    return testPlayFolder_.Write(name, bytes);
 }
 
 std::string EditorWindow::ProgramDirectory() { return RunningProgramDirectory(); }

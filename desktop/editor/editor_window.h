@@ -7,13 +7,13 @@
 
 #include "editor_controller.h"
 #include "single_instance.h"
+#include "test_play_folder.h"
 
 class QAction;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTemporaryDir;
 
 namespace tessary {
 
@@ -83,8 +83,7 @@ private:
     QAction* open_ = nullptr;
     QAction* testPlay_ = nullptr;
     // The test play's problem files live here until the next test play or the window's close.
-    std::unique_ptr<QTemporaryDir> testPlayFolder_;
-    QString testPlayFile_;
+    TestPlayFolder testPlayFolder_;
 };
 
 }  // namespace tessary
