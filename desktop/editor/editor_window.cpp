@@ -26,6 +26,7 @@
 #include "fonts.h"
 #include "message_box.h"
 #include "pictures.h"
+#include "problem_file_dialog.h"
 #include "problem_file_writer.h"
 #include "program_launch.h"
 #include "surface_view.h"
@@ -201,10 +202,11 @@ bool EditorWindow::OpenProblemFile(const QByteArray& path) {
 }
 
 void EditorWindow::ChooseAndOpen() {
-    const QString path =
-        QFileDialog::getOpenFileName(this, QStringLiteral("問題ファイルを開く"),
-                                     QDir::currentPath(), QStringLiteral("問題ファイル (*)"));
-    if (!path.isEmpty()) OpenProblemFile(QFile::encodeName(path));
+    ProblemFileDialog dialog(this, QStringLiteral("問題ファイルを開く"), QDir::currentPath(),
+                             QStringLiteral("問題ファイル (*)"));
+    if (dialog.exec() != QDialog::Accepted) return;
+    const QByteArray path = dialog.chosenPath();
+    if (!path.isEmpty()) OpenProblemFile(path);
 }
 
 void EditorWindow::contextMenuEvent(QContextMenuEvent* event) {

@@ -185,6 +185,44 @@ TEST_F(OpenWindowTest, CtrlOOpensTheFileChosenInTheFileDialog) {
     EXPECT_EQ(window->controller().EditGrid(), Stage());
 }
 
+// The dialog lists a name that is not UTF-8 with replacement characters; choosing it still opens
+// that very file.
+TEST_F(OpenWindowTest, CtrlOOpensAChosenFileWhoseNameIsNotUtf8) {
+    const QByteArray path = QFile::encodeName(workDirectory.path()) + "/" +
+                            QByteArray(
+                                "\x83X\x83"
+                                "e\xff",
+                                5);
+    const std::string bytes = FormatProblemFile(Stage());
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ::close(fd);
+    QString refused;
+    bool chosen = false;
+    Answerer answerer([&](QWidget* open) {
+        if (auto* box = qobject_cast<QMessageBox*>(open)) {
+            refused = box->text();
+            box->done(QMessageBox::Ok);
+            return true;
+        }
+        auto* dialog = qobject_cast<QFileDialog*>(open);
+        if (!dialog) return false;
+        if (chosen) {
+            dialog->reject();  // it refused the choice and stayed open
+            return true;
+        }
+        chosen = true;
+        dialog->selectFile(QFile::decodeName(path));
+        // As the dialog's Open button does; later, so that a box the dialog opens is answered.
+        QTimer::singleShot(0, dialog, [dialog] { static_cast<QDialog*>(dialog)->accept(); });
+        return true;
+    });
+    QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(window->controller().EditGrid(), Stage()) << refused.toStdString();
+    EXPECT_TRUE(refused.isEmpty()) << refused.toStdString();
+}
+
 TEST_F(OpenWindowTest, TheFreeAreaOffersOpenAndTestPlayWhereBoardAndPaletteOfferNothing) {
     const QStringList expected{"開く…\tCtrl+O", "テストプレイ\tF5"};
     EXPECT_EQ(ContextMenuAt(QPoint(460, 335)), expected);  // between the preview and the name box
