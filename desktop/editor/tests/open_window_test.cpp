@@ -25,6 +25,7 @@
 #include "board_cells.h"
 #include "editor_window_fixture.h"
 #include "problem_file.h"
+#include "problem_file_dialog.h"
 #include "surface_view.h"
 
 namespace tessary {
@@ -151,6 +152,7 @@ TEST_F(OpenWindowTest, ADroppedFileWhoseNameIsNotUtf8Opens) {
     EXPECT_EQ(window->controller().EditGrid(), Stage());
     EXPECT_EQ(window->windowTitle(), QString::fromUtf8(name));
     EXPECT_EQ(answerer.answered, 0) << refused.toStdString();
+    ::unlink(path.constData());  // the toolkit's own removal of the folder cannot name it
 }
 
 TEST_F(OpenWindowTest, ADroppedFileThatIsNoProblemFileIsRefusedAndTheBoardStays) {
@@ -221,6 +223,28 @@ TEST_F(OpenWindowTest, CtrlOOpensAChosenFileWhoseNameIsNotUtf8) {
     QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(window->controller().EditGrid(), Stage()) << refused.toStdString();
     EXPECT_TRUE(refused.isEmpty()) << refused.toStdString();
+    ::unlink(path.constData());  // the toolkit's own removal of the folder cannot name it
+}
+
+// Two names that show alike are not guessed between: neither is opened.
+TEST(ShownNameToPath, TakesTheOneFileShownSoAndNeverGuesses) {
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path());
+    const QString shown = dir.path() + "/s" + QChar(0xFFFD);
+    EXPECT_EQ(ShownNameToPath(shown), QByteArray());
+    ASSERT_TRUE(QFile(QFile::decodeName(folder + "/plain")).open(QIODevice::WriteOnly));
+    EXPECT_EQ(ShownNameToPath(dir.path() + "/plain"), folder + "/plain");
+    for (const char* name : {"s\xfe", "s\xff"}) {
+        const int fd = ::open((folder + "/" + name).constData(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+        if (name[1] == '\xfe') {
+            EXPECT_EQ(ShownNameToPath(shown), folder + "/s\xfe");
+        }
+    }
+    EXPECT_EQ(ShownNameToPath(shown), QByteArray());
+    // The toolkit's own removal cannot name them.
+    for (const char* name : {"s\xfe", "s\xff"}) ::unlink((folder + "/" + name).constData());
 }
 
 TEST_F(OpenWindowTest, TheFreeAreaOffersOpenAndTestPlayWhereBoardAndPaletteOfferNothing) {
