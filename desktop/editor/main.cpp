@@ -1,10 +1,13 @@
 // LATTICE, the stage editor: one window in which a stage is painted and written out.
 #include <QApplication>
+#include <QFile>
+#include <QStringList>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "editor_window.h"
+#include "instance_handoff.h"
 #include "message_box.h"
 #include "printable_text.h"
 #include "program_start.h"
@@ -48,10 +51,14 @@ int main(int argc, char* argv[]) {
     // Taken as the bytes they are, so that a name that is not UTF-8 still opens.
     std::vector<std::string> files(argv + 1, argv + argc);
     if (!files.empty() && files.front() == "--") files.erase(files.begin());
-    // A second copy ends here, before any window appears. Started plainly it says nothing; asked
-    // to open a file (from a file manager, say) it says why the file does not open.
+    // A second copy ends here, before any window appears: the running copy comes forward and
+    // opens the file, if one was named. Only a running copy that cannot be reached leaves it to
+    // this one to say why the file does not open.
     if (!window.Open()) {
-        if (!files.empty()) {
+        const QString lock = window.singleInstance().lockFilePath();
+        QStringList handedOver;
+        if (!files.empty()) handedOver << QFile::decodeName(files.front().c_str());
+        if (!tessary::HandOverToRunningCopy(lock, handedOver) && !files.empty()) {
             tessary::ShowMessageBox(
                 nullptr, tessary::MessageIcon::Warning, "LATTICE",
                 "エディタはすでに起動しています。\r\n問題ファイル「" +
@@ -62,5 +69,11 @@ int main(int argc, char* argv[]) {
     }
     window.show();
     if (!files.empty()) window.OpenProblemFile(QByteArray::fromStdString(files.front()));
+    const auto laterStarts = tessary::ListenForLaterStarts(&window.singleInstance(), &window);
+    if (laterStarts) {
+        QObject::connect(
+            laterStarts.get(), &tessary::InstanceHandoff::fileHandedOver, &window,
+            [&window](const QString& path) { window.OpenProblemFile(QFile::encodeName(path)); });
+    }
     return application.exec();
 }

@@ -34,6 +34,8 @@ public:
 
     // The lock the program holds, or tries first until it holds one.
     QString lockFilePath() const { return path_; }
+    // Whether this copy holds the lock; acquire() also lets a copy run that could make none.
+    bool held() const { return fd_ >= 0; }
 
 private:
     enum class Attempt { Held, HeldByAnother, Blocked, Unavailable };
