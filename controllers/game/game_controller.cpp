@@ -147,7 +147,8 @@ bool GameController::OpenGame() {
     if (keepsRecord && !view_.AcquireSingleInstance()) return false;
 
     view_.SetCaption(kProductCaption);
-    view_.SetMenuEnabled(MenuItem::Start, true);
+    startWaits_ = StageCount() == 0 && stages_->MoreToCome();
+    view_.SetMenuEnabled(MenuItem::Start, !startWaits_);
     view_.SetMenuEnabled(MenuItem::Continue, false);
     view_.SetMenuEnabled(MenuItem::End, true);
     view_.SetMenuEnabled(MenuItem::GiveUp, false);
@@ -174,6 +175,7 @@ bool GameController::OpenGame() {
     view_.PrintOnBoard(board_, 0, 0, kStartUpLine);
     RefreshBoard();
     SyncCursor();
+    if (startWaits_) view_.ShowWaitingForStages(true);
     return true;
 }
 
@@ -185,6 +187,25 @@ std::int16_t GameController::BestToKeep() const {
         (effect == kEffectClearWipe || effect == kEffectAdvance) && state_.StageNo >= StageCount();
     if ((failed || lastCleared) && state_.Score > state_.HiScore) return state_.Score;
     return state_.HiScore;
+}
+
+void GameController::StagesAdded() {
+    if (startWaits_ && (StageCount() > 0 || !stages_->MoreToCome())) {
+        startWaits_ = false;
+        view_.ShowWaitingForStages(false);
+        // With nothing to play the window ends the run; Start would only show an empty board.
+        if (StageCount() > 0) view_.SetMenuEnabled(MenuItem::Start, true);
+    }
+    if (!waitingForStage_) return;
+    if (state_.StageNo <= StageCount() || !stages_->MoreToCome()) {
+        waitingForStage_ = false;
+        view_.ShowWaitingForStages(false);
+        view_.SetMenuEnabled(MenuItem::GiveUp, true);
+        // Now that the stage is there, the caption can name it.
+        view_.SetCaption(NamedCaption(StageCaption(state_.StageNo, state_.Score), state_.StageNo));
+        EnterNextStage();
+        SyncCursor();
+    }
 }
 
 WriteResult GameController::WriteRecord() {
@@ -238,6 +259,9 @@ void GameController::BeginRun(std::string_view caption) {
 }
 
 void GameController::LayOutStage() {
+    // Where the keyboard left the last stage may be a hole on this one: it starts hidden and
+    // centred, as at the first key.
+    cursor_ = BoardCursor(kBoardFirst, kBoardLast);
     stages_->SetUp(state_, *this, state_.StageNo);
     // A stage ends at its move limit, so the history never needs more room than that.
     history_.Reset(static_cast<std::size_t>(std::max<std::int16_t>(state_.MoveLimit, 0)));
@@ -346,6 +370,19 @@ void GameController::TickAdvance() {
     state_.InputMode = kInputChoosePiece;
     state_.MovesUsed = 0;
     view_.SetCaption(NamedCaption(StageCaption(state_.StageNo, state_.Score), state_.StageNo));
+    if (state_.StageNo == StageCount() + 1 && stages_->MoreToCome()) {
+        // Locked while it waits, and no give-up of a stage that is not there.
+        waitingForStage_ = true;
+        state_.InputMode = kInputLocked;
+        view_.SetMenuEnabled(MenuItem::GiveUp, false);
+        view_.ShowWaitingForStages(true);
+        return;
+    }
+    EnterNextStage();
+}
+
+void GameController::EnterNextStage() {
+    state_.InputMode = kInputChoosePiece;
     if (state_.StageNo == StageCount() + 1) {
         // Shown with the timer off, so no tick can run while the box is open.
         view_.ShowMessage(MessageIcon::Information,
