@@ -19,6 +19,7 @@
 #include "solver.h"
 #include "stage_catalogue.h"
 #include "stage_check.h"
+#include "standard_streams.h"
 #include "window_port.h"
 
 namespace {
@@ -295,6 +296,8 @@ int SolveStage(int stage, const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Else the first file opened could take the number of a closed standard output.
+    tessary::OpenClosedStandardStreams();
     if (AsksToGenerate(argc, argv)) return RunGenerateCommand(argc, argv);
     Options options;
     bool stop = false;

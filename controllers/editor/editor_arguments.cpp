@@ -2,6 +2,7 @@
 #include "editor_arguments.h"
 
 #include "command_line.h"
+#include "printable_text.h"
 
 namespace tessary {
 
@@ -14,14 +15,15 @@ EditorArguments ParseEditorArguments(const std::vector<std::string>& arguments) 
             continue;
         }
         if (!filesOnly && argument.size() > 1 && argument.front() == '-') {
-            parsed.error = UnknownOptionMessage(argument);
+            parsed.error = UnknownOptionMessage(PrintableText(argument));
             return parsed;
         }
         if (!parsed.file) {
             parsed.file = argument;
         } else {
             parsed.messages.push_back(
-                argument + ": 開きませんでした。エディタが開く問題ファイルはひとつだけです。");
+                PrintableText(argument) +
+                ": 開きませんでした。エディタが開く問題ファイルはひとつだけです。");
         }
     }
     return parsed;

@@ -10,7 +10,8 @@ namespace tessary {
 struct EditorArguments {
     // The first file named, opened once the window is there.
     std::optional<std::string> file;
-    // One line for each further file, which the editor does not open; no program name.
+    // One line for each further file, which the editor does not open; no program name. Names
+    // in lines show control characters as '?', as everywhere else.
     std::vector<std::string> messages;
     // Set when the arguments cannot be used: what is wrong, in Japanese.
     std::optional<std::string> error;

@@ -12,6 +12,7 @@
 #include "editor_window.h"
 #include "instance_handoff.h"
 #include "message_box.h"
+#include "printable_text.h"
 #include "program_start.h"
 #include "termination_signals.h"
 
@@ -49,41 +50,44 @@ int main(int argc, char* argv[]) {
     QObject::connect(&endSignals, &tessary::TerminationSignals::received, &window,
                      &tessary::EditorWindow::EndOnSignal);
     // The toolkit has taken its own options out; the first file named is opened, once the
-    // window is there to hold a warning about it. File names stay in the system's encoding.
-    std::vector<std::string> arguments;
-    for (const QString& argument : QCoreApplication::arguments().mid(1))
-        arguments.push_back(QFile::encodeName(argument).toStdString());
-    const tessary::EditorArguments parsed = tessary::ParseEditorArguments(arguments);
+    // window is there to hold a warning about it.
+    // Taken as the bytes they are, so that a name that is not UTF-8 still opens.
+    const tessary::EditorArguments parsed =
+        tessary::ParseEditorArguments(std::vector<std::string>(argv + 1, argv + argc));
     if (parsed.error) {
         std::fprintf(stderr, "%s\n", tessary::UsageErrorLine("LATTICE", *parsed.error).c_str());
         return 2;
     }
     for (const std::string& line : parsed.messages)
         std::fprintf(stderr, "LATTICE: %s\n", line.c_str());
-    QStringList files;
-    if (parsed.file) files.append(QFile::decodeName(parsed.file->c_str()));
+    std::vector<std::string> files;
+    if (parsed.file) files.push_back(*parsed.file);
     // A second copy ends here, before any window appears: the running copy comes forward and
     // opens the file, if one was named. Only a running copy that cannot be reached leaves it to
     // this one to say why the file does not open.
     if (!window.Open()) {
         const QString lock = window.singleInstance().lockFilePath();
-        if (!tessary::HandOverToRunningCopy(lock, files.mid(0, 1)) && !files.isEmpty()) {
+        QStringList handedOver;
+        if (!files.empty()) handedOver << QFile::decodeName(files.front().c_str());
+        if (!tessary::HandOverToRunningCopy(lock, handedOver) && !files.empty()) {
             tessary::ShowMessageBox(
                 nullptr, tessary::MessageIcon::Warning, "LATTICE",
-                "エディタはすでに起動しています。\r\n問題ファイル「" + files.front().toStdString() +
+                "エディタはすでに起動しています。\r\n問題ファイル「" +
+                    tessary::PrintableText(files.front()) +
                     "」は、起動しているエディタで Ctrl+O を押して開いてください。");
         }
         return 0;
     }
     if (window.Ending()) return 0;
     window.show();
-    if (!files.isEmpty()) window.OpenProblemFile(files.front());
+    if (!files.empty()) window.OpenProblemFile(QByteArray::fromStdString(files.front()));
     // Ended while that file's warning was open: the window is closed already.
     if (window.Ending()) return 0;
     const auto laterStarts = tessary::ListenForLaterStarts(&window.singleInstance(), &window);
     if (laterStarts) {
-        QObject::connect(laterStarts.get(), &tessary::InstanceHandoff::fileHandedOver, &window,
-                         &tessary::EditorWindow::OpenProblemFile);
+        QObject::connect(
+            laterStarts.get(), &tessary::InstanceHandoff::fileHandedOver, &window,
+            [&window](const QString& path) { window.OpenProblemFile(QFile::encodeName(path)); });
     }
     return application.exec();
 }
