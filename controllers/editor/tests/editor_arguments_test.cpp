@@ -23,6 +23,13 @@ TEST(EditorArguments, OpenTheFirstFileNameTheOthersAndRefuseUnknownOptions) {
         {"dash is a file", {"-"}, "-", {}, std::nullopt},
         {"after --", {"--", "--bogus", "--"}, "--bogus", {"--"}, std::nullopt},
         {"-- between files", {"a", "--", "-b"}, "a", {"-b"}, std::nullopt},
+        // A line break in a name would start a line of its own on standard error.
+        {"control characters", {"a", "b\nc"}, "a", {"b?c"}, std::nullopt},
+        {"control characters in an option",
+         {"--x\ty"},
+         std::nullopt,
+         {},
+         "不明なオプションです: --x?y"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
