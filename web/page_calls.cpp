@@ -1,0 +1,162 @@
+// The page's script as C++ functions: each call hands its arguments to Module.page, which the
+// page's own script fills in before the module starts.
+#include "page_calls.h"
+
+#include <emscripten.h>
+
+#include <array>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// Strings cross as a pointer and a byte count: UTF-8 is decoded on the script's side.
+EM_JS(void, js_show_pixels, (int canvas, const std::uint8_t* rgba, int width, int height), {
+    Module.page.showPixels(canvas, rgba, width, height);
+});
+EM_JS(void, js_show_cursor, (int canvas, int x, int y), { Module.page.showCursor(canvas, x, y); });
+EM_JS(void, js_set_text, (const char* id, int idBytes, const char* text, int textBytes), {
+    Module.page.setText(Module.page.text(id, idBytes), Module.page.text(text, textBytes));
+});
+EM_JS(void, js_set_enabled, (const char* id, int idBytes, int enabled), {
+    Module.page.setEnabled(Module.page.text(id, idBytes), enabled != 0);
+});
+EM_JS(void, js_set_value, (const char* id, int idBytes, const char* text, int textBytes), {
+    Module.page.setValue(Module.page.text(id, idBytes), Module.page.text(text, textBytes));
+});
+EM_JS(void, js_set_title, (const char* text, int textBytes), {
+    document.title = Module.page.text(text, textBytes);
+});
+EM_ASYNC_JS(void, js_show_message,
+            (int icon, const char* title, int titleBytes, const char* text, int textBytes), {
+                await Module.page.showMessage(icon, Module.page.text(title, titleBytes),
+                                              Module.page.text(text, textBytes));
+            });
+EM_JS(void, js_print_line,
+      (std::uint8_t* rgba, int width, int height, int x, int y, const char* text, int textBytes),
+      { Module.page.printLine(rgba, width, height, x, y, Module.page.text(text, textBytes)); });
+EM_JS(void, js_set_timer_interval, (int milliseconds), { Module.page.setTimerInterval(milliseconds); });
+EM_JS(void, js_start_timer, (), { Module.page.startTimer(); });
+EM_JS(void, js_stop_timer, (), { Module.page.stopTimer(); });
+// Returns a malloc'd copy of the stored bytes and their count, or 0 for none.
+EM_JS(std::uint8_t*, js_read_stored, (const char* key, int keyBytes, int* size), {
+    return Module.page.readStored(Module.page.text(key, keyBytes), size);
+});
+EM_JS(int, js_write_stored, (const char* key, int keyBytes, const char* bytes, int size), {
+    return Module.page.writeStored(Module.page.text(key, keyBytes), bytes, size) ? 1 : 0;
+});
+EM_JS(int, js_download, (const char* name, int nameBytes, const char* bytes, int size), {
+    return Module.page.download(Module.page.text(name, nameBytes), bytes, size) ? 1 : 0;
+});
+EM_JS(int, js_open_page, (const char* address, int addressBytes), {
+    return Module.page.openPage(Module.page.text(address, addressBytes)) ? 1 : 0;
+});
+
+// Returns a malloc'd UTF-8 copy of the box's text and its byte count.
+EM_JS(char*, js_element_text, (const char* id, int idBytes, int* size), {
+    return Module.page.elementText(Module.page.text(id, idBytes), size);
+});
+
+int Bytes(std::string_view text) { return static_cast<int>(text.size()); }
+
+// The canvas wants R, G, B, A in memory; a surface holds 0xffRRGGBB words. One buffer for each
+// canvas, so that the script may keep showing it until the next refresh.
+void ToCanvasPixels(const Surface& surface, std::vector<std::uint8_t>& rgba) {
+    const std::size_t count =
+        static_cast<std::size_t>(surface.width()) * static_cast<std::size_t>(surface.height());
+    rgba.resize(count * 4);
+    const Rgb32* from = surface.data();
+    std::uint8_t* to = rgba.data();
+    for (std::size_t i = 0; i < count; ++i) {
+        const Rgb32 pixel = from[i];
+        to[0] = tessary::RedOf(pixel);
+        to[1] = tessary::GreenOf(pixel);
+        to[2] = tessary::BlueOf(pixel);
+        to[3] = 255;
+        to += 4;
+    }
+}
+
+}  // namespace
+
+namespace tessary::web {
+
+void ShowSurface(Canvas canvas, const Surface& surface) {
+    static std::array<std::vector<std::uint8_t>, 4> buffers;
+    std::vector<std::uint8_t>& rgba = buffers[static_cast<std::size_t>(canvas)];
+    ToCanvasPixels(surface, rgba);
+    js_show_pixels(static_cast<int>(canvas), rgba.data(), surface.width(), surface.height());
+}
+
+void ShowCursorFrame(Canvas canvas, std::optional<GridCell> topLeftPixel) {
+    if (topLeftPixel) {
+        js_show_cursor(static_cast<int>(canvas), topLeftPixel->column, topLeftPixel->row);
+    } else {
+        js_show_cursor(static_cast<int>(canvas), -1, -1);
+    }
+}
+
+void SetElementText(std::string_view id, std::string_view text) {
+    js_set_text(id.data(), Bytes(id), text.data(), Bytes(text));
+}
+
+void SetElementEnabled(std::string_view id, bool enabled) {
+    js_set_enabled(id.data(), Bytes(id), enabled ? 1 : 0);
+}
+
+void SetElementValue(std::string_view id, std::string_view text) {
+    js_set_value(id.data(), Bytes(id), text.data(), Bytes(text));
+}
+
+void SetDocumentTitle(std::string_view title) { js_set_title(title.data(), Bytes(title)); }
+
+void ShowMessageBox(MessageIcon icon, std::string_view title, std::string_view text) {
+    js_show_message(static_cast<int>(icon), title.data(), Bytes(title), text.data(), Bytes(text));
+}
+
+void PrintLine(Surface& surface, int x, int y, std::string_view line) {
+    // The script draws on canvas pixels: the surface goes over and comes back whole.
+    std::vector<std::uint8_t> rgba;
+    ToCanvasPixels(surface, rgba);
+    js_print_line(rgba.data(), surface.width(), surface.height(), x, y, line.data(), Bytes(line));
+    const std::size_t count =
+        static_cast<std::size_t>(surface.width()) * static_cast<std::size_t>(surface.height());
+    Rgb32* to = surface.data();
+    for (std::size_t i = 0; i < count; ++i) {
+        to[i] = Rgb(rgba[i * 4], rgba[i * 4 + 1], rgba[i * 4 + 2]);
+    }
+}
+
+void SetTimerInterval(int milliseconds) { js_set_timer_interval(milliseconds); }
+void StartTimer() { js_start_timer(); }
+void StopTimer() { js_stop_timer(); }
+
+std::optional<std::string> ReadStoredFile(std::string_view key) {
+    int size = 0;
+    std::uint8_t* bytes = js_read_stored(key.data(), Bytes(key), &size);
+    if (!bytes) return std::nullopt;
+    std::string text(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
+    std::free(bytes);
+    return text;
+}
+
+bool WriteStoredFile(std::string_view key, std::string_view bytes) {
+    return js_write_stored(key.data(), Bytes(key), bytes.data(), Bytes(bytes)) != 0;
+}
+
+bool DownloadFile(std::string_view name, std::string_view bytes) {
+    return js_download(name.data(), Bytes(name), bytes.data(), Bytes(bytes)) != 0;
+}
+
+std::string ElementText(std::string_view id) {
+    int size = 0;
+    char* bytes = js_element_text(id.data(), Bytes(id), &size);
+    if (!bytes) return {};
+    std::string text(bytes, static_cast<std::size_t>(size));
+    std::free(bytes);
+    return text;
+}
+
+bool OpenPage(std::string_view address) { return js_open_page(address.data(), Bytes(address)) != 0; }
+
+}  // namespace tessary::web
