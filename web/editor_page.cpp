@@ -2,6 +2,7 @@
 #include <emscripten.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "editor_controller.h"
 #include "page_calls.h"
 #include "pictures.h"
+#include "tiles.h"
 #include "problem_file.h"
 #include "stage_links.h"
 
@@ -128,7 +130,8 @@ EMSCRIPTEN_KEEPALIVE void editor_test_play() { Controller().TestPlay(); }
 
 // Opens the bytes the page read from a chosen or dropped file, under its name: the reader finds
 // them in the module's memory file system as it finds a file on disk.
-EMSCRIPTEN_KEEPALIVE void editor_open_file(const char* name, const char* bytes, int size) {
+// `bytes` came from web_buffer and is freed here.
+EMSCRIPTEN_KEEPALIVE void editor_open_file(const char* name, char* bytes, int size) {
     const std::string folder = "/opened";
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
@@ -140,6 +143,7 @@ EMSCRIPTEN_KEEPALIVE void editor_open_file(const char* name, const char* bytes, 
         std::ofstream file(folder + "/" + base, std::ios::binary | std::ios::trunc);
         file.write(bytes, size);
     }
+    std::free(bytes);
     // Opened by its bare name, so that a warning names the file as the user knows it.
     if (chdir(folder.c_str()) != 0) return;
     Controller().OpenProblem(base);

@@ -12,6 +12,7 @@
 #include "game_controller.h"
 #include "page_calls.h"
 #include "pictures.h"
+#include "tiles.h"
 #include "problem_file.h"
 #include "record_file.h"
 #include "stage_links.h"

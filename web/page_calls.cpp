@@ -8,53 +8,67 @@
 #include <cstdlib>
 #include <vector>
 
+namespace tessary::web {
 namespace {
 
 // Strings cross as a pointer and a byte count: UTF-8 is decoded on the script's side.
 EM_JS(void, js_show_pixels, (int canvas, const std::uint8_t* rgba, int width, int height), {
-    Module.page.showPixels(canvas, rgba, width, height);
+    Module.page.showPixels(canvas, HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
 });
 EM_JS(void, js_show_cursor, (int canvas, int x, int y), { Module.page.showCursor(canvas, x, y); });
 EM_JS(void, js_set_text, (const char* id, int idBytes, const char* text, int textBytes), {
-    Module.page.setText(Module.page.text(id, idBytes), Module.page.text(text, textBytes));
+    Module.page.setText(UTF8ToString(id, idBytes), UTF8ToString(text, textBytes));
 });
 EM_JS(void, js_set_enabled, (const char* id, int idBytes, int enabled), {
-    Module.page.setEnabled(Module.page.text(id, idBytes), enabled != 0);
+    Module.page.setEnabled(UTF8ToString(id, idBytes), enabled != 0);
 });
 EM_JS(void, js_set_value, (const char* id, int idBytes, const char* text, int textBytes), {
-    Module.page.setValue(Module.page.text(id, idBytes), Module.page.text(text, textBytes));
+    Module.page.setValue(UTF8ToString(id, idBytes), UTF8ToString(text, textBytes));
 });
 EM_JS(void, js_set_title, (const char* text, int textBytes), {
-    document.title = Module.page.text(text, textBytes);
+    document.title = UTF8ToString(text, textBytes);
 });
 EM_ASYNC_JS(void, js_show_message,
             (int icon, const char* title, int titleBytes, const char* text, int textBytes), {
-                await Module.page.showMessage(icon, Module.page.text(title, titleBytes),
-                                              Module.page.text(text, textBytes));
+                await Module.page.showMessage(icon, UTF8ToString(title, titleBytes),
+                                              UTF8ToString(text, textBytes));
             });
 EM_JS(void, js_print_line,
       (std::uint8_t* rgba, int width, int height, int x, int y, const char* text, int textBytes),
-      { Module.page.printLine(rgba, width, height, x, y, Module.page.text(text, textBytes)); });
+      {
+          Module.page.printLine(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, x, y,
+                                UTF8ToString(text, textBytes));
+      });
 EM_JS(void, js_set_timer_interval, (int milliseconds), { Module.page.setTimerInterval(milliseconds); });
 EM_JS(void, js_start_timer, (), { Module.page.startTimer(); });
 EM_JS(void, js_stop_timer, (), { Module.page.stopTimer(); });
-// Returns a malloc'd copy of the stored bytes and their count, or 0 for none.
+// Returns a malloc'd copy of the stored bytes and their count, or 0 for none. The script's
+// function gives the bytes, or null.
 EM_JS(std::uint8_t*, js_read_stored, (const char* key, int keyBytes, int* size), {
-    return Module.page.readStored(Module.page.text(key, keyBytes), size);
+    const bytes = Module.page.readStored(UTF8ToString(key, keyBytes));
+    if (bytes === null) return 0;
+    const copy = _malloc(bytes.length + 1);
+    HEAPU8.set(bytes, copy);
+    HEAP32[size >> 2] = bytes.length;
+    return copy;
 });
 EM_JS(int, js_write_stored, (const char* key, int keyBytes, const char* bytes, int size), {
-    return Module.page.writeStored(Module.page.text(key, keyBytes), bytes, size) ? 1 : 0;
+    return Module.page.writeStored(UTF8ToString(key, keyBytes), HEAPU8.slice(bytes, bytes + size)) ? 1 : 0;
 });
 EM_JS(int, js_download, (const char* name, int nameBytes, const char* bytes, int size), {
-    return Module.page.download(Module.page.text(name, nameBytes), bytes, size) ? 1 : 0;
+    return Module.page.download(UTF8ToString(name, nameBytes), HEAPU8.slice(bytes, bytes + size)) ? 1 : 0;
 });
 EM_JS(int, js_open_page, (const char* address, int addressBytes), {
-    return Module.page.openPage(Module.page.text(address, addressBytes)) ? 1 : 0;
+    return Module.page.openPage(UTF8ToString(address, addressBytes)) ? 1 : 0;
 });
 
 // Returns a malloc'd UTF-8 copy of the box's text and its byte count.
 EM_JS(char*, js_element_text, (const char* id, int idBytes, int* size), {
-    return Module.page.elementText(Module.page.text(id, idBytes), size);
+    const bytes = new TextEncoder().encode(Module.page.elementText(UTF8ToString(id, idBytes)));
+    const copy = _malloc(bytes.length + 1);
+    HEAPU8.set(bytes, copy);
+    HEAP32[size >> 2] = bytes.length;
+    return copy;
 });
 
 int Bytes(std::string_view text) { return static_cast<int>(text.size()); }
@@ -69,17 +83,15 @@ void ToCanvasPixels(const Surface& surface, std::vector<std::uint8_t>& rgba) {
     std::uint8_t* to = rgba.data();
     for (std::size_t i = 0; i < count; ++i) {
         const Rgb32 pixel = from[i];
-        to[0] = tessary::RedOf(pixel);
-        to[1] = tessary::GreenOf(pixel);
-        to[2] = tessary::BlueOf(pixel);
+        to[0] = RedOf(pixel);
+        to[1] = GreenOf(pixel);
+        to[2] = BlueOf(pixel);
         to[3] = 255;
         to += 4;
     }
 }
 
 }  // namespace
-
-namespace tessary::web {
 
 void ShowSurface(Canvas canvas, const Surface& surface) {
     static std::array<std::vector<std::uint8_t>, 4> buffers;
