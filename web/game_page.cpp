@@ -261,7 +261,7 @@ EMSCRIPTEN_KEEPALIVE void game_leave() {
     if (tessary::web::Page().controller) Controller().KeepRecord();
 }
 
-// The board's pixels as the page shows them, for tests and benchmarks: 0xffRRGGBB words.
-EMSCRIPTEN_KEEPALIVE const tessary::Rgb32* game_board_pixels() { return Controller().board().data(); }
+// Which effect runs, for tests that catch the wipe's last frame during the pause after it.
+EMSCRIPTEN_KEEPALIVE int game_effect_state() { return Controller().state().EffectState; }
 
 }  // extern "C"
