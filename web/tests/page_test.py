@@ -24,6 +24,7 @@ from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support import expected_conditions as expected
 from selenium.webdriver.support.ui import WebDriverWait
 
 ARGS = None
@@ -127,8 +128,11 @@ class PageTest(unittest.TestCase):
         return title, text
 
     def close_box(self):
-        self.driver.find_element(By.CSS_SELECTOR, 'dialog[open] .message-ok').click()
-        self.wait(lambda: not self.driver.find_elements(By.CSS_SELECTOR, 'dialog[open]'))
+        self.box()
+        box = self.driver.find_element(By.CSS_SELECTOR, 'dialog[open]')
+        box.find_element(By.CSS_SELECTOR, '.message-ok').click()
+        # Another box may follow at once; this one is gone.
+        self.wait(lambda: expected.staleness_of(box)(self.driver))
 
     def idle(self):
         """Every call into the module has returned."""
@@ -175,6 +179,10 @@ class PageTest(unittest.TestCase):
                       f'{tuple(actual[pixel * 4:pixel * 4 + 3])} in the page, '
                       f'{tuple(expected[pixel * 4:pixel * 4 + 3])} on the desktop')
 
+    def caption(self):
+        """The caption exactly: document.title would collapse its double space."""
+        return self.driver.execute_script('return document.querySelector("title").textContent')
+
     def help_text(self):
         return self.driver.execute_script('return document.getElementById("HelpTxt").textContent')
 
@@ -195,7 +203,7 @@ class PageTest(unittest.TestCase):
                                       '詳しくはReadMeをお読みください。'))
         self.close_box()
         self.idle()
-        self.assertEqual(self.driver.title, 'Tessary')
+        self.assertEqual(self.caption(), 'Tessary')
         start = self.pixels('board')
         self.assert_same_pixels(start, reference_rgba('start'), 'start screen',
                                 skip_rows=START_LINE_ROWS)
@@ -203,7 +211,7 @@ class PageTest(unittest.TestCase):
         self.assertTrue(any(value < 128 for value in band[0::4]), 'no start-up line drawn')
 
         self.menu('menu_start')
-        self.assertEqual(self.driver.title, 'Tessary  - stage 1 / 0 point -')
+        self.assertEqual(self.caption(), 'Tessary  - stage 1 / 0 point -')
         moves = solver_moves('--stage', '1')
         first = moves[0]
         self.press('board', first[0] * 40 + 20, first[1] * 40 + 20)
@@ -216,8 +224,8 @@ class PageTest(unittest.TestCase):
             message='the wipe never ended')
         self.assert_same_pixels(self.pixels('board'), reference_rgba('wipe-last'),
                                 "the wipe's last frame")
-        self.wait(lambda: self.driver.title == 'Tessary  - stage 2 / 2 point -',
-                  message=f'the caption stayed {self.driver.title!r}')
+        self.wait(lambda: self.caption() == 'Tessary  - stage 2 / 2 point -',
+                  message=f'the caption stayed {self.caption()!r}')
 
         # A new best score is kept the moment it is reached, in the record file's bytes.
         self.give_up_to_finale()
@@ -229,35 +237,33 @@ class PageTest(unittest.TestCase):
         self.assertFalse(self.driver.find_elements(By.CSS_SELECTOR, 'dialog[open]'))
         self.menu('menu_start')
         self.play(moves)
-        self.wait(lambda: self.driver.title == 'Tessary  - stage 2 / 2 point -')
+        self.wait(lambda: self.caption() == 'Tessary  - stage 2 / 2 point -')
         self.give_up_to_finale()
         self.assertNotIn('Hiscore', self.help_text())
 
         # エンド keeps the record as a close does and shows the start screen again.
         self.menu('menu_end')
-        self.assertEqual(self.driver.title, 'Tessary')
+        self.assertEqual(self.caption(), 'Tessary')
         self.assertTrue(self.driver.find_element(By.ID, 'menu_giveup').get_attribute('disabled'))
         self.assertRegex(self.stored_record(), r'^ [1-9][0-9]* \r\n 2 \r\n$')
 
     def test_a_damaged_record_entry_is_read_as_zero(self):
-        self.open('index.html')
-        self.close_box()
+        # Set from another page of the site: leaving the game writes the record, as a close does.
+        self.driver.get(self.root + 'page.css')
         self.driver.execute_script('localStorage.setItem("tessary.yen", "\\u00ff\\u0000 no \\r\\n\\u3042")')
-        self.reload()
+        self.open('index.html')
         # The flag read as 0 brings the first-start notice; the best score read as 0 makes 2
         # points a new best.
         self.assertEqual(self.box()[0], 'Tessary　βバージョン')
         self.close_box()
         self.menu('menu_start')
         self.play(solver_moves('--stage', '1'))
-        self.wait(lambda: self.driver.title == 'Tessary  - stage 2 / 2 point -')
+        self.wait(lambda: self.caption() == 'Tessary  - stage 2 / 2 point -')
         self.give_up_to_finale()
         self.assertIn('You get Hiscore !\n 2 Pts.', self.help_text())
 
     def test_keyboard_alone_plays_stage_one(self):
         self.open('index.html')
-        board = self.driver.switch_to.active_element
-        self.assertEqual(board.get_attribute('id'), 'board')
         # The notice's OK has the focus; Enter closes it, and the board has the keys again.
         self.box()
         ActionChains(self.driver).send_keys(Keys.ENTER).perform()
@@ -265,14 +271,12 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.driver.switch_to.active_element.get_attribute('id'), 'board')
         ActionChains(self.driver).send_keys(Keys.F5).perform()
         self.idle()
-        self.assertEqual(self.driver.title, 'Tessary  - stage 1 / 0 point -')
+        self.assertEqual(self.caption(), 'Tessary  - stage 1 / 0 point -')
         # The first key shows the cursor at the centre square.
         at = [5, 5]
         ActionChains(self.driver).send_keys(Keys.ARROW_UP).perform()
         self.idle()
         self.assertFalse(self.driver.find_element(By.ID, 'board-cursor').get_attribute('hidden'))
-        ActionChains(self.driver).send_keys(Keys.ARROW_DOWN).perform()
-        self.idle()
 
         def go(column, row):
             keys = []
@@ -288,19 +292,19 @@ class PageTest(unittest.TestCase):
         for move in solver_moves('--stage', '1'):
             go(move[0], move[1])
             go(move[2], move[3])
-        self.wait(lambda: self.driver.title == 'Tessary  - stage 2 / 2 point -',
-                  message=f'the caption stayed {self.driver.title!r}')
+        self.wait(lambda: self.caption() == 'Tessary  - stage 2 / 2 point -',
+                  message=f'the caption stayed {self.caption()!r}')
         value = self.driver.find_element(By.ID, 'board-value').get_attribute('textContent')
         self.assertNotEqual(value, '')
 
     def test_bonus_stages_play_as_a_run(self):
+        # A custom run has no first-start notice.
         self.open('index.html#bonus')
-        self.close_box()
         self.menu('menu_start')
-        self.assertEqual(self.driver.title, 'Tessary  - stage 1 / 0 point - bonus-01')
+        self.assertEqual(self.caption(), 'Tessary  - stage 1 / 0 point - bonus-01')
         bonus = os.path.join(os.path.dirname(ARGS.painted), '..', '..', 'assets', 'bonus', 'bonus-01')
         self.play(solver_moves(bonus))
-        self.wait(lambda: self.driver.title.startswith('Tessary  - stage 2 /'))
+        self.wait(lambda: self.caption().startswith('Tessary  - stage 2 /'))
 
     # ---- the editor and links
     def paint(self):
@@ -319,7 +323,7 @@ class PageTest(unittest.TestCase):
 
     def test_editor_exports_reopens_and_shares_a_stage_by_link(self):
         self.open('editor.html')
-        self.assertEqual(self.driver.title, 'Gridwright')
+        self.assertEqual(self.caption(), 'Gridwright')
         name = self.paint()
         painted = self.pixels('editor-board')
         box = self.driver.find_element(By.ID, 'Filetxt')
@@ -330,7 +334,7 @@ class PageTest(unittest.TestCase):
                                       f'に\n{name}を作成しました。\n'
                                       'これを stages@tessary.example までメールでお送りください。'))
         self.close_box()
-        self.assertEqual(self.driver.title, f'{name}yen')
+        self.assertEqual(self.caption(), f'{name}yen')
         downloaded = os.path.join(self.downloads, name)
         self.wait(lambda: os.path.exists(downloaded) and os.path.getsize(downloaded) == 312,
                   message='no download')
@@ -344,7 +348,7 @@ class PageTest(unittest.TestCase):
         chooser = self.driver.find_element(By.ID, 'open-file')
         self.driver.execute_script('arguments[0].hidden = false', chooser)
         chooser.send_keys(downloaded)
-        self.wait(lambda: self.driver.title == name, message=f'caption {self.driver.title!r}')
+        self.wait(lambda: self.caption() == name, message=f'caption {self.caption()!r}')
         self.idle()
         self.assertEqual(self.pixels('editor-board'), painted)
 
@@ -369,8 +373,8 @@ class PageTest(unittest.TestCase):
         self.assertEqual(link, f'{self.root}index.html#{code}')
         self.close_box()
         self.driver.get(link)
-        self.wait(lambda: self.driver.title.startswith('Tessary  - stage 1 / 0 point -'),
-                  message=f'the link did not start its stage: {self.driver.title!r}')
+        self.wait(lambda: self.caption().startswith('Tessary  - stage 1 / 0 point -'),
+                  message=f'the link did not start its stage: {self.caption()!r}')
         self.play(solver_moves(downloaded))
         title, text = self.box()
         self.assertEqual(title, 'あなたのスコアは 2 でした。')
@@ -395,9 +399,9 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.box()[0], 'Tessary　βバージョン')
         self.close_box()
         self.idle()
-        self.assertEqual(self.driver.title, 'Tessary')
+        self.assertEqual(self.caption(), 'Tessary')
         self.menu('menu_start')
-        self.assertEqual(self.driver.title, 'Tessary  - stage 1 / 0 point -')
+        self.assertEqual(self.caption(), 'Tessary  - stage 1 / 0 point -')
 
 
 def main():
