@@ -73,31 +73,29 @@ EM_JS(char*, js_element_text, (const char* id, int idBytes, int* size), {
 
 int Bytes(std::string_view text) { return static_cast<int>(text.size()); }
 
-// The canvas wants R, G, B, A in memory; a surface holds 0xffRRGGBB words. One buffer for each
-// canvas, so that the script may keep showing it until the next refresh.
-void ToCanvasPixels(const Surface& surface, std::vector<std::uint8_t>& rgba) {
+// The canvas wants R, G, B, A in memory, the words 0xAABBGGRR of this little-endian machine; a
+// surface holds 0xffRRGGBB words. One buffer for each canvas, so that the script may keep showing
+// it until the next refresh.
+void ToCanvasPixels(const Surface& surface, std::vector<std::uint32_t>& rgba) {
     const std::size_t count =
         static_cast<std::size_t>(surface.width()) * static_cast<std::size_t>(surface.height());
-    rgba.resize(count * 4);
+    rgba.resize(count);
     const Rgb32* from = surface.data();
-    std::uint8_t* to = rgba.data();
+    std::uint32_t* to = rgba.data();
     for (std::size_t i = 0; i < count; ++i) {
         const Rgb32 pixel = from[i];
-        to[0] = RedOf(pixel);
-        to[1] = GreenOf(pixel);
-        to[2] = BlueOf(pixel);
-        to[3] = 255;
-        to += 4;
+        to[i] = 0xff000000u | (pixel & 0x0000ff00u) | ((pixel >> 16) & 0xffu) | ((pixel & 0xffu) << 16);
     }
 }
 
 }  // namespace
 
 void ShowSurface(Canvas canvas, const Surface& surface) {
-    static std::array<std::vector<std::uint8_t>, 4> buffers;
-    std::vector<std::uint8_t>& rgba = buffers[static_cast<std::size_t>(canvas)];
+    static std::array<std::vector<std::uint32_t>, 4> buffers;
+    std::vector<std::uint32_t>& rgba = buffers[static_cast<std::size_t>(canvas)];
     ToCanvasPixels(surface, rgba);
-    js_show_pixels(static_cast<int>(canvas), rgba.data(), surface.width(), surface.height());
+    js_show_pixels(static_cast<int>(canvas), reinterpret_cast<const std::uint8_t*>(rgba.data()),
+                   surface.width(), surface.height());
 }
 
 void ShowCursorFrame(Canvas canvas, std::optional<GridCell> topLeftPixel) {
@@ -128,13 +126,12 @@ void ShowMessageBox(MessageIcon icon, std::string_view title, std::string_view t
 
 void PrintLine(Surface& surface, int x, int y, std::string_view line) {
     // The script draws on canvas pixels: the surface goes over and comes back whole.
-    std::vector<std::uint8_t> rgba;
-    ToCanvasPixels(surface, rgba);
-    js_print_line(rgba.data(), surface.width(), surface.height(), x, y, line.data(), Bytes(line));
-    const std::size_t count =
-        static_cast<std::size_t>(surface.width()) * static_cast<std::size_t>(surface.height());
+    std::vector<std::uint32_t> words;
+    ToCanvasPixels(surface, words);
+    auto* rgba = reinterpret_cast<std::uint8_t*>(words.data());
+    js_print_line(rgba, surface.width(), surface.height(), x, y, line.data(), Bytes(line));
     Rgb32* to = surface.data();
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < words.size(); ++i) {
         to[i] = Rgb(rgba[i * 4], rgba[i * 4 + 1], rgba[i * 4 + 2]);
     }
 }
