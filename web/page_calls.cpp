@@ -3,7 +3,9 @@
 #include "page_calls.h"
 
 #include <emscripten.h>
+#include <wasm_simd128.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <vector>
@@ -82,7 +84,14 @@ void ToCanvasPixels(const Surface& surface, std::vector<std::uint32_t>& rgba) {
     rgba.resize(count);
     const Rgb32* from = surface.data();
     std::uint32_t* to = rgba.data();
-    for (std::size_t i = 0; i < count; ++i) {
+    std::size_t i = 0;
+    // Four pixels at a time: one byte shuffle swaps red and blue; the top byte is 0xff already.
+    for (; i + 4 <= count; i += 4) {
+        const v128_t pixels = wasm_v128_load(from + i);
+        wasm_v128_store(to + i, wasm_i8x16_shuffle(pixels, pixels, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9,
+                                                   8, 11, 14, 13, 12, 15));
+    }
+    for (; i < count; ++i) {
         const Rgb32 pixel = from[i];
         to[i] = 0xff000000u | (pixel & 0x0000ff00u) | ((pixel >> 16) & 0xffu) | ((pixel & 0xffu) << 16);
     }
@@ -125,14 +134,24 @@ void ShowMessageBox(MessageIcon icon, std::string_view title, std::string_view t
 }
 
 void PrintLine(Surface& surface, int x, int y, std::string_view line) {
-    // The script draws on canvas pixels: the surface goes over and comes back whole.
+    // The script draws on canvas pixels: the band of the line goes over and comes back. No face
+    // the page names draws a 12-pixel line taller than this.
+    constexpr int kBandHeight = 24;
+    const int top = std::clamp(y, 0, surface.height());
+    const int bottom = std::clamp(y + kBandHeight, 0, surface.height());
+    if (bottom <= top) return;
+    Surface band(surface.width(), bottom - top);
+    BlockTransfer(band, 0, 0, band.width(), band.height(), surface, 0, top, RasterOp::Copy);
     std::vector<std::uint32_t> words;
-    ToCanvasPixels(surface, words);
+    ToCanvasPixels(band, words);
     auto* rgba = reinterpret_cast<std::uint8_t*>(words.data());
-    js_print_line(rgba, surface.width(), surface.height(), x, y, line.data(), Bytes(line));
-    Rgb32* to = surface.data();
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        to[i] = Rgb(rgba[i * 4], rgba[i * 4 + 1], rgba[i * 4 + 2]);
+    js_print_line(rgba, band.width(), band.height(), x, y - top, line.data(), Bytes(line));
+    for (int row = 0; row < band.height(); ++row) {
+        Rgb32* to = surface.row(top + row);
+        const std::uint8_t* from = rgba + static_cast<std::size_t>(row) * band.width() * 4;
+        for (int column = 0; column < band.width(); ++column, from += 4) {
+            to[column] = Rgb(from[0], from[1], from[2]);
+        }
     }
 }
 

@@ -147,7 +147,7 @@
 
   async function open() {
     const started = await page.start(1);
-    await started.pictures.catch((error) => console.warn('LATTICE:', error));
+    await started.loadPictures().catch((error) => console.warn('LATTICE:', error));
     ready = page.call('editor_open');
     nameBox.focus();
     await ready;

@@ -151,13 +151,20 @@
 
   async function open() {
     const started = await page.start(3);
-    pictures = started.pictures.catch((error) => console.warn('Tessary:', error));
     const [kind, code] = runOfAddress();
-    // A link's stage is drawn at once; it waits for the pictures.
-    if (kind !== 0) await pictures;
+    const load = () => started.loadPictures().catch((error) => console.warn('Tessary:', error));
+    // The start screen draws no picture: they are decoded once it is up. A link's stage is
+    // drawn at once and waits for them.
+    if (kind !== 0) {
+      pictures = load();
+      await pictures;
+    }
     ready = page.call('game_open', kind, code);
+    if (kind === 0) pictures = ready.then(load);
     board.focus();
     await ready;
+    // When the start screen is up (or its first box is open), for the start-up benchmark.
+    window.tessaryStartScreenAt = performance.now();
     document.body.dataset.ready = 'true';
   }
   open();

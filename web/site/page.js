@@ -76,9 +76,14 @@ const TessaryPage = (() => {
     return text.replace(/\r\n/g, '\n');
   }
 
+  // What each element was last given: a redraw sets the counters again to the same figures.
+  const shownTexts = new Map();
+
   function setText(id, text) {
     const element = document.getElementById(id);
     if (!element) return;
+    if (element.tagName !== 'INPUT' && shownTexts.get(id) === text) return;
+    shownTexts.set(id, text);
     if ('value' in element && element.tagName === 'INPUT') {
       element.value = text;
     } else {
@@ -96,7 +101,7 @@ const TessaryPage = (() => {
   // What a screen reader reads as an element's value: a live text beside it.
   function setValue(id, text) {
     const element = document.getElementById(id);
-    if (!element) return;
+    if (!element || element.dataset.value === text) return;
     element.dataset.value = text;
     const live = document.getElementById(`${id}-value`);
     if (live) live.textContent = text;
@@ -290,20 +295,20 @@ const TessaryPage = (() => {
     module._web_set_picture(index, buffer, image.width, image.height);
   }
 
-  // Starts the module, then hands it the pictures; `pictures` is how many of them the page
-  // draws with (the editor needs only the atlas).
+  // Starts the module; `loadPictures()` then decodes and hands it the pictures, the first
+  // `pictureCount` of them (the editor needs only the atlas).
   async function start(pictureCount) {
     const handlers = {
       showPixels, showCursor, setText, setEnabled, setValue, elementText, showMessage,
       printLine, setTimerInterval, startTimer, stopTimer, readStored, writeStored, download,
       openPage,
     };
-    const decoded = kPictures.slice(0, pictureCount).map((address) => decodePicture(address));
     module = await TessaryModule({page: handlers});
-    const pictures = Promise.all(decoded).then((images) => {
+    const loadPictures = () => Promise.all(
+        kPictures.slice(0, pictureCount).map((address) => decodePicture(address))).then((images) => {
       images.forEach((image, index) => handPicture(index, image));
     });
-    return {module, pictures};
+    return {module, loadPictures};
   }
 
   return {
