@@ -12,9 +12,9 @@
 #include "editor_controller.h"
 #include "page_calls.h"
 #include "pictures.h"
-#include "tiles.h"
 #include "problem_file.h"
 #include "stage_links.h"
+#include "tiles.h"
 
 namespace tessary::web {
 namespace {
@@ -51,7 +51,8 @@ public:
             ShowCursorFrame(Canvas::EditorBoard, std::nullopt);
             return;
         }
-        ShowCursorFrame(Canvas::EditorBoard, GridCell{cell->column * kTileSize, cell->row * kTileSize});
+        ShowCursorFrame(Canvas::EditorBoard,
+                        GridCell{cell->column * kTileSize, cell->row * kTileSize});
     }
     void SetBoardValue(std::string_view text) override { SetElementValue("editor-board", text); }
     void SetPaletteValue(std::string_view text) override { SetElementValue("Tpic", text); }

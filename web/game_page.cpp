@@ -12,10 +12,10 @@
 #include "game_controller.h"
 #include "page_calls.h"
 #include "pictures.h"
-#include "tiles.h"
 #include "problem_file.h"
 #include "record_file.h"
 #include "stage_links.h"
+#include "tiles.h"
 
 namespace tessary::web {
 namespace {
@@ -178,9 +178,9 @@ void OpenRun() {
         page.kind = RunKind::BuiltIn;
     }
     if (!why.empty()) {
-        ShowMessageBox(MessageIcon::Warning, "Tessary",
-                       "リンクのステージを遊べません。\r\n" + why +
-                           "\r\nふつうのステージで始めます。");
+        ShowMessageBox(
+            MessageIcon::Warning, "Tessary",
+            "リンクのステージを遊べません。\r\n" + why + "\r\nふつうのステージで始めます。");
     }
     page.controller->OpenGame();
     // A link plays at once, as a problem file named on the command line starts its run.

@@ -18,51 +18,50 @@ EM_JS(void, js_show_pixels, (int canvas, const std::uint8_t* rgba, int width, in
     Module.page.showPixels(canvas, HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
 });
 EM_JS(void, js_show_cursor, (int canvas, int x, int y), { Module.page.showCursor(canvas, x, y); });
-EM_JS(void, js_set_text, (const char* id, int idBytes, const char* text, int textBytes), {
-    Module.page.setText(UTF8ToString(id, idBytes), UTF8ToString(text, textBytes));
-});
-EM_JS(void, js_set_enabled, (const char* id, int idBytes, int enabled), {
-    Module.page.setEnabled(UTF8ToString(id, idBytes), enabled != 0);
-});
-EM_JS(void, js_set_value, (const char* id, int idBytes, const char* text, int textBytes), {
-    Module.page.setValue(UTF8ToString(id, idBytes), UTF8ToString(text, textBytes));
-});
-EM_JS(void, js_set_title, (const char* text, int textBytes), {
-    document.title = UTF8ToString(text, textBytes);
-});
+EM_JS(void, js_set_text, (const char* id, int idBytes, const char* text, int textBytes),
+      { Module.page.setText(UTF8ToString(id, idBytes), UTF8ToString(text, textBytes)); });
+EM_JS(void, js_set_enabled, (const char* id, int idBytes, int enabled),
+      { Module.page.setEnabled(UTF8ToString(id, idBytes), enabled != 0); });
+EM_JS(void, js_set_value, (const char* id, int idBytes, const char* text, int textBytes),
+      { Module.page.setValue(UTF8ToString(id, idBytes), UTF8ToString(text, textBytes)); });
+EM_JS(void, js_set_title, (const char* text, int textBytes),
+      { document.title = UTF8ToString(text, textBytes); });
 EM_ASYNC_JS(void, js_show_message,
             (int icon, const char* title, int titleBytes, const char* text, int textBytes), {
                 await Module.page.showMessage(icon, UTF8ToString(title, titleBytes),
                                               UTF8ToString(text, textBytes));
             });
 EM_JS(void, js_print_line,
-      (std::uint8_t* rgba, int width, int height, int x, int y, const char* text, int textBytes),
-      {
-          Module.page.printLine(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, x, y,
-                                UTF8ToString(text, textBytes));
+      (std::uint8_t * rgba, int width, int height, int x, int y, const char* text, int textBytes), {
+          Module.page.printLine(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, x,
+                                y, UTF8ToString(text, textBytes));
       });
-EM_JS(void, js_set_timer_interval, (int milliseconds), { Module.page.setTimerInterval(milliseconds); });
+EM_JS(void, js_set_timer_interval, (int milliseconds),
+      { Module.page.setTimerInterval(milliseconds); });
 EM_JS(void, js_start_timer, (), { Module.page.startTimer(); });
 EM_JS(void, js_stop_timer, (), { Module.page.stopTimer(); });
 // Returns a malloc'd copy of the stored bytes and their count, or 0 for none. The script's
 // function gives the bytes, or null.
 EM_JS(std::uint8_t*, js_read_stored, (const char* key, int keyBytes, int* size), {
     const bytes = Module.page.readStored(UTF8ToString(key, keyBytes));
-    if (bytes === null) return 0;
+    if (bytes == = null) return 0;
     const copy = _malloc(bytes.length + 1);
     HEAPU8.set(bytes, copy);
     HEAP32[size >> 2] = bytes.length;
     return copy;
 });
 EM_JS(int, js_write_stored, (const char* key, int keyBytes, const char* bytes, int size), {
-    return Module.page.writeStored(UTF8ToString(key, keyBytes), HEAPU8.slice(bytes, bytes + size)) ? 1 : 0;
+    return Module.page.writeStored(UTF8ToString(key, keyBytes), HEAPU8.slice(bytes, bytes + size))
+               ? 1
+               : 0;
 });
 EM_JS(int, js_download, (const char* name, int nameBytes, const char* bytes, int size), {
-    return Module.page.download(UTF8ToString(name, nameBytes), HEAPU8.slice(bytes, bytes + size)) ? 1 : 0;
+    return Module.page.download(UTF8ToString(name, nameBytes), HEAPU8.slice(bytes, bytes + size))
+               ? 1
+               : 0;
 });
-EM_JS(int, js_open_page, (const char* address, int addressBytes), {
-    return Module.page.openPage(UTF8ToString(address, addressBytes)) ? 1 : 0;
-});
+EM_JS(int, js_open_page, (const char* address, int addressBytes),
+      { return Module.page.openPage(UTF8ToString(address, addressBytes)) ? 1 : 0; });
 
 // Returns a malloc'd UTF-8 copy of the box's text and its byte count.
 EM_JS(char*, js_element_text, (const char* id, int idBytes, int* size), {
@@ -88,12 +87,13 @@ void ToCanvasPixels(const Surface& surface, std::vector<std::uint32_t>& rgba) {
     // Four pixels at a time: one byte shuffle swaps red and blue; the top byte is 0xff already.
     for (; i + 4 <= count; i += 4) {
         const v128_t pixels = wasm_v128_load(from + i);
-        wasm_v128_store(to + i, wasm_i8x16_shuffle(pixels, pixels, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9,
-                                                   8, 11, 14, 13, 12, 15));
+        wasm_v128_store(to + i, wasm_i8x16_shuffle(pixels, pixels, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8,
+                                                   11, 14, 13, 12, 15));
     }
     for (; i < count; ++i) {
         const Rgb32 pixel = from[i];
-        to[i] = 0xff000000u | (pixel & 0x0000ff00u) | ((pixel >> 16) & 0xffu) | ((pixel & 0xffu) << 16);
+        to[i] =
+            0xff000000u | (pixel & 0x0000ff00u) | ((pixel >> 16) & 0xffu) | ((pixel & 0xffu) << 16);
     }
 }
 
@@ -185,6 +185,8 @@ std::string ElementText(std::string_view id) {
     return text;
 }
 
-bool OpenPage(std::string_view address) { return js_open_page(address.data(), Bytes(address)) != 0; }
+bool OpenPage(std::string_view address) {
+    return js_open_page(address.data(), Bytes(address)) != 0;
+}
 
 }  // namespace tessary::web

@@ -99,10 +99,12 @@
   // never runs on F5, also when スタート is disabled.
   document.addEventListener('keydown', (event) => {
     if (event.ctrlKey || event.altKey || event.metaKey) return;
-    if (document.querySelector('dialog[open]')) return;
     if (event.key in kShortcuts) {
       event.preventDefault();
-      choose(kShortcuts[event.key]);
+      // A box is modal: the menus wait until it is closed.
+      if (!document.querySelector('dialog[open]')) choose(kShortcuts[event.key]);
+    } else if (document.querySelector('dialog[open]')) {
+      return;
     } else if (event.key === 'F10') {
       event.preventDefault();
       openMenu(menus[0], true);

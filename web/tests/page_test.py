@@ -195,6 +195,11 @@ class PageTest(unittest.TestCase):
             'return !document.getElementById("menu_start").disabled'), seconds=30,
             message='the finale never came')
 
+    def test_the_whole_site_is_at_most_a_megabyte(self):
+        size = sum(os.path.getsize(os.path.join(folder, name))
+                   for folder, _, names in os.walk(ARGS.site) for name in names)
+        self.assertLessEqual(size, 1024 * 1024)
+
     # ---- the game
     def test_stage_one_by_clicks_matches_the_desktop_and_the_record_survives_a_reload(self):
         self.open('index.html')
