@@ -40,9 +40,11 @@ public:
     void SetMenuEnabled(MenuItem item, bool enabled) override {
         SetElementEnabled(MenuId(item), enabled);
     }
+    // Every board drawing shows the counters again, mostly with the same figures; only a change
+    // goes out to the page.
     void SetCounterTexts(std::string_view movesUsed, std::string_view moveLimit) override {
-        SetElementText("TeLab", movesUsed);
-        SetElementText("Mtelab", moveLimit);
+        if (movesUsed != movesUsed_) SetElementText("TeLab", movesUsed_.assign(movesUsed));
+        if (moveLimit != moveLimit_) SetElementText("Mtelab", moveLimit_.assign(moveLimit));
     }
     void ShowBoardCursor(std::optional<GridCell> cell) override {
         if (!cell) {
@@ -54,6 +56,8 @@ public:
     }
     void SetBoardValue(std::string_view text) override { SetElementValue("board", text); }
     void SetCounterValue(std::string_view text) override {
+        if (text == counterValue_) return;
+        counterValue_.assign(text);
         SetElementValue("TeLab", text);
         SetElementValue("Mtelab", text);
     }
@@ -88,6 +92,10 @@ public:
     void CloseWindow() override { closeRequested = true; }
 
 private:
+    std::string movesUsed_;
+    std::string moveLimit_;
+    std::string counterValue_;
+
     static std::string_view MenuId(MenuItem item) {
         switch (item) {
             case MenuItem::Start:

@@ -3,17 +3,16 @@
 #include "page_calls.h"
 
 #include <emscripten.h>
-#include <wasm_simd128.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
-#include <vector>
 
 namespace tessary::web {
 namespace {
 
-// Strings cross as a pointer and a byte count: UTF-8 is decoded on the script's side.
+// Strings cross as a pointer and a byte count: UTF-8 is decoded on the script's side. The bodies
+// are JavaScript, which the C++ formatter would break.
+// clang-format off
 EM_JS(void, js_show_pixels, (int canvas, const std::uint8_t* rgba, int width, int height), {
     Module.page.showPixels(canvas, HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
 });
@@ -44,7 +43,7 @@ EM_JS(void, js_stop_timer, (), { Module.page.stopTimer(); });
 // function gives the bytes, or null.
 EM_JS(std::uint8_t*, js_read_stored, (const char* key, int keyBytes, int* size), {
     const bytes = Module.page.readStored(UTF8ToString(key, keyBytes));
-    if (bytes == = null) return 0;
+    if (bytes === null) return 0;
     const copy = _malloc(bytes.length + 1);
     HEAPU8.set(bytes, copy);
     HEAP32[size >> 2] = bytes.length;
@@ -71,40 +70,20 @@ EM_JS(char*, js_element_text, (const char* id, int idBytes, int* size), {
     HEAP32[size >> 2] = bytes.length;
     return copy;
 });
+// clang-format on
 
 int Bytes(std::string_view text) { return static_cast<int>(text.size()); }
 
-// The canvas wants R, G, B, A in memory, the words 0xAABBGGRR of this little-endian machine; a
-// surface holds 0xffRRGGBB words. One buffer for each canvas, so that the script may keep showing
-// it until the next refresh.
-void ToCanvasPixels(const Surface& surface, std::vector<std::uint32_t>& rgba) {
-    const std::size_t count =
-        static_cast<std::size_t>(surface.width()) * static_cast<std::size_t>(surface.height());
-    rgba.resize(count);
-    const Rgb32* from = surface.data();
-    std::uint32_t* to = rgba.data();
-    std::size_t i = 0;
-    // Four pixels at a time: one byte shuffle swaps red and blue; the top byte is 0xff already.
-    for (; i + 4 <= count; i += 4) {
-        const v128_t pixels = wasm_v128_load(from + i);
-        wasm_v128_store(to + i, wasm_i8x16_shuffle(pixels, pixels, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8,
-                                                   11, 14, 13, 12, 15));
-    }
-    for (; i < count; ++i) {
-        const Rgb32 pixel = from[i];
-        to[i] =
-            0xff000000u | (pixel & 0x0000ff00u) | ((pixel >> 16) & 0xffu) | ((pixel & 0xffu) << 16);
-    }
-}
-
 }  // namespace
 
+// This build's surfaces hold their pixels in the canvas' own byte order (see surface.h).
+const std::uint8_t* CanvasBytes(const Surface& surface) {
+    return reinterpret_cast<const std::uint8_t*>(surface.data());
+}
+
 void ShowSurface(Canvas canvas, const Surface& surface) {
-    static std::array<std::vector<std::uint32_t>, 4> buffers;
-    std::vector<std::uint32_t>& rgba = buffers[static_cast<std::size_t>(canvas)];
-    ToCanvasPixels(surface, rgba);
-    js_show_pixels(static_cast<int>(canvas), reinterpret_cast<const std::uint8_t*>(rgba.data()),
-                   surface.width(), surface.height());
+    js_show_pixels(static_cast<int>(canvas), CanvasBytes(surface), surface.width(),
+                   surface.height());
 }
 
 void ShowCursorFrame(Canvas canvas, std::optional<GridCell> topLeftPixel) {
@@ -142,17 +121,9 @@ void PrintLine(Surface& surface, int x, int y, std::string_view line) {
     if (bottom <= top) return;
     Surface band(surface.width(), bottom - top);
     BlockTransfer(band, 0, 0, band.width(), band.height(), surface, 0, top, RasterOp::Copy);
-    std::vector<std::uint32_t> words;
-    ToCanvasPixels(band, words);
-    auto* rgba = reinterpret_cast<std::uint8_t*>(words.data());
-    js_print_line(rgba, band.width(), band.height(), x, y - top, line.data(), Bytes(line));
-    for (int row = 0; row < band.height(); ++row) {
-        Rgb32* to = surface.row(top + row);
-        const std::uint8_t* from = rgba + static_cast<std::size_t>(row) * band.width() * 4;
-        for (int column = 0; column < band.width(); ++column, from += 4) {
-            to[column] = Rgb(from[0], from[1], from[2]);
-        }
-    }
+    js_print_line(reinterpret_cast<std::uint8_t*>(band.data()), band.width(), band.height(), x,
+                  y - top, line.data(), Bytes(line));
+    BlockTransfer(surface, 0, top, band.width(), band.height(), band, 0, 0, RasterOp::Copy);
 }
 
 void SetTimerInterval(int milliseconds) { js_set_timer_interval(milliseconds); }

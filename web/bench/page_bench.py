@@ -86,14 +86,14 @@ def main():
             for (let round = 0; round < rounds; round++) {
               // The piece of stage 1 chosen and let go: two presses, two redraws.
               let at = performance.now();
-              for (let i = 0; i < 10; i++) { press(1); press(2); }
-              page.push((performance.now() - at) / 20);
+              for (let i = 0; i < 50; i++) { press(1); press(2); }
+              page.push((performance.now() - at) / 100);
               at = performance.now();
-              for (let i = 0; i < 20; i++) put();
-              floor.push((performance.now() - at) / 20);
+              for (let i = 0; i < 100; i++) put();
+              floor.push((performance.now() - at) / 100);
             }
             const median = (list) => list.sort((a, b) => a - b)[list.length >> 1];
-            return [median(page), median(floor)];''', 200)
+            return [median(page), median(floor)];''', 100)
         redraw_ratio = redraw[0] / redraw[1]
     finally:
         driver.quit()

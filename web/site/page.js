@@ -50,8 +50,17 @@ const TessaryPage = (() => {
     const entry = canvases[index];
     if (!entry) return;
     fitScale(entry, width, height);
-    const image = new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length),
-                                width, height);
+    // A surface stays where it is in the module's memory: its view is made again only when the
+    // memory has grown (a new buffer) or another surface is shown.
+    let image = entry.image;
+    if (!image || entry.buffer !== rgba.buffer || entry.offset !== rgba.byteOffset ||
+        image.width !== width || image.height !== height) {
+      image = new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length),
+                            width, height);
+      entry.image = image;
+      entry.buffer = rgba.buffer;
+      entry.offset = rgba.byteOffset;
+    }
     if (entry.scale === 1) {
       entry.context.putImageData(image, 0, 0);
       return;
