@@ -377,6 +377,16 @@ class PageTest(unittest.TestCase):
         self.assertTrue(code.startswith('T1'), code)
         self.assertEqual(link, f'{self.root}index.html#{code}')
         self.close_box()
+
+        # The test play (F5) opens the game on the same stage in a tab of its own.
+        ActionChains(self.driver).send_keys(Keys.F5).perform()
+        self.wait(lambda: len(self.driver.window_handles) == 2, message='no test play')
+        editor = self.driver.current_window_handle
+        self.driver.switch_to.window(self.driver.window_handles[1])
+        self.wait(lambda: self.driver.current_url == link, message=self.driver.current_url)
+        self.driver.close()
+        self.driver.switch_to.window(editor)
+
         self.driver.get(link)
         self.wait(lambda: self.caption().startswith('Tessary  - stage 1 / 0 point -'),
                   message=f'the link did not start its stage: {self.caption()!r}')
@@ -407,6 +417,11 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.caption(), 'Tessary')
         self.menu('menu_start')
         self.assertEqual(self.caption(), 'Tessary  - stage 1 / 0 point -')
+        # エディタの起動 opens the editor page beside the game.
+        self.menu('menu_editer')
+        self.wait(lambda: len(self.driver.window_handles) == 2, message='no editor')
+        self.driver.switch_to.window(self.driver.window_handles[1])
+        self.wait(lambda: self.driver.current_url == self.root + 'editor.html')
 
 
 def main():
