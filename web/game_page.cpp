@@ -69,8 +69,8 @@ public:
         while (!line.empty() && line.back() == '\n') line.remove_suffix(1);
         PrintLine(surface, x, y, line);
     }
-    // Every tab plays from the same storage; see the page's notes on two tabs.
-    bool AcquireSingleInstance() override { return true; }
+    // Every tab of the site shares one record: as on the desktop, one game at a time keeps it.
+    bool AcquireSingleInstance() override { return AcquireInstance("tessary"); }
     std::optional<std::string> ReadRecordFile(const std::string& name) override {
         std::optional<std::string> bytes = ReadStoredFile(name);
         // As the desktop refuses a file larger than any record file could be.
@@ -190,7 +190,18 @@ void OpenRun() {
             MessageIcon::Warning, "Tessary",
             "リンクのステージを遊べません。\r\n" + why + "\r\nふつうのステージで始めます。");
     }
-    page.controller->OpenGame();
+    if (!page.controller->OpenGame()) {
+        // The desktop's second copy ends without a word; a page cannot end, so it says why it
+        // stays empty.
+        for (const MenuItem item : {MenuItem::Start, MenuItem::Continue, MenuItem::End,
+                                    MenuItem::GiveUp, MenuItem::Editor}) {
+            page.view.SetMenuEnabled(item, false);
+        }
+        ShowMessageBox(MessageIcon::Information, "Tessary",
+                       "Tessary はほかのタブかウィンドウで動いています。\r\n"
+                       "記録を守るため、ここでは始めません。\r\nそちらで遊んでください。");
+        return;
+    }
     // A link plays at once, as a problem file named on the command line starts its run.
     if (page.kind == RunKind::Link) page.controller->StartRun();
 }

@@ -152,8 +152,11 @@
   });
 
   async function open() {
-    const started = await page.start(3);
     const [kind, code] = runOfAddress();
+    // The built-in run's lock is asked for while the module loads; its answer waits for the
+    // controller's own request.
+    if (kind === 0) page.acquireInstance('tessary');
+    const started = await page.start(3);
     const load = () => started.loadPictures().catch((error) => console.warn('Tessary:', error));
     // The start screen draws no picture: they are decoded once it is up. A link's stage is
     // drawn at once and waits for them.

@@ -256,6 +256,28 @@ const TessaryPage = (() => {
     return true;
   }
 
+  // Held until the page goes away. A page being left or reloaded may hold it a moment longer,
+  // so a page waits a little before it takes the lock for another's.
+  const locks = new Map();
+
+  // The first request starts the wait; every later one, such as エンド opening the start screen
+  // again in the same page, gets the same answer.
+  function acquireInstance(name) {
+    if (!navigator.locks) return Promise.resolve(true);
+    if (!locks.has(name)) {
+      locks.set(name, new Promise((resolve) => {
+        const giveUp = new AbortController();
+        const timer = setTimeout(() => giveUp.abort(), 2000);
+        navigator.locks.request(name, {signal: giveUp.signal}, () => {
+          clearTimeout(timer);
+          resolve(true);
+          return new Promise(() => {});
+        }).catch(() => resolve(false));
+      }));
+    }
+    return locks.get(name);
+  }
+
   function openPage(address) {
     return window.open(address, '_blank') !== null;
   }
@@ -310,7 +332,7 @@ const TessaryPage = (() => {
     const handlers = {
       showPixels, showCursor, setText, setEnabled, setValue, elementText, showMessage,
       printLine, setTimerInterval, startTimer, stopTimer, readStored, writeStored, download,
-      openPage,
+      openPage, acquireInstance,
     };
     module = await TessaryModule({page: handlers});
     const loadPictures = () => Promise.all(
@@ -321,7 +343,7 @@ const TessaryPage = (() => {
   }
 
   return {
-    addCanvas, call, busy, rawCall, start, showMessage,
+    addCanvas, call, busy, rawCall, start, showMessage, acquireInstance,
     setTickHandler(name) { onTick = name; },
     module: () => module,
   };

@@ -267,6 +267,28 @@ class PageTest(unittest.TestCase):
         self.give_up_to_finale()
         self.assertIn('You get Hiscore !\n 2 Pts.', self.help_text())
 
+    def test_one_tab_keeps_the_record_and_a_custom_run_plays_beside_it(self):
+        self.open('index.html')
+        self.close_box()
+        first = self.driver.current_window_handle
+        self.driver.switch_to.new_window('tab')
+        self.open('index.html')
+        self.assertEqual(self.box(), ('Tessary', 'Tessary はほかのタブかウィンドウで動いています。\n'
+                                      '記録を守るため、ここでは始めません。\nそちらで遊んでください。'))
+        self.close_box()
+        for item in ['menu_start', 'menu_conti', 'menu_end', 'menu_giveup', 'menu_editer']:
+            self.assertTrue(self.driver.find_element(By.ID, item).get_attribute('disabled'), item)
+        # A custom run keeps no record and takes no lock.
+        self.driver.get(self.root + 'index.html#bonus')
+        self.wait(lambda: self.caption() == 'Tessary  - stage 1 / 0 point - bonus-01' or
+                  self.caption() == 'Tessary')
+        self.menu('menu_start')
+        self.assertEqual(self.caption(), 'Tessary  - stage 1 / 0 point - bonus-01')
+        self.driver.close()
+        self.driver.switch_to.window(first)
+        self.menu('menu_start')
+        self.assertEqual(self.caption(), 'Tessary  - stage 1 / 0 point -')
+
     def test_keyboard_alone_plays_stage_one(self):
         self.open('index.html')
         # The notice's OK has the focus; Enter closes it, and the board has the keys again.
