@@ -47,10 +47,11 @@ def serve(folder):
     return server
 
 
-def start_browser(downloads):
+def start_browser(downloads, scale=1):
     options = Options()
     options.binary_location = '/usr/bin/chromium'
-    for argument in ['--headless=new', '--window-size=900,700', '--force-device-scale-factor=1',
+    for argument in ['--headless=new', '--window-size=900,700',
+                     f'--force-device-scale-factor={scale}',
                      '--disable-gpu', '--no-first-run', '--disable-dev-shm-usage']:
         options.add_argument(argument)
     # Chromium's sandbox cannot start as root; as any other user it stays on.
@@ -199,6 +200,30 @@ class PageTest(unittest.TestCase):
         size = sum(os.path.getsize(os.path.join(folder, name))
                    for folder, _, names in os.walk(ARGS.site) for name in names)
         self.assertLessEqual(size, 1024 * 1024)
+
+    def test_a_denser_screen_shows_each_board_pixel_as_a_whole_block(self):
+        self.driver.quit()
+        self.driver = start_browser(self.downloads, scale=2)
+        self.addCleanup(self.driver.quit)
+        self.open('index.html')
+        self.close_box()
+        self.menu('menu_start')
+        first = solver_moves('--stage', '1')[0]
+        self.press('board', first[0] * 40 + 20, first[1] * 40 + 20)
+        canvas = self.driver.find_element(By.ID, 'board')
+        self.assertEqual((canvas.size['width'], canvas.size['height']), (400, 400))
+        dense = self.pixels('board')
+        self.assertEqual(len(dense), 800 * 800 * 4)
+        # Every 2 x 2 block is one pixel of the desktop's surface: no smoothing, no seams.
+        row = 800 * 4
+        for dx, dy in ((0, 0), (1, 0), (0, 1), (1, 1)):
+            corner = bytearray()
+            for y in range(400):
+                line = dense[(2 * y + dy) * row:(2 * y + dy + 1) * row]
+                for x in range(400):
+                    corner += line[(2 * x + dx) * 4:(2 * x + dx) * 4 + 4]
+            self.assert_same_pixels(bytes(corner), reference_rgba('stage1-chosen'),
+                                    f'the chosen piece at twice the density, corner {dx}, {dy}')
 
     # ---- the game
     def test_stage_one_by_clicks_matches_the_desktop_and_the_record_survives_a_reload(self):
