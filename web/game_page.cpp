@@ -28,6 +28,9 @@ class GamePageView final : public GameView {
 public:
     Surface* board = nullptr;
     bool closeRequested = false;
+    // Another tab holds the built-in run: this one plays nothing and keeps its hands off the
+    // record.
+    bool refused = false;
 
     void RefreshBoard() override {
         if (board) ShowSurface(Canvas::GameBoard, *board);
@@ -69,8 +72,12 @@ public:
         while (!line.empty() && line.back() == '\n') line.remove_suffix(1);
         PrintLine(surface, x, y, line);
     }
-    // Every tab of the site shares one record: as on the desktop, one game at a time keeps it.
-    bool AcquireSingleInstance() override { return AcquireInstance("tessary"); }
+    // Every tab of the site shares one record, and as on the desktop one game at a time keeps
+    // it. The browser takes a while to grant its lock, so the page's script asks for it as the
+    // page starts, opens the start screen meanwhile and holds back every command until the
+    // answer; a tab refused the lock is stopped through game_refused before anything was played,
+    // and never writes the record.
+    bool AcquireSingleInstance() override { return true; }
     std::optional<std::string> ReadRecordFile(const std::string& name) override {
         std::optional<std::string> bytes = ReadStoredFile(name);
         // As the desktop refuses a file larger than any record file could be.
@@ -78,6 +85,7 @@ public:
         return bytes;
     }
     WriteResult WriteRecordFile(const std::string& name, std::string_view bytes) override {
+        if (refused) return {WriteFailure::WriteFailed, true};
         if (WriteStoredFile(name, bytes)) return {};
         // The browser keeps either the old entry or the new one, never half of it.
         return {WriteFailure::WriteFailed, true};
@@ -190,18 +198,7 @@ void OpenRun() {
             MessageIcon::Warning, "Tessary",
             "リンクのステージを遊べません。\r\n" + why + "\r\nふつうのステージで始めます。");
     }
-    if (!page.controller->OpenGame()) {
-        // The desktop's second copy ends without a word; a page cannot end, so it says why it
-        // stays empty.
-        for (const MenuItem item : {MenuItem::Start, MenuItem::Continue, MenuItem::End,
-                                    MenuItem::GiveUp, MenuItem::Editor}) {
-            page.view.SetMenuEnabled(item, false);
-        }
-        ShowMessageBox(MessageIcon::Information, "Tessary",
-                       "Tessary はほかのタブかウィンドウで動いています。\r\n"
-                       "記録を守るため、ここでは始めません。\r\nそちらで遊んでください。");
-        return;
-    }
+    page.controller->OpenGame();
     // A link plays at once, as a problem file named on the command line starts its run.
     if (page.kind == RunKind::Link) page.controller->StartRun();
 }
@@ -273,6 +270,23 @@ EMSCRIPTEN_KEEPALIVE void game_point(double x, double y) { Controller().ExplainC
 EMSCRIPTEN_KEEPALIVE void game_key(int key) {
     Controller().BoardKey(static_cast<tessary::CursorKey>(key));
     AfterCommand();
+}
+
+// Another tab holds the built-in run: the desktop's second copy ends without a word; a page
+// cannot end, so it says why it stays still.
+EMSCRIPTEN_KEEPALIVE void game_refused() {
+    using tessary::MenuItem;
+    tessary::web::GamePage& page = tessary::web::Page();
+    page.view.refused = true;
+    tessary::web::StopTimer();
+    for (const MenuItem item :
+         {MenuItem::Start, MenuItem::Continue, MenuItem::End, MenuItem::GiveUp, MenuItem::Editor}) {
+        page.view.SetMenuEnabled(item, false);
+    }
+    tessary::web::ShowMessageBox(
+        tessary::MessageIcon::Information, "Tessary",
+        "Tessary はほかのタブかウィンドウで動いています。\r\n"
+        "記録を守るため、ここでは始めません。\r\nそちらで遊んでください。");
 }
 
 // The page goes away (closed, reloaded, left): no box can show any more, the record is kept.

@@ -30,9 +30,6 @@ EM_ASYNC_JS(void, js_show_message,
                 await Module.page.showMessage(icon, UTF8ToString(title, titleBytes),
                                               UTF8ToString(text, textBytes));
             });
-EM_ASYNC_JS(int, js_acquire_instance, (const char* name, int nameBytes), {
-    return (await Module.page.acquireInstance(UTF8ToString(name, nameBytes))) ? 1 : 0;
-});
 EM_JS(void, js_print_line,
       (std::uint8_t * rgba, int width, int height, int x, int y, const char* text, int textBytes), {
           Module.page.printLine(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, x,
@@ -127,10 +124,6 @@ void PrintLine(Surface& surface, int x, int y, std::string_view line) {
     js_print_line(reinterpret_cast<std::uint8_t*>(band.data()), band.width(), band.height(), x,
                   y - top, line.data(), Bytes(line));
     BlockTransfer(surface, 0, top, band.width(), band.height(), band, 0, 0, RasterOp::Copy);
-}
-
-bool AcquireInstance(std::string_view name) {
-    return js_acquire_instance(name.data(), Bytes(name)) != 0;
 }
 
 void SetTimerInterval(int milliseconds) { js_set_timer_interval(milliseconds); }

@@ -33,10 +33,6 @@ void ShowMessageBox(MessageIcon icon, std::string_view title, std::string_view t
 // board font and black, over whatever the surface holds.
 void PrintLine(Surface& surface, int x, int y, std::string_view line);
 
-// True when no other page of this site holds the lock `name`, and from then on until this page
-// goes away none can take it.
-bool AcquireInstance(std::string_view name);
-
 // The page's timer that feeds the effect ticks.
 void SetTimerInterval(int milliseconds);
 void StartTimer();

@@ -23,10 +23,13 @@
 
   let ready = null;
   let pictures = Promise.resolve();
+  // The built-in run's lock: one tab at a time plays it, and no command runs before the answer.
+  let instance = Promise.resolve(true);
+  let granted = false;
 
   // Anything that may draw a stage waits for the pictures the first time.
   function command(name, ...args) {
-    return pictures.then(() => page.call(name, ...args));
+    return instance.then((ok) => (ok ? pictures.then(() => page.call(name, ...args)) : undefined));
   }
 
   // ---- menus
@@ -121,7 +124,7 @@
   });
   board.addEventListener('pointermove', (event) => {
     // Pointer motion only explains squares: while a call waits, the next motion will do.
-    if (!ready || page.busy()) return;
+    if (!granted || page.busy()) return;
     page.call('game_point', event.offsetX, event.offsetY);
   });
   board.addEventListener('keydown', (event) => {
@@ -148,14 +151,12 @@
   // Closed, reloaded or left: no box can show any more, the record is kept at once.
   window.addEventListener('pagehide', () => {
     const module = page.module();
-    if (module && ready) module._game_leave();
+    // A tab still waiting for the lock, or refused it, has nothing of its own to keep.
+    if (module && ready && granted) module._game_leave();
   });
 
   async function open() {
     const [kind, code] = runOfAddress();
-    // The built-in run's lock is asked for while the module loads; its answer waits for the
-    // controller's own request.
-    if (kind === 0) page.acquireInstance('tessary');
     const started = await page.start(3);
     const load = () => started.loadPictures().catch((error) => console.warn('Tessary:', error));
     // The start screen draws no picture: they are decoded once it is up. A link's stage is
@@ -164,7 +165,14 @@
       pictures = load();
       await pictures;
     }
+    // The start screen does not wait for the lock (asked for as the page started); a tab
+    // refused it is stopped before it has played anything.
+    if (kind === 0) instance = page.acquireInstance('tessary');
     ready = page.call('game_open', kind, code);
+    instance.then((ok) => {
+      granted = ok;
+      if (!ok) page.call('game_refused');
+    });
     if (kind === 0) pictures = ready.then(load);
     board.focus();
     await ready;

@@ -264,6 +264,11 @@ const TessaryPage = (() => {
   // again in the same page, gets the same answer.
   function acquireInstance(name) {
     if (!navigator.locks) return Promise.resolve(true);
+    const early = window.tessaryEarlyLock;
+    if (!locks.has(name) && early && early.name === name) {
+      locks.set(name, early.granted);
+      releases.push(() => early.releases.splice(0).forEach((release) => release()));
+    }
     if (!locks.has(name)) {
       locks.set(name, new Promise((resolve) => {
         const giveUp = new AbortController();
@@ -271,12 +276,22 @@ const TessaryPage = (() => {
         navigator.locks.request(name, {signal: giveUp.signal}, () => {
           clearTimeout(timer);
           resolve(true);
-          return new Promise(() => {});
+          return new Promise((release) => releases.push(release));
         }).catch(() => resolve(false));
       }));
     }
     return locks.get(name);
   }
+
+  // A page that is left lets go of its locks at once, also when the browser keeps it for the
+  // back button; brought back, it starts afresh and asks again.
+  const releases = [];
+  window.addEventListener('pagehide', () => {
+    for (const release of releases.splice(0)) release();
+  });
+  window.addEventListener('pageshow', (event) => {
+    if (event.persisted && locks.size) window.location.reload();
+  });
 
   function openPage(address) {
     return window.open(address, '_blank') !== null;

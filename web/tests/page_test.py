@@ -298,9 +298,16 @@ class PageTest(unittest.TestCase):
         first = self.driver.current_window_handle
         self.driver.switch_to.new_window('tab')
         self.open('index.html')
+        # The first tab has not written a record yet, so this one shows the first-start notice
+        # too while the lock's answer is on its way; F5 meanwhile plays nothing.
+        self.close_box()
+        ActionChains(self.driver).send_keys(Keys.F5).perform()
         self.assertEqual(self.box(), ('Tessary', 'Tessary はほかのタブかウィンドウで動いています。\n'
                                       '記録を守るため、ここでは始めません。\nそちらで遊んでください。'))
         self.close_box()
+        self.assertEqual(self.caption(), 'Tessary')
+        self.driver.execute_script('window.dispatchEvent(new PageTransitionEvent("pagehide"))')
+        self.assertIsNone(self.stored_record())
         for item in ['menu_start', 'menu_conti', 'menu_end', 'menu_giveup', 'menu_editer']:
             self.assertTrue(self.driver.find_element(By.ID, item).get_attribute('disabled'), item)
         # A custom run keeps no record and takes no lock.
