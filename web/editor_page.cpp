@@ -38,13 +38,13 @@ public:
         if (controller) controller->UpdateOutputButton();
     }
     void RefreshBoard() override {
-        if (controller) ShowSurface(Canvas::EditorBoard, controller->BoardSurface());
+        if (controller) ShowSurface(Canvas::EditorBoard, controller->boardSurface());
     }
     void RefreshPalette() override {
-        if (controller) ShowSurface(Canvas::Palette, controller->PaletteSurface());
+        if (controller) ShowSurface(Canvas::Palette, controller->paletteSurface());
     }
     void RefreshPreview() override {
-        if (controller) ShowSurface(Canvas::Preview, controller->PreviewSurface());
+        if (controller) ShowSurface(Canvas::Preview, controller->previewSurface());
     }
     void ShowBoardCursor(std::optional<GridCell> cell) override {
         if (!cell) {
@@ -153,7 +153,7 @@ EMSCRIPTEN_KEEPALIVE void editor_open_file(const char* name, char* bytes, int si
 // The stage's code and the link that plays it, for the page to copy: "code\nlink".
 EMSCRIPTEN_KEEPALIVE const char* editor_stage_code() {
     static std::string text;
-    const tessary::BoardCells& board = Controller().EditGrid();
+    const tessary::BoardCells& board = Controller().editGrid();
     text = tessary::web::CodeOfStage(board) + "\n" + tessary::web::StageLink(board);
     return text.c_str();
 }
