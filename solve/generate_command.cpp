@@ -116,7 +116,8 @@ bool ParseRequest(int argc, char** argv, GenerateRequest& request) {
     return true;
 }
 
-// Creates `path` with the stage's bytes; an existing file of that name is never replaced.
+}  // namespace
+
 std::optional<std::string> WriteNewFile(const std::string& path, const std::string& bytes) {
     const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (file < 0)
@@ -141,6 +142,8 @@ std::optional<std::string> WriteNewFile(const std::string& path, const std::stri
     }
     return std::nullopt;
 }
+
+namespace {
 
 std::string Describe(const StageQuality& quality) {
     char line[256];
