@@ -38,9 +38,9 @@ public:
     bool KeepsRecord() const override { return true; }
 };
 
-// One stage read from a problem file, its limits already settled.
+// One stage read from a problem file or a stage code, its limits already settled.
 struct CustomStage {
-    std::string name;  // the file's name, without its folder
+    std::string name;  // the file's name, without its folder, or the code shortened
     BoardCells board{};
     std::int16_t moveLimit = 0;
     std::int16_t targets = 0;
@@ -50,7 +50,9 @@ struct CustomStage {
 // A custom run: the stages in the order given, no record and no lock.
 class CustomStages final : public StageSource {
 public:
-    explicit CustomStages(std::vector<CustomStage> stages) : stages_(std::move(stages)) {}
+    // `slack`: what the run adds to the least count of a stage, also of one pasted later.
+    explicit CustomStages(std::vector<CustomStage> stages, int slack = 2)
+        : stages_(std::move(stages)), slack_(slack) {}
 
     int StageCount() const override { return static_cast<int>(stages_.size()); }
     // A number outside the run sets up an all-hole board that cannot be played.
@@ -59,11 +61,17 @@ public:
     bool KeepsRecord() const override { return false; }
 
     const std::vector<CustomStage>& stages() const { return stages_; }
+    int slack() const { return slack_; }
+
+    // Puts `stage` in as stage number `at` (1..StageCount() + 1); the later ones move up one.
+    // Names and hints handed out before point into the old list: lay out a stage afterwards.
+    void Insert(std::int16_t at, CustomStage stage);
 
 private:
     const CustomStage* Find(std::int16_t stage) const;
 
     std::vector<CustomStage> stages_;
+    int slack_;
 };
 
 }  // namespace tessary

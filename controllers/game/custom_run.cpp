@@ -9,6 +9,7 @@
 
 #include "problem_file_reader.h"
 #include "stage_check.h"
+#include "stage_code.h"
 
 namespace tessary {
 namespace {
@@ -31,12 +32,35 @@ std::optional<int> ParseSlack(const std::string& text) {
     return value;
 }
 
+std::string CodeStageHint(const std::string& code, int leastMoves) {
+    return "コード「" + code + "」のステージです。" + std::to_string(leastMoves) +
+           " 手でクリアできます。";
+}
+
+// `name` is printable already; a code stage's hint gives the code whole.
+CustomStage StageOf(const BoardCells& board, const StageCheck& check, const std::string& name,
+                    int slack, bool fromCode) {
+    CustomStage stage;
+    stage.name = name;
+    stage.board = board;
+    stage.moveLimit = static_cast<std::int16_t>(std::min(check.leastMoves + slack, 32767));
+    stage.targets = static_cast<std::int16_t>(check.targets);
+    stage.hint = fromCode ? CodeStageHint(EncodeStageCode(board), check.leastMoves)
+                          : CustomStageHint(name, check.leastMoves);
+    return stage;
+}
+
 class RunBuilder {
 public:
     RunBuilder(int slack, const SolveOptions& options) : slack_(slack), options_(options) {}
 
     void AddPath(const std::string& path) {
         std::error_code error;
+        if (std::filesystem::symlink_status(path, error).type() ==
+                std::filesystem::file_type::not_found &&
+            AddCode(path)) {
+            return;
+        }
         if (std::filesystem::is_directory(path, error)) {
             AddFolder(path);
         } else {
@@ -49,6 +73,30 @@ public:
 private:
     void Leave(const std::string& path, const std::string& why) {
         run_.messages.push_back(Printable(path) + ": " + why);
+    }
+
+    // Returns false when `text` is not a code at all, which leaves it to be a missing file.
+    bool AddCode(const std::string& text) {
+        const auto decoded = DecodeStageCode(text);
+        if (const auto* error = std::get_if<StageCodeError>(&decoded)) {
+            if (error->kind == StageCodeError::Kind::NotACode) return false;
+            Leave(text, error->message);
+            return true;
+        }
+        const BoardCells& board = std::get<BoardCells>(decoded);
+        AddBoard(text, ShortStageCode(EncodeStageCode(board)), board, true);
+        return true;
+    }
+
+    void AddBoard(const std::string& path, const std::string& name, const BoardCells& board,
+                  bool fromCode) {
+        const StageCheck check = CheckStage(board, options_);
+        if (!check.playable) {
+            Leave(path, check.verdict + "ステージから外しました。");
+            return;
+        }
+        run_.stages.push_back(
+            StageOf(board, check, fromCode ? name : Printable(name), slack_, fromCode));
     }
 
     // Returns true when the file was a problem file, whether or not it could be played.
@@ -64,19 +112,7 @@ private:
                                  : error->message);
             return false;
         }
-        const BoardCells& board = std::get<BoardCells>(parsed);
-        const StageCheck check = CheckStage(board, options_);
-        if (!check.playable) {
-            Leave(path, check.verdict + "ステージから外しました。");
-            return true;
-        }
-        CustomStage stage;
-        stage.name = Printable(name);
-        stage.board = board;
-        stage.moveLimit = static_cast<std::int16_t>(std::min(check.leastMoves + slack_, 32767));
-        stage.targets = static_cast<std::int16_t>(check.targets);
-        stage.hint = CustomStageHint(stage.name, check.leastMoves);
-        run_.stages.push_back(std::move(stage));
+        AddBoard(path, name, std::get<BoardCells>(parsed), false);
         return true;
     }
 
@@ -167,6 +203,24 @@ CustomRun BuildCustomRun(const std::vector<std::string>& paths, int slack,
     RunBuilder builder(slack, options);
     for (const std::string& path : paths) builder.AddPath(path);
     return builder.Finish();
+}
+
+std::string ShortStageCode(std::string_view code) {
+    constexpr std::size_t kWhole = 12, kKept = 10;
+    std::string shown =
+        Printable(std::string(code.size() <= kWhole ? code : code.substr(0, kKept)));
+    if (code.size() > kWhole) shown += "…";
+    return shown;
+}
+
+std::variant<CustomStage, std::string> CustomStageOfCode(std::string_view code, int slack,
+                                                         const SolveOptions& options) {
+    const auto decoded = DecodeStageCode(code);
+    if (const auto* error = std::get_if<StageCodeError>(&decoded)) return error->message;
+    const BoardCells& board = std::get<BoardCells>(decoded);
+    const StageCheck check = CheckStage(board, options);
+    if (!check.playable) return check.verdict;
+    return StageOf(board, check, ShortStageCode(EncodeStageCode(board)), slack, true);
 }
 
 std::string CustomStageHint(const std::string& name, int leastMoves) {

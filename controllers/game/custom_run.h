@@ -1,8 +1,11 @@
-// A custom run: the game's arguments, and the problem files they name turned into stages.
+// A custom run: the game's arguments, and the problem files and stage codes they name turned
+// into stages.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <variant>
 #include <vector>
 
 #include "solver.h"
@@ -15,7 +18,8 @@ inline constexpr int kDefaultSlack = 2;
 inline constexpr int kMaxSlack = 99;
 
 struct GameArguments {
-    std::vector<std::string> paths;  // problem files and folders, in the order given
+    // problem files, folders and stage codes, in the order given
+    std::vector<std::string> paths;
     int slack = kDefaultSlack;
     // --bonus: the bonus stages shipped with the game, played after the paths given.
     bool bonus = false;
@@ -36,11 +40,20 @@ struct CustomRun {
 
 // Reads every problem file named (a folder: its problem files in name order, hidden names
 // skipped) and keeps those the solver can clear: TargetsLeft is the number of goal squares and
-// MoveLimit the least count plus `slack`. Everything else is left out with a message.
+// MoveLimit the least count plus `slack`. A path that names nothing on disk is read as a stage
+// code. Everything else is left out with a message.
 CustomRun BuildCustomRun(const std::vector<std::string>& paths, int slack,
                          const SolveOptions& options = {});
 
 // The hint of a custom stage: which file it is and in how few moves it can be cleared.
 std::string CustomStageHint(const std::string& name, int leastMoves);
+
+// A stage code as a caption names it: whole up to 12 characters, else its first 10 and "…".
+std::string ShortStageCode(std::string_view code);
+
+// The stage a code holds with its limits, as a custom run plays it, or why it cannot be played:
+// the refusal of a bad code or the solver's verdict, one Japanese line.
+std::variant<CustomStage, std::string> CustomStageOfCode(std::string_view code, int slack,
+                                                         const SolveOptions& options = {});
 
 }  // namespace tessary

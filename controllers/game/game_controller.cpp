@@ -3,9 +3,11 @@
 
 #include <cmath>
 #include <string_view>
+#include <variant>
 
 #include "board_geometry.h"
 #include "cell_codes.h"
+#include "custom_run.h"
 #include "editor_lookup.h"
 #include "help_texts.h"
 #include "move_patterns.h"
@@ -122,9 +124,7 @@ const BoardPictures& GameController::Pictures() {
     return *pictures_;
 }
 
-void GameController::UseStages(std::unique_ptr<const StageSource> stages) {
-    stages_ = std::move(stages);
-}
+void GameController::UseStages(std::unique_ptr<StageSource> stages) { stages_ = std::move(stages); }
 
 std::string GameController::NamedCaption(std::string caption, std::int16_t stage) const {
     const std::string_view name = stages_->StageName(stage);
@@ -224,6 +224,33 @@ void GameController::BeginRun(std::string_view caption) {
 }
 
 void GameController::LayOutStage() { stages_->SetUp(state_, *this, state_.StageNo); }
+
+void GameController::PasteStageCode(std::string_view text) {
+    auto* custom = dynamic_cast<CustomStages*>(stages_.get());
+    if (!custom || state_.EffectState != kEffectIdle) return;
+    auto stage = CustomStageOfCode(text, custom->slack());
+    if (const auto* why = std::get_if<std::string>(&stage)) {
+        view_.ShowMessage(MessageIcon::Warning, kProductCaption,
+                          "貼り付けたコードのステージは遊べません。\r\n" + *why);
+        return;
+    }
+    const bool playing = state_.InputMode != kInputLocked;
+    if (playing) {
+        custom->Insert(static_cast<std::int16_t>(state_.StageNo + 1),
+                       std::move(std::get<CustomStage>(stage)));
+        ++state_.StageNo;
+        state_.MovesUsed = 0;
+        state_.InputMode = kInputChoosePiece;
+        view_.SetCaption(NamedCaption(StageCaption(state_.StageNo, state_.Score), state_.StageNo));
+        LayOutStage();
+        SyncCursor();
+    } else {
+        if (state_.StageNo < 1) state_.StageNo = 1;
+        custom->Insert(state_.StageNo, std::move(std::get<CustomStage>(stage)));
+        view_.SetMenuEnabled(MenuItem::Continue, false);
+        BeginRun(StageCaption(state_.StageNo, 0));
+    }
+}
 
 void GameController::GiveUp() {
     StartFailure(state_, *this);
