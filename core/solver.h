@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "board_move.h"
 #include "cell_codes.h"
 #include "grid.h"
 
@@ -24,6 +25,10 @@ struct SolverMove {
 
     friend bool operator==(const SolverMove&, const SolverMove&) = default;
 };
+
+constexpr BoardMove MoveOf(const SolverMove& move) {
+    return {move.fromColumn, move.fromRow, move.toColumn, move.toRow};
+}
 
 struct SolveOptions {
     // Longest move list worth finding; none means as many as it takes.

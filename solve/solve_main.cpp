@@ -331,10 +331,8 @@ int Report(const std::string& title, const SolveResult& result, int targetsLeft,
         int left = targetsLeft;
         int number = 0;
         for (const SolverMove& move : result.solution) {
-            std::printf("  %2d. %.*s (%d,%d) -> (%d,%d)", ++number,
-                        static_cast<int>(PieceName(move.piece).size()),
-                        PieceName(move.piece).data(), move.fromColumn, move.fromRow, move.toColumn,
-                        move.toRow);
+            std::printf("  %2d. %.*s %s", ++number, static_cast<int>(PieceName(move.piece).size()),
+                        PieceName(move.piece).data(), FormatMove(MoveOf(move)).c_str());
             if (move.usesUpTarget)
                 std::printf("  目的地に入って消える (残り %d)", --left < 0 ? 0 : left);
             std::printf("\n");

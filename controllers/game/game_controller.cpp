@@ -1,6 +1,7 @@
 // The run flow, the four effect states, the help panel and the game's start and close.
 #include "game_controller.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 #include <variant>
@@ -10,6 +11,7 @@
 #include "custom_run.h"
 #include "editor_lookup.h"
 #include "help_texts.h"
+#include "move_history.h"
 #include "move_patterns.h"
 #include "play_rules.h"
 #include "program_lookup.h"
@@ -223,7 +225,11 @@ void GameController::BeginRun(std::string_view caption) {
     SyncCursor();
 }
 
-void GameController::LayOutStage() { stages_->SetUp(state_, *this, state_.StageNo); }
+void GameController::LayOutStage() {
+    stages_->SetUp(state_, *this, state_.StageNo);
+    // A stage ends at its move limit, so the history never needs more room than that.
+    history_.Reset(static_cast<std::size_t>(std::max<std::int16_t>(state_.MoveLimit, 0)));
+}
 
 void GameController::PasteStageCode(std::string_view text) {
     auto* custom = dynamic_cast<CustomStages*>(stages_.get());
@@ -400,8 +406,8 @@ void GameController::BoardPress(int button, double x, double y) {
     if (!cell || cell->column < kBoardFirst || cell->column > kBoardLast ||
         cell->row < kBoardFirst || cell->row > kBoardLast)
         return;
-    HandleBoardClick(state_, *this, button, static_cast<std::int16_t>(cell->column),
-                     static_cast<std::int16_t>(cell->row));
+    history_.Press(state_, *this, button, static_cast<std::int16_t>(cell->column),
+                   static_cast<std::int16_t>(cell->row));
     SyncCursor();
 }
 
@@ -422,9 +428,8 @@ void GameController::BoardKey(CursorKey key) {
     if (state_.InputMode == kInputLocked) return;
     const GridCell cell = cursor_.cell();
     if (cursor_.Apply(key)) {
-        HandleBoardClick(state_, *this, key == CursorKey::Press ? kLeftButton : kRightButton,
-                         static_cast<std::int16_t>(cell.column),
-                         static_cast<std::int16_t>(cell.row));
+        history_.Press(state_, *this, key == CursorKey::Press ? kLeftButton : kRightButton,
+                       static_cast<std::int16_t>(cell.column), static_cast<std::int16_t>(cell.row));
     } else if (state_.InputMode == kInputChoosePiece) {
         const GridCell now = cursor_.cell();
         SetHelpText(ExplanationOf(state_.PlayGrid.at(now.column, now.row), state_.StageHint));

@@ -12,6 +12,7 @@
 #include "board_cursor.h"
 #include "game_state.h"
 #include "game_view.h"
+#include "move_history.h"
 #include "stage_source.h"
 #include "surface.h"
 #include "window_port.h"
@@ -101,6 +102,8 @@ public:
     const Surface& board() const { return board_; }
     const std::string& helpText() const { return helpText_; }
     const BoardCursor& cursor() const { return cursor_; }
+    // The moves of the stage in play, every press on the board passing through it.
+    const MoveHistory& history() const { return history_; }
 
 private:
     // Every run, started or continued, plays from stage StageNo of its stage source; these two
@@ -130,6 +133,7 @@ private:
     std::optional<BoardPictures> pictures_;
     std::unique_ptr<StageSource> stages_;
     GameState state_;
+    MoveHistory history_;
     Surface board_;
     // The help panel is read-only to the user, so this copy is always what it shows; the finale
     // appends to it.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "move_history.h"
 #include "move_patterns.h"
 #include "play_rules.h"
 #include "stage_catalogue.h"
@@ -41,6 +42,34 @@ TEST(Play, AllocatesNothing) {
         }
     }
     EXPECT_EQ(allocations.load() - before, 0);
+}
+
+// The history makes its room when a stage is set up, so recording moves up to the limit, taking
+// them back and playing them again allocates nothing either.
+TEST(Play, RecordingMovesAllocatesNothing) {
+    BuildStageTable();
+    BuildMovePatterns();
+    GameState state;
+    GameWindowPort window;
+    MoveHistory history;
+    long during = 0;
+    for (std::int16_t stage = 1; stage <= 13; ++stage) {
+        SetUpStage(state, window, stage);
+        history.Reset(static_cast<std::size_t>(state.MoveLimit));
+        state.InputMode = 1;
+        const long before = allocations.load();
+        for (std::int16_t column = kBoardFirst; column <= kBoardLast; ++column) {
+            for (std::int16_t row = kBoardFirst; row <= kBoardLast; ++row) {
+                history.Press(state, window, kLeftButton, column, row);
+            }
+        }
+        while (history.Undo(state, window)) {
+        }
+        while (history.Redo(state, window)) {
+        }
+        during += allocations.load() - before;
+    }
+    EXPECT_EQ(during, 0);
 }
 
 }  // namespace

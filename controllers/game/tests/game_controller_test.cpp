@@ -151,6 +151,31 @@ TEST_F(GameRun, ClearingStageOneLeadsToStageTwoTickByTick) {
     EXPECT_EQ(BoardAt(5 * 40, 5 * 40), testing::AtlasPixel(160, 0));
 }
 
+// Every press on the board, by pointer or key, goes through the stage's history; a new stage
+// starts it empty.
+TEST_F(GameRun, TheHistoryHoldsTheStagesMovesInTheirWrittenForm) {
+    Open();
+    game.StartRun();
+    Press(15, 15);
+    Press(13, 13, kRightButton);  // a cancel is no move
+    Move(15, 15, 15, 14);
+    game.BoardKey(CursorKey::Up);  // shows the cursor on the centre square, (15, 15) in the grid
+    game.BoardKey(CursorKey::Up);
+    game.BoardKey(CursorKey::Press);  // chooses the piece on (15, 14)
+    game.BoardKey(CursorKey::Up);
+    game.BoardKey(CursorKey::Press);  // and moves it to (15, 13)
+    std::vector<std::string> written;
+    for (const PlayedMove& played : game.history().played())
+        written.push_back(FormatMove(played.move));
+    EXPECT_EQ(written, (std::vector<std::string>{"(5,5) -> (5,4)", "(5,4) -> (5,3)"}));
+
+    Move(15, 13, 15, 12);
+    Move(15, 12, 15, 11);
+    AdvanceAfterClear();
+    ASSERT_EQ(game.state().StageNo, 2);
+    EXPECT_TRUE(game.history().played().empty());
+}
+
 TEST_F(GameRun, LosingEndsInTheFinaleAndTheFailureText) {
     Open();
     game.StartRun();
