@@ -43,6 +43,8 @@ std::string ExportFailedText(const std::string& name, WriteFailure failure);
 
 inline constexpr std::string_view kOpenFailedTitle = "問題ファイルを開けません";
 inline constexpr std::string_view kTestPlayTitle = "テストプレイ";
+inline constexpr std::string_view kCopyCodeTitle = "コードをコピー";
+inline constexpr std::string_view kPasteCodeTitle = "コードを貼り付け";
 
 // The name the test play's file takes, which the game's caption shows: the name box's text when
 // it is a plain file name, else a fixed one.
@@ -81,6 +83,12 @@ public:
     // Starts the game on the board as it stands, through a temporary problem file. A board the
     // game could not play (no goal, no way to clear it) gets the solver's verdict instead.
     void TestPlay();
+    // Puts the board's stage code on the clipboard once the solver has shown the board can be
+    // cleared, and says so with the code; otherwise shows the solver's verdict, as TestPlay does.
+    void CopyStageCode();
+    // Paints the board a stage code in `text` (a paste) holds. A bad code gets a warning that
+    // says what is wrong, and the board stays as it was.
+    void PasteStageCode(std::string_view text);
 
     CellCode PaletteCode() const { return paletteCode_; }
     const BoardCells& EditGrid() const { return editGrid_; }

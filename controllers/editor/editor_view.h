@@ -41,6 +41,9 @@ public:
     virtual void SetBoardValue(std::string_view text) = 0;
     virtual void SetPaletteValue(std::string_view text) = 0;
 
+    // Puts `text` on the system's clipboard; a front end without one shows it to copy by hand.
+    virtual void SetClipboardText(std::string_view text) = 0;
+
     // Modal: returns once the user has closed the box. Lines are joined by CR LF.
     virtual void ShowMessage(MessageIcon icon, std::string_view title, std::string_view text) = 0;
 
