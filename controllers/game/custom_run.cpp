@@ -32,8 +32,11 @@ std::optional<int> ParseSlack(const std::string& text) {
     return value;
 }
 
+// Whole as far as the help panel has room for it beside the rest: every shipped stage's code.
 std::string CodeStageHint(const std::string& code, int leastMoves) {
-    return "コード「" + code + "」のステージです。" + std::to_string(leastMoves) +
+    constexpr std::size_t kWhole = 40, kKept = 38;
+    const std::string shown = code.size() <= kWhole ? code : code.substr(0, kKept) + "…";
+    return "コード「" + shown + "」のステージです。" + std::to_string(leastMoves) +
            " 手でクリアできます。";
 }
 

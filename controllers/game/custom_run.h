@@ -49,6 +49,7 @@ CustomRun BuildCustomRun(const std::vector<std::string>& paths, int slack,
 std::string CustomStageHint(const std::string& name, int leastMoves);
 
 // A stage code as a caption names it: whole up to 12 characters, else its first 10 and "…".
+// The hint gives it whole up to 40 characters (every built-in and bonus stage), else 38 and "…".
 std::string ShortStageCode(std::string_view code);
 
 // The stage a code holds with its limits, as a custom run plays it, or why it cannot be played:

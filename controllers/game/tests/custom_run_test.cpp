@@ -17,6 +17,7 @@
 #include "scratch_folder.h"
 #include "stage_catalogue.h"
 #include "stage_code.h"
+#include "stage_generator.h"
 #include "synthetic_pictures.h"
 
 namespace tessary {
@@ -256,6 +257,22 @@ TEST(CustomRunCodes, AreStagesBesideFilesAndAFileOfTheSameNameIsAFile) {
     ASSERT_EQ(named.stages.size(), 1u);
     EXPECT_EQ(named.stages[0].board, RedBelowGoal(2));
     EXPECT_EQ(ShortStageCode("T1abcdefghij"), "T1abcdefghij");
+
+    // A code too long for the help panel is shortened there too: a goal beside a red piece in
+    // a field of holes, floors and pieces at random, which the shaped model cannot shrink.
+    BoardCells dense;
+    StageRandom random(5);
+    constexpr CellCode kinds[] = {Hole, Floor, GreenPiece, YellowPiece, StarPiece, PurplePiece};
+    for (CellCode& cell : dense.cells) cell = kinds[random.Below(6)];
+    dense.at(0, 0) = Target;
+    dense.at(1, 0) = RedPiece;
+    const std::string longCode = EncodeStageCode(dense);
+    ASSERT_GT(longCode.size(), 40u);
+    const auto fromCode = CustomStageOfCode(longCode, kDefaultSlack);
+    ASSERT_TRUE(std::holds_alternative<CustomStage>(fromCode)) << std::get<std::string>(fromCode);
+    EXPECT_EQ(
+        std::get<CustomStage>(fromCode).hint.rfind("コード「" + longCode.substr(0, 38) + "…」", 0),
+        0u);
 }
 
 // A run of two custom stages through the controller, as the window drives it.
