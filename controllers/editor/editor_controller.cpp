@@ -1,6 +1,7 @@
 // Painting the editor's board, choosing parts, drawing the jump preview and exporting the stage.
 #include "editor_controller.h"
 
+#include <memory>
 #include <utility>
 #include <variant>
 
@@ -248,8 +249,10 @@ void EditorController::UpdateOutputButton() {
 }
 
 void EditorController::ExportProblem() {
-    view_.SetOutputEnabled(false);
     const std::string name = view_.FileNameText();
+    // Without a name there is no file to write; the button is off then, and so is this.
+    if (name.empty()) return;
+    view_.SetOutputEnabled(false);
     const WriteFailure failure = view_.WriteFile(appDir_ + name, FormatProblemFile(editGrid_));
     if (failure == WriteFailure::None) {
         view_.SetCaption(appDir_ + name + "yen");
@@ -274,11 +277,10 @@ bool EditorController::OpenProblem(const std::string& path) {
             editGrid_ = *board;
             DrawEditBoard();
             const std::string name = FileNameOf(path);
-            // A longer name cut to fit would export over some other file; the caption names the
-            // file in full, and the name box keeps what it held.
-            if (!name.empty() && CharacterCount(name) <= kNameBoxLength) {
-                view_.SetFileNameText(name);
-            }
+            // Output writes what the name box shows: a name cut to fit, or the name of the file
+            // opened before, would be written over some other file. A name that does not fit
+            // leaves the box empty, and Output waits for one; the caption names the file in full.
+            view_.SetFileNameText(CharacterCount(name) <= kNameBoxLength ? name : std::string());
             view_.SetCaption(name);
             return true;
         }
@@ -291,15 +293,37 @@ bool EditorController::OpenProblem(const std::string& path) {
 }
 
 void EditorController::TestPlay() {
-    const StageCheck check = CheckStage(editGrid_);
-    if (!check.playable) {
-        view_.ShowMessage(MessageIcon::Warning, kTestPlayTitle,
-                          "この盤面はテストプレイできません。\r\n" + check.verdict +
-                              "\r\n盤面を直してから、もう一度 F5 を押してください。");
-        return;
-    }
-    const std::optional<std::string> path = view_.WriteTestPlayFile(
-        TestPlayFileName(view_.FileNameText()), FormatProblemFile(editGrid_));
+    if (checking_) return;
+    checking_ = true;
+    // The board and name as they are now: painting goes on while the solver works.
+    const BoardCells board = editGrid_;
+    const std::string name = TestPlayFileName(view_.FileNameText());
+    auto check = std::make_shared<StageCheck>();
+    view_.RunSolverAside(
+        "テストプレイする盤面",
+        [board, check](const std::atomic<bool>& cancel) {
+            SolveOptions options;
+            options.cancel = &cancel;
+            *check = CheckStage(board, options);
+        },
+        [this, board, name, check](bool completed) {
+            checking_ = false;
+            // Cancelled: the user chose to start nothing.
+            if (!completed) return;
+            if (!check->playable) {
+                view_.ShowMessage(MessageIcon::Warning, kTestPlayTitle,
+                                  "この盤面はテストプレイできません。\r\n" + check->verdict +
+                                      "\r\n盤面を直してから、もう一度 F5 を押してください。");
+                return;
+            }
+            StartTestPlay(board, name, check->leastMoves);
+        });
+}
+
+void EditorController::StartTestPlay(const BoardCells& board, const std::string& fileName,
+                                     int leastMoves) {
+    const std::optional<std::string> path =
+        view_.WriteTestPlayFile(fileName, FormatProblemFile(board));
     if (!path) {
         view_.ShowMessage(
             MessageIcon::Warning, kTestPlayTitle,
@@ -317,7 +341,9 @@ void EditorController::TestPlay() {
     for (const std::string& candidate :
          ProgramCandidates(name, programDirectory, view_.ProgramSearchPath(), windows)) {
         // After "--" the file's name is never taken for an option, whatever it begins with.
-        if (view_.IsExecutableFile(candidate) && view_.StartDetached(candidate, {"--", *path}))
+        if (view_.IsExecutableFile(candidate) &&
+            view_.StartDetached(candidate,
+                                {"--least-moves", std::to_string(leastMoves), "--", *path}))
             return;
     }
     view_.ShowMessage(MessageIcon::Warning, kTestPlayTitle,
@@ -326,19 +352,34 @@ void EditorController::TestPlay() {
 }
 
 void EditorController::CopyStageCode() {
-    const StageCheck check = CheckStage(editGrid_);
-    if (!check.playable) {
-        view_.ShowMessage(MessageIcon::Warning, kCopyCodeTitle,
-                          "この盤面はコードにできません。\r\n" + check.verdict +
-                              "\r\n盤面を直してから、もう一度 Ctrl+Shift+C を押してください。");
-        return;
-    }
-    const std::string code = EncodeStageCode(editGrid_);
-    view_.SetClipboardText(code);
-    view_.ShowMessage(MessageIcon::Information, kCopyCodeTitle,
-                      "この盤面のコードをコピーしました。" + std::to_string(check.leastMoves) +
-                          " 手でクリアできます。\r\n" + code +
-                          "\r\nチャットやメールに貼り付けて送れます。");
+    if (checking_) return;
+    checking_ = true;
+    const BoardCells board = editGrid_;
+    auto check = std::make_shared<StageCheck>();
+    view_.RunSolverAside(
+        "コードにする盤面",
+        [board, check](const std::atomic<bool>& cancel) {
+            SolveOptions options;
+            options.cancel = &cancel;
+            *check = CheckStage(board, options);
+        },
+        [this, board, check](bool completed) {
+            checking_ = false;
+            if (!completed) return;
+            if (!check->playable) {
+                view_.ShowMessage(
+                    MessageIcon::Warning, kCopyCodeTitle,
+                    "この盤面はコードにできません。\r\n" + check->verdict +
+                        "\r\n盤面を直してから、もう一度 Ctrl+Shift+C を押してください。");
+                return;
+            }
+            const std::string code = EncodeStageCode(board);
+            view_.SetClipboardText(code);
+            view_.ShowMessage(MessageIcon::Information, kCopyCodeTitle,
+                              "この盤面のコードをコピーしました。" +
+                                  std::to_string(check->leastMoves) + " 手でクリアできます。\r\n" +
+                                  code + "\r\nチャットやメールに貼り付けて送れます。");
+        });
 }
 
 void EditorController::PasteStageCode(std::string_view text) {

@@ -146,7 +146,8 @@ bool GameController::OpenGame() {
     if (keepsRecord && !view_.AcquireSingleInstance()) return false;
 
     view_.SetCaption(kProductCaption);
-    view_.SetMenuEnabled(MenuItem::Start, true);
+    startWaits_ = StageCount() == 0 && stages_->MoreToCome();
+    view_.SetMenuEnabled(MenuItem::Start, !startWaits_);
     view_.SetMenuEnabled(MenuItem::Continue, false);
     view_.SetMenuEnabled(MenuItem::End, true);
     view_.SetMenuEnabled(MenuItem::GiveUp, false);
@@ -173,7 +174,27 @@ bool GameController::OpenGame() {
     view_.PrintOnBoard(board_, 0, 0, kStartUpLine);
     RefreshBoard();
     SyncCursor();
+    if (startWaits_) view_.ShowWaitingForStages(true);
     return true;
+}
+
+void GameController::StagesAdded() {
+    if (startWaits_ && (StageCount() > 0 || !stages_->MoreToCome())) {
+        startWaits_ = false;
+        view_.ShowWaitingForStages(false);
+        // With nothing to play the window ends the run; Start would only show an empty board.
+        if (StageCount() > 0) view_.SetMenuEnabled(MenuItem::Start, true);
+    }
+    if (!waitingForStage_) return;
+    if (state_.StageNo <= StageCount() || !stages_->MoreToCome()) {
+        waitingForStage_ = false;
+        view_.ShowWaitingForStages(false);
+        view_.SetMenuEnabled(MenuItem::GiveUp, true);
+        // Now that the stage is there, the caption can name it.
+        view_.SetCaption(NamedCaption(StageCaption(state_.StageNo, state_.Score), state_.StageNo));
+        EnterNextStage();
+        SyncCursor();
+    }
 }
 
 WriteResult GameController::WriteRecord() {
@@ -226,6 +247,9 @@ void GameController::BeginRun(std::string_view caption) {
 }
 
 void GameController::LayOutStage() {
+    // Where the keyboard left the last stage may be a hole on this one: it starts hidden and
+    // centred, as at the first key.
+    cursor_ = BoardCursor(kBoardFirst, kBoardLast);
     stages_->SetUp(state_, *this, state_.StageNo);
     // A stage ends at its move limit, so the history never needs more room than that.
     history_.Reset(static_cast<std::size_t>(std::max<std::int16_t>(state_.MoveLimit, 0)));
@@ -233,14 +257,23 @@ void GameController::LayOutStage() {
 
 void GameController::PasteStageCode(std::string_view text) {
     auto* custom = dynamic_cast<CustomStages*>(stages_.get());
-    if (!custom || state_.EffectState != kEffectIdle) return;
+    if (!custom) return;
+    const bool playing = state_.InputMode != kInputLocked;
+    // Locked with an effect on the board (wipe, mosaic, the pause, the finale): not now. The
+    // effect state outlives the advance's pause, so only a locked board tells it still plays.
+    if (!playing && !waitingForStage_ && state_.EffectState != kEffectIdle) return;
     auto stage = CustomStageOfCode(text, custom->slack());
     if (const auto* why = std::get_if<std::string>(&stage)) {
         view_.ShowMessage(MessageIcon::Warning, kProductCaption,
                           "貼り付けたコードのステージは遊べません。\r\n" + *why);
         return;
     }
-    const bool playing = state_.InputMode != kInputLocked;
+    // The run stands at the advance to a stage still being checked: the pasted one is that stage.
+    if (waitingForStage_) {
+        custom->Insert(state_.StageNo, std::move(std::get<CustomStage>(stage)));
+        StagesAdded();
+        return;
+    }
     if (playing) {
         custom->Insert(static_cast<std::int16_t>(state_.StageNo + 1),
                        std::move(std::get<CustomStage>(stage)));
@@ -253,6 +286,8 @@ void GameController::PasteStageCode(std::string_view text) {
     } else {
         if (state_.StageNo < 1) state_.StageNo = 1;
         custom->Insert(state_.StageNo, std::move(std::get<CustomStage>(stage)));
+        // No file checked yet: the wait for a first stage is over.
+        if (startWaits_) StagesAdded();
         view_.SetMenuEnabled(MenuItem::Continue, false);
         BeginRun(StageCaption(state_.StageNo, 0));
     }
@@ -361,6 +396,19 @@ void GameController::TickAdvance() {
     state_.InputMode = kInputChoosePiece;
     state_.MovesUsed = 0;
     view_.SetCaption(NamedCaption(StageCaption(state_.StageNo, state_.Score), state_.StageNo));
+    if (state_.StageNo == StageCount() + 1 && stages_->MoreToCome()) {
+        // Locked while it waits, and no give-up of a stage that is not there.
+        waitingForStage_ = true;
+        state_.InputMode = kInputLocked;
+        view_.SetMenuEnabled(MenuItem::GiveUp, false);
+        view_.ShowWaitingForStages(true);
+        return;
+    }
+    EnterNextStage();
+}
+
+void GameController::EnterNextStage() {
+    state_.InputMode = kInputChoosePiece;
     if (state_.StageNo == StageCount() + 1) {
         // Shown with the timer off, so no tick can run while the box is open.
         view_.ShowMessage(MessageIcon::Information,

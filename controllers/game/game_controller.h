@@ -54,6 +54,11 @@ public:
     void UseStages(std::unique_ptr<StageSource> stages);
     const StageSource& stages() const { return *stages_; }
 
+    // The stage source has more stages, or has said that no more will come. A run waiting at
+    // the advance past its last stage goes on; Start is offered once there is a stage.
+    void StagesAdded();
+    bool WaitingForStages() const { return waitingForStage_ || startWaits_; }
+
     // The window's creation: false when another copy of the game runs, and this one must end
     // at once without a window, a message or touching the record file.
     bool OpenGame();
@@ -124,6 +129,8 @@ private:
     void TickClearWipe();
     void TickFailureMosaic();
     void TickAdvance();
+    // After the advance: the next stage, or the score box and finale past the last one.
+    void EnterNextStage();
     void TickFinale();
 
     const BoardPictures& Pictures();
@@ -144,6 +151,10 @@ private:
     // What the window was last told, so that it hears only of changes.
     std::optional<GridCell> cursorDrawn_;
     std::string boardValue_;
+    // The advance past the last stage checked so far waits for the next one.
+    bool waitingForStage_ = false;
+    // Nothing has been checked yet to start with: Start waits for a stage.
+    bool startWaits_ = false;
     // Never seeded: only a first number other than 0 matters in the record file.
     std::minstd_rand random_;
 };

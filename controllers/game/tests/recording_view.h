@@ -34,6 +34,8 @@ public:
         ++helpTextSets;
     }
     void SetMenuEnabled(MenuItem item, bool enabled) override { menu[item] = enabled; }
+    void ShowWaitingForStages(bool waiting) override { waitingShown = waiting; }
+    bool waitingShown = false;
     void SetCounterTexts(std::string_view used, std::string_view limit) override {
         movesUsedText = used;
         moveLimitText = limit;

@@ -239,7 +239,7 @@ TEST_F(GameWindow, CtrlVDoesNothingInTheBuiltInRun) {
 }
 
 // In a custom run Ctrl+V plays the code on the clipboard at once, as the run's next stage.
-TEST(CustomRunWindow, CtrlVPlaysTheCodeOnTheClipboardAsTheNextStage) {
+TEST(PastedCodeWindow, CtrlVPlaysTheCodeOnTheClipboardAsTheNextStage) {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     BoardCells first;
@@ -551,7 +551,9 @@ TEST_F(GameWindow, NoEffectTickShowsTheCursor) {
     }
     EXPECT_EQ(ticks, 8);
     EXPECT_EQ(State().StageNo, 2);
-    EXPECT_GT(DifferencesFromSurface(), 0) << "stage 2 takes keys: the frame is back";
+    EXPECT_EQ(DifferencesFromSurface(), 0) << "a new stage starts with the frame hidden";
+    Keys({Qt::Key_Up});
+    EXPECT_GT(DifferencesFromSurface(), 0) << "stage 2 takes keys: its first one shows the frame";
 
     Action("menu_giveup")->trigger();
     EXPECT_EQ(DifferencesFromSurface(), 0);
