@@ -23,6 +23,7 @@
 #include "solver.h"
 #include "stage_catalogue.h"
 #include "stage_code.h"
+#include "standard_streams.h"
 #include "window_port.h"
 
 namespace {
@@ -468,6 +469,8 @@ int DecodeCode(const std::string& code, const std::optional<std::string>& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Else the first file opened could take the number of a closed standard output.
+    tessary::OpenClosedStandardStreams();
     if (AsksToGenerate(argc, argv)) return RunGenerateCommand(argc, argv);
     Options options;
     bool stop = false;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <variant>
 
+#include "printable_text.h"
 #include "problem_file_reader.h"
 #include "record_file.h"
 #include "stage_check.h"
@@ -14,16 +15,6 @@
 
 namespace tessary {
 namespace {
-
-// Names go into captions, the help panel and message boxes: a control character would break
-// their lines or hide what follows.
-std::string Printable(std::string text) {
-    for (char& character : text) {
-        const auto byte = static_cast<unsigned char>(character);
-        if (byte < 0x20 || byte == 0x7f) character = '?';
-    }
-    return text;
-}
 
 std::optional<int> ParseSlack(const std::string& text, int most = kMaxSlack) {
     int value = 0;
@@ -55,7 +46,7 @@ CustomStage StageOf(const BoardCells& board, const StageCheck& check, const std:
 }
 
 std::string Line(const std::string& path, const std::string& why) {
-    return Printable(path) + ": " + why;
+    return PrintableText(path) + ": " + why;
 }
 
 }  // namespace
@@ -81,8 +72,8 @@ GameArguments ParseGameArguments(const std::vector<std::string>& arguments) {
         if (argument == "--least-moves" && i + 1 < arguments.size()) {
             const std::optional<int> least = ParseSlack(arguments[++i], 32767);
             if (!least || *least < 1) {
-                parsed.error =
-                    "--least-moves には 1 以上の手数を指定してください: " + Printable(arguments[i]);
+                parsed.error = "--least-moves には 1 以上の手数を指定してください: " +
+                               PrintableText(arguments[i]);
                 return parsed;
             }
             parsed.leastMoves = *least;
@@ -99,13 +90,13 @@ GameArguments ParseGameArguments(const std::vector<std::string>& arguments) {
             }
             value = arguments[++i];
         } else {
-            parsed.error = "知らないオプションです: " + Printable(argument);
+            parsed.error = "知らないオプションです: " + PrintableText(argument);
             return parsed;
         }
         const std::optional<int> slack = ParseSlack(*value);
         if (!slack) {
             parsed.error = "--slack には 0 から " + std::to_string(kMaxSlack) +
-                           " の数を指定してください: " + Printable(*value);
+                           " の数を指定してください: " + PrintableText(*value);
             return parsed;
         }
         parsed.slack = *slack;
@@ -225,7 +216,7 @@ CheckedFile CustomRunChecks::Check(int index, const SolveOptions& options) const
         checked.message = Line(entry.path, check.verdict + "ステージから外しました。");
         return checked;
     }
-    checked.stage = StageOf(board, check, Printable(entry.name), slack_, false);
+    checked.stage = StageOf(board, check, PrintableText(entry.name), slack_, false);
     return checked;
 }
 
@@ -256,7 +247,7 @@ CustomRun BuildCustomRun(const std::vector<std::string>& paths, int slack,
 std::string ShortStageCode(std::string_view code) {
     constexpr std::size_t kWhole = 12, kKept = 10;
     std::string shown =
-        Printable(std::string(code.size() <= kWhole ? code : code.substr(0, kKept)));
+        PrintableText(std::string(code.size() <= kWhole ? code : code.substr(0, kKept)));
     if (code.size() > kWhole) shown += "…";
     return shown;
 }
