@@ -48,14 +48,6 @@ struct Move {
     std::uint8_t from = 0, to = 0;
 };
 
-// splitmix64: fixed values for the position hash, the same on every run.
-std::uint64_t NextRandom(std::uint64_t& state) {
-    std::uint64_t z = (state += 0x9E3779B97F4A7C15u);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-    return z ^ (z >> 31);
-}
-
 // The pieces that can never move; see BoardFacts.
 std::array<bool, kCells> FrozenSquares(const Cells& cells) {
     std::array<bool, kCells> frozen{};
@@ -123,20 +115,12 @@ struct BoardFacts {
     // that are not walls and not goals.
     std::vector<std::uint8_t> distance;
 
-    // The hash is the XOR of one fixed random word per set key bit, so a move that changes a
-    // field changes the hash by the XOR of the words of the changed bits.
-    std::vector<std::uint64_t> bitHash;
-    std::array<std::array<std::uint64_t, kPieceKindCount + 1>, kCells> pieceHash{};
-    // nibbleHash[n * 16 + v]: the hash of a key whose only bits are v in its n-th four bits.
-    std::vector<std::uint64_t> nibbleHash;
-
     explicit BoardFacts(const BoardCells& board);
     std::array<bool, kCells> ReachOf(int kind, const std::vector<std::uint8_t>& from) const;
     using Reach = std::array<std::array<bool, kCells>, kPieceKindCount + 1>;
     using KindSet = std::array<bool, kPieceKindCount + 1>;
     int KeyBitsOf(const Reach& reach, const KindSet& alone) const;
     void LayOutKey(const Reach& reach, const std::array<int, kPieceKindCount + 1>& pieces);
-    void MakeHashes();
     void MeasureDistances();
 
     bool CanStand(int cell) const { return !wall[cell] && start[cell] != Target; }
@@ -247,30 +231,6 @@ void BoardFacts::LayOutKey(const Reach& reach, const std::array<int, kPieceKindC
     }
     keyBits +=
         static_cast<int>(goals.size());  // goal g's bit, set once used, is keyBits - goals + g
-    MakeHashes();
-}
-
-void BoardFacts::MakeHashes() {
-    std::uint64_t random = 0x5EED0F7E55A27ull;
-    for (int bit = 0; bit < keyBits; ++bit) bitHash.push_back(NextRandom(random));
-    for (int cell = 0; cell < kCells; ++cell) {
-        for (int kind = 1; kind <= kPieceKindCount; ++kind) {
-            const FieldBits field = fieldOf[cell][kind];
-            for (int bit = 0; bit < 8; ++bit) {
-                if (field.value >> bit & 1)
-                    pieceHash[cell][kind] ^= bitHash[static_cast<std::size_t>(field.offset + bit)];
-            }
-        }
-    }
-    for (int nibble = 0; nibble * 4 < keyBits; ++nibble) {
-        for (int value = 0; value < 16; ++value) {
-            std::uint64_t hash = 0;
-            for (int bit = 0; bit < 4 && nibble * 4 + bit < keyBits; ++bit) {
-                if (value >> bit & 1) hash ^= bitHash[static_cast<std::size_t>(nibble * 4 + bit)];
-            }
-            nibbleHash.push_back(hash);
-        }
-    }
 }
 
 void BoardFacts::MeasureDistances() {
@@ -453,7 +413,27 @@ int AssignmentBound::SetParent(const PieceAt* pieces, int pieceCount, const std:
     slack_.resize(size);
     way_.resize(size);
     usedColumn_.resize(size);
-    for (int row = 1; row <= goalCount; ++row) Augment(parent_, row);
+    // Each goal first takes its cheapest piece at that piece's cost, where that piece is still
+    // free: u_i = min_j c_ij with v = 0 keeps every constraint and every free column at 0. Only
+    // the goals left over need a path; on most boards they are few.
+    for (int row = 1; row <= goalCount; ++row) {
+        const int* line = &cost_[static_cast<std::size_t>((row - 1) * size_)];
+        int best = 0;
+        for (int column = 1; column <= size_; ++column) {
+            if (best == 0 || line[column - 1] < line[best - 1]) best = column;
+        }
+        parent_.rowPotential[static_cast<std::size_t>(row)] = line[best - 1];
+        if (parent_.rowOfColumn[static_cast<std::size_t>(best)] == 0)
+            parent_.rowOfColumn[static_cast<std::size_t>(best)] = row;
+    }
+    std::vector<char>& matched = marked_;
+    matched.assign(static_cast<std::size_t>(goalCount + 1), 0);
+    for (int column = 1; column <= size_; ++column)
+        matched[static_cast<std::size_t>(parent_.rowOfColumn[static_cast<std::size_t>(column)])] =
+            1;
+    for (int row = 1; row <= goalCount; ++row) {
+        if (!matched[static_cast<std::size_t>(row)]) Augment(parent_, row);
+    }
     // The phantom rows take the columns left, at no cost: every column potential is at most 0
     // and a free column's is 0, so u = 0 keeps every constraint.
     int row = goalCount + 1;
@@ -471,7 +451,6 @@ int AssignmentBound::Child(int pieceIndex, std::uint8_t to, bool usesGoal) {
     // piece would give the parent an assignment one larger: no child of a parent without an
     // assignment has one.
     if (parentValue_ >= kNoWay) return kInfinite;
-    child_ = parent_;
     const int column = columnOfPiece_[static_cast<std::size_t>(pieceIndex)] != 0
                            ? columnOfPiece_[static_cast<std::size_t>(pieceIndex)]
                            : spareColumn_;
@@ -489,11 +468,29 @@ int AssignmentBound::Child(int pieceIndex, std::uint8_t to, bool usesGoal) {
         int least = std::numeric_limits<int>::max();
         for (int row = 1; row <= size_; ++row)
             least = std::min(
-                least, Cost(row, column) - child_.rowPotential[static_cast<std::size_t>(row)]);
+                least, Cost(row, column) - parent_.rowPotential[static_cast<std::size_t>(row)]);
+        const int matched = parent_.rowOfColumn[static_cast<std::size_t>(column)];
+        // Still tight where it was matched: the parent's matching, with that one potential
+        // changed, meets every condition of an optimum, so the value moves by the edge's cost.
+        if (!usesGoal &&
+            Cost(matched, column) - parent_.rowPotential[static_cast<std::size_t>(matched)] ==
+                least) {
+            const int value = matched <= goalRows_
+                                  ? parentValue_ -
+                                        savedColumn_[static_cast<std::size_t>(matched - 1)] +
+                                        Cost(matched, column)
+                                  : parentValue_;
+            for (int row = 1; row <= goalRows_; ++row)
+                cost_[static_cast<std::size_t>((row - 1) * size_ + column - 1)] =
+                    savedColumn_[static_cast<std::size_t>(row - 1)];
+            return value >= kNoWay ? kInfinite : value;
+        }
+        child_ = parent_;
         child_.columnPotential[static_cast<std::size_t>(column)] = least;
-        freeRows[static_cast<std::size_t>(freeCount++)] =
-            child_.rowOfColumn[static_cast<std::size_t>(column)];
+        freeRows[static_cast<std::size_t>(freeCount++)] = matched;
         child_.rowOfColumn[static_cast<std::size_t>(column)] = 0;
+    } else {
+        child_ = parent_;
     }
     int goalRow = 0;
     if (usesGoal) {
@@ -797,7 +794,6 @@ private:
 
     // The position being expanded.
     Key key_{};
-    std::uint64_t hash_ = 0;
     Cells cells_{};
     std::array<PieceAt, kCells> pieces_{};
     int pieceCount_ = 0;
@@ -859,15 +855,16 @@ void Search<Words>::Decode(const Key& key) {
     }
 }
 
+// Word by word: a key is at most five words, and a table that grows rehashes every one it holds.
 template <int Words>
 std::uint64_t Search<Words>::HashOf(const Key& key) const {
-    std::uint64_t hash = 0;
-    const std::size_t nibbles = facts_.nibbleHash.size() / 16;
-    for (std::size_t nibble = 0; nibble < nibbles; ++nibble) {
-        const auto value = key[nibble / 16] >> (nibble % 16 * 4) & 15;
-        hash ^= facts_.nibbleHash[nibble * 16 + value];
+    std::uint64_t hash = 0x9E3779B97F4A7C15u;
+    for (std::size_t word = 0; word < Words; ++word) {
+        hash = (hash ^ key[word]) * 0xBF58476D1CE4E5B9u;
+        hash ^= hash >> 31;
     }
-    return hash;
+    hash *= 0x94D049BB133111EBu;
+    return hash ^ hash >> 29;
 }
 
 template <int Words>
@@ -996,19 +993,17 @@ typename Search<Words>::Step Search<Words>::TryMove(std::uint32_t index, int pie
     // A move changes two fields: the square left goes empty, and the square landed on takes the
     // piece, or the goal there is marked used and the piece is gone.
     Key key = key_;
-    std::uint64_t hash = hash_ ^ facts_.pieceHash[piece.cell][piece.kind];
     const auto [leftOffset, leftValue] = facts_.fieldOf[piece.cell][piece.kind];
     FlipBits<Words>(key, leftOffset, leftValue);
     if (usesGoal) {
         const int bit =
             facts_.keyBits - static_cast<int>(facts_.goals.size()) + facts_.goalIndex[to];
         FlipBits<Words>(key, bit, 1);
-        hash ^= facts_.bitHash[static_cast<std::size_t>(bit)];
     } else {
         const auto [takenOffset, takenValue] = facts_.fieldOf[to][piece.kind];
         FlipBits<Words>(key, takenOffset, takenValue);
-        hash ^= facts_.pieceHash[to][piece.kind];
     }
+    const std::uint64_t hash = HashOf(key);
     std::size_t slot;
     const std::int64_t known = Find(key, hash, slot);
     if (known >= 0) {
@@ -1033,7 +1028,6 @@ typename Search<Words>::Step Search<Words>::TryMove(std::uint32_t index, int pie
 template <int Words>
 typename Search<Words>::Step Search<Words>::Expand(std::uint32_t index) {
     key_ = nodes_[index].key;
-    hash_ = HashOf(key_);
     Decode(key_);
     bound_.SetParent(pieces_.data(), pieceCount_, openGoals_.data(), openGoalCount_,
                      targetsLeft_ - used_);
@@ -1051,7 +1045,6 @@ typename Search<Words>::Step Search<Words>::Expand(std::uint32_t index) {
 template <int Words>
 SolveResult Search<Words>::Run() {
     Key root{};
-    std::uint64_t rootHash = 0;
     const int goalBase = facts_.keyBits - static_cast<int>(facts_.goals.size());
     for (int cell = 0; cell < kCells; ++cell) {
         if (facts_.wall[cell]) continue;
@@ -1059,12 +1052,10 @@ SolveResult Search<Words>::Run() {
             // A goal used up on the way from the board of `facts_` to this start.
             const int bit = goalBase + facts_.goalIndex[cell];
             FlipBits<Words>(root, bit, 1);
-            rootHash ^= facts_.bitHash[static_cast<std::size_t>(bit)];
         }
         if (!HoldsPiece(start_[cell])) continue;
         const int kind = PieceKind(start_[cell]);
         FlipBits<Words>(root, facts_.fieldOf[cell][kind].offset, facts_.fieldOf[cell][kind].value);
-        rootHash ^= facts_.pieceHash[cell][kind];
     }
     Decode(root);
     targetsLeft_ = targetsFromStart_ + used_;
@@ -1080,7 +1071,7 @@ SolveResult Search<Words>::Run() {
     if (rootBound > limit_) return Finish(NoneWithin(limit_));
     level_ = rootBound;
     if (maxPositions_ < 1) return BudgetReached();
-    Push(Keep(root, rootHash, 0, Move{}, 0), rootBound);
+    Push(Keep(root, HashOf(root), 0, Move{}, 0), rootBound);
 
     // With a bound that drops by at most one a move, f never decreases along a path, so the
     // first pop at f proves every count below f impossible, and the first clearing move seen
