@@ -190,22 +190,26 @@ PaintedBoard CrowdedBoard(int side, int empty) {
             board, 2};
 }
 
-// The whole board packed with pieces of six kinds around `goals` goals (all of them wanted) and
-// `empty` empty squares, at random squares: where every move is a shuffle and the bound, which
-// ignores how pieces block one another, is far below the truth. The solver is slowest here.
+// The whole board packed with pieces of six kinds, the first `goals` squares in reading order
+// goals (all of them wanted) and `empty` empty squares among the rest: every move is a shuffle,
+// and the bound, which ignores how pieces block one another, is far below the truth. The solver
+// is slowest here.
 PaintedBoard PackedBoard(int seed, int goals, int empty) {
     std::mt19937 random(static_cast<unsigned>(seed));
     BoardCells board;
     const CellCode mix[] = {RedPiece, RedPiece, GreenPiece, BluePiece, CyanPiece, YellowPiece};
     for (CellCode& cell : board.cells) cell = mix[random() % 6];
-    std::vector<int> squares(100);
-    for (int i = 0; i < 100; ++i) squares[static_cast<std::size_t>(i)] = i;
-    std::shuffle(squares.begin(), squares.end(), random);
-    auto next = squares.begin();
-    for (int goal = 0; goal < goals; ++goal)
-        board.cells[static_cast<std::size_t>(*next++)] = Target;
+    std::vector<int> rest;
+    for (int square = 0; square < 100; ++square) {
+        if (square < goals) {
+            board.cells[static_cast<std::size_t>(square)] = Target;
+        } else {
+            rest.push_back(square);
+        }
+    }
+    std::shuffle(rest.begin(), rest.end(), random);
     for (int square = 0; square < empty; ++square)
-        board.cells[static_cast<std::size_t>(*next++)] = Floor;
+        board.cells[static_cast<std::size_t>(rest[static_cast<std::size_t>(square)])] = Floor;
     return {"packed",
             std::to_string(goals) + "g " + std::to_string(empty) + "e #" + std::to_string(seed),
             board, goals};

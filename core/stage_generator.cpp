@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <map>
+#include <unordered_map>
 
 #include "board_jumps.h"
 #include "pieces.h"
@@ -92,15 +92,23 @@ private:
     struct Reached {
         BoardCells board;
         int moves;
-        bool operator<(const Reached& other) const {
-            return moves != other.moves ? moves < other.moves : board.cells < other.board.cells;
+        bool operator==(const Reached&) const = default;
+    };
+    // The boards of one stage differ in a few squares: a hash of every square tells them apart
+    // at once, where an ordered map would compare long equal runs of squares at every step.
+    struct HashOfReached {
+        std::size_t operator()(const Reached& reached) const {
+            std::uint64_t hash = static_cast<std::uint64_t>(reached.moves);
+            for (CellCode code : reached.board.cells)
+                hash = (hash ^ static_cast<std::uint16_t>(code)) * 0x100000001B3u;
+            return static_cast<std::size_t>(hash ^ hash >> 29);
         }
     };
     const SolverBoard& start_;
     int cap_;
     std::uint64_t positions_;
     bool overBudget_ = false;
-    std::map<Reached, bool> clears_;
+    std::unordered_map<Reached, bool, HashOfReached> clears_;
 };
 
 // Where symmetry `symmetry` carries the offset (dx, dy), and the square (column, row).
@@ -252,24 +260,36 @@ std::optional<int> CountShortestSolutions(const BoardCells& board, int targetsLe
 }
 
 std::vector<int> JumpKeepingSymmetries(const BoardCells& board) {
-    constexpr MovePatternTable patterns = MakeMovePatterns();
+    // keeps[symmetry][kind]: whether the symmetry carries every jump of the kind onto one.
+    static const auto keeps = [] {
+        constexpr MovePatternTable patterns = MakeMovePatterns();
+        std::array<std::array<bool, kPieceKindCount + 1>, 8> table{};
+        for (int symmetry = 0; symmetry < 8; ++symmetry) {
+            for (int kind = 1; kind <= kPieceKindCount; ++kind) {
+                bool all = true;
+                for (int dy = -kPatternReach; dy <= kPatternReach; ++dy) {
+                    for (int dx = -kPatternReach; dx <= kPatternReach; ++dx) {
+                        const auto [x, y] = TransformOffset(symmetry, dx, dy);
+                        all = all && patterns.Jumps(kind, dx, dy) == patterns.Jumps(kind, x, y);
+                    }
+                }
+                table[static_cast<std::size_t>(symmetry)][static_cast<std::size_t>(kind)] = all;
+            }
+        }
+        return table;
+    }();
     std::array<bool, kPieceKindCount + 1> present{};
     for (CellCode code : board.cells) {
-        if (PieceKindOf(code) != nullptr) present[PieceKind(code)] = true;
+        if (PieceKindOf(code) != nullptr) present[static_cast<std::size_t>(PieceKind(code))] = true;
     }
     std::vector<int> keeping;
     for (int symmetry = 0; symmetry < 8; ++symmetry) {
-        bool keeps = true;
-        for (int kind = 1; kind <= kPieceKindCount && keeps; ++kind) {
-            if (!present[kind]) continue;
-            for (int dy = -kPatternReach; dy <= kPatternReach && keeps; ++dy) {
-                for (int dx = -kPatternReach; dx <= kPatternReach && keeps; ++dx) {
-                    const auto [x, y] = TransformOffset(symmetry, dx, dy);
-                    keeps = patterns.Jumps(kind, dx, dy) == patterns.Jumps(kind, x, y);
-                }
-            }
-        }
-        if (keeps) keeping.push_back(symmetry);
+        bool all = true;
+        for (int kind = 1; kind <= kPieceKindCount; ++kind)
+            all =
+                all && (!present[static_cast<std::size_t>(kind)] ||
+                        keeps[static_cast<std::size_t>(symmetry)][static_cast<std::size_t>(kind)]);
+        if (all) keeping.push_back(symmetry);
     }
     return keeping;
 }
