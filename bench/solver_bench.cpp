@@ -160,34 +160,32 @@ PaintedBoard GuardedBoard(int free) {
     return {"guarded", std::to_string(free) + " free", board, 2};
 }
 
-// Pieces on every square of a `side` x `side` block but `empty` ones, two of its corners goals:
+// Pieces on every square of a `side` x `side` block but `empty` ones in its middle, two
+// opposite corners goals closed in by purple pieces beside them (which can never land there):
 // the pieces must be shuffled out of the way through the few empty squares. Small enough that
 // the plain search decides every one of them.
 PaintedBoard CrowdedBoard(int side, int empty) {
-    std::mt19937 random(static_cast<unsigned>(side * 10 + empty));
+    std::mt19937 random(2);
     BoardCells board = EmptyBoard(Hole);
     const CellCode mix[] = {RedPiece, RedPiece, GreenPiece, BluePiece, CyanPiece, YellowPiece};
-    std::vector<int> squares;
     for (int row = 0; row < side; ++row) {
-        for (int column = 0; column < side; ++column) {
-            board.at(column, row) = mix[random() % 6];
-            squares.push_back(BoardCells::IndexOf(column, row));
-        }
+        for (int column = 0; column < side; ++column) board.at(column, row) = mix[random() % 6];
     }
-    board.at(0, 0) = Target;
-    board.at(side - 1, side - 1) = Target;
-    std::shuffle(squares.begin(), squares.end(), random);
-    for (int square : squares) {
-        if (empty == 0) break;
-        if (board.cells[static_cast<std::size_t>(square)] == Target) continue;
-        board.cells[static_cast<std::size_t>(square)] = Floor;
-        --empty;
+    for (const int corner : {0, side - 1}) {
+        const int d = corner == 0 ? 1 : -1;
+        board.at(corner, corner) = Target;
+        for (const auto& [x, y] : {std::pair{1, 0}, {0, 1}, {1, 1}, {1, 2}, {2, 1}})
+            board.at(corner + x * d, corner + y * d) = PurplePiece;
+        board.at(corner + 3 * d, corner) = GreenPiece;
+        board.at(corner, corner + 3 * d) = GreenPiece;
     }
-    return {"crowded",
-            std::to_string(side) + "x" + std::to_string(side) + " " +
-                std::to_string(std::count(board.cells.begin(), board.cells.end(), Floor)) +
-                " empty",
-            board, 2};
+    const int middle = side / 2 - 1;
+    for (int square = 0; square < empty; ++square)
+        board.at(middle + square % 3, middle + square / 3) = Floor;
+    return {
+        "crowded",
+        std::to_string(side) + "x" + std::to_string(side) + " " + std::to_string(empty) + " empty",
+        board, 2};
 }
 
 // The whole board packed with pieces of six kinds, the first `goals` squares in reading order
@@ -221,7 +219,7 @@ const std::vector<PaintedBoard>& PaintedBoards() {
         for (int goals : {2, 4, 6, 8, 9, 10, 12, 16, 20}) all.push_back(GoalCountBoard(goals));
         for (int free : {2, 4, 6, 8}) all.push_back(GuardedBoard(free));
         for (const auto& [side, empty] :
-             {std::pair{4, 1}, {4, 2}, {5, 1}, {5, 2}, {5, 4}, {6, 2}, {6, 4}})
+             {std::pair{6, 2}, {6, 4}, {7, 4}, {7, 6}, {8, 2}, {8, 6}, {9, 1}, {9, 3}, {9, 6}})
             all.push_back(CrowdedBoard(side, empty));
         return all;
     }();

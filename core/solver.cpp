@@ -121,7 +121,7 @@ struct BoardFacts {
     using KindSet = std::array<bool, kPieceKindCount + 1>;
     int KeyBitsOf(const Reach& reach, const KindSet& alone) const;
     void LayOutKey(const Reach& reach, const std::array<int, kPieceKindCount + 1>& pieces);
-    void MeasureDistances();
+    void MeasureDistances(const Reach& reach);
 
     bool CanStand(int cell) const { return !wall[cell] && start[cell] != Target; }
     int Distance(int kind, int goal, int cell) const {
@@ -158,7 +158,7 @@ BoardFacts::BoardFacts(const BoardCells& board) {
         goals.push_back(static_cast<std::uint8_t>(cell));
     }
     LayOutKey(reach, pieces);
-    MeasureDistances();
+    MeasureDistances(reach);
 }
 
 std::array<bool, kCells> BoardFacts::ReachOf(int kind,
@@ -233,7 +233,7 @@ void BoardFacts::LayOutKey(const Reach& reach, const std::array<int, kPieceKindC
         static_cast<int>(goals.size());  // goal g's bit, set once used, is keyBits - goals + g
 }
 
-void BoardFacts::MeasureDistances() {
+void BoardFacts::MeasureDistances(const Reach& reach) {
     const int goalCount = static_cast<int>(goals.size());
     distance.assign(static_cast<std::size_t>((kPieceKindCount + 1) * goalCount * kCells),
                     kNoDistance);
@@ -246,11 +246,14 @@ void BoardFacts::MeasureDistances() {
                 &distance[static_cast<std::size_t>((kind * goalCount + goal) * kCells)];
             queue.assign(1, goals[static_cast<std::size_t>(goal)]);
             steps[queue[0]] = 0;
-            // Backwards from the goal: the squares one jump away reach it in one more jump.
+            // Backwards from the goal: the squares one jump away reach it in one more jump. Only
+            // squares the kind can reach are ever asked about, and a shortest way from one of
+            // them stays among them.
             for (std::size_t next = 0; next < queue.size(); ++next) {
                 const std::uint8_t at = queue[next];
                 for (std::uint8_t from : kBoardJumps[kind][at]) {
-                    if (!CanStand(from) || steps[from] != kNoDistance) continue;
+                    if (!reach[kind][from] || !CanStand(from) || steps[from] != kNoDistance)
+                        continue;
                     steps[from] = static_cast<std::uint8_t>(steps[at] + 1);
                     queue.push_back(from);
                 }
