@@ -21,6 +21,7 @@
 #include "problem_file.h"
 #include "solver.h"
 #include "stage_catalogue.h"
+#include "standard_streams.h"
 #include "window_port.h"
 
 namespace {
@@ -196,6 +197,15 @@ bool ParseArguments(int argc, char** argv, Options& options, bool& stop) {
             hasValue = true;
         }
         if (name != "--stage" && name != "--limit" && name != "--max-positions") {
+            // A file whose name begins with "-" (the editor's name box allows it) reads as an
+            // option; say how to name it as a file.
+            struct stat file {};
+            if (::stat(std::string(argument).c_str(), &file) == 0) {
+                UsageError("不明なオプションです: " + std::string(argument) +
+                           " (ファイルなら -- のあとに書くか、./" + std::string(argument) +
+                           " と書いてください)");
+                return false;
+            }
             UsageError("不明なオプションです: " + std::string(argument));
             return false;
         }
@@ -352,6 +362,8 @@ int SolveStage(int stage, const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Else the first file opened could take the number of a closed standard output.
+    tessary::OpenClosedStandardStreams();
     if (AsksToGenerate(argc, argv)) return RunGenerateCommand(argc, argv);
     Options options;
     bool stop = false;

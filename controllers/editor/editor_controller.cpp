@@ -1,12 +1,14 @@
 // Painting the editor's board, choosing parts, drawing the jump preview and exporting the stage.
 #include "editor_controller.h"
 
+#include <memory>
 #include <utility>
 #include <variant>
 
 #include "board_geometry.h"
 #include "grid.h"
 #include "pieces.h"
+#include "printable_text.h"
 #include "problem_file_reader.h"
 #include "program_lookup.h"
 #include "stage_check.h"
@@ -46,6 +48,8 @@ std::string_view FailureReason(WriteFailure failure) {
     switch (failure) {
         case WriteFailure::NameRefused:
             return "ファイル名に使えない文字が含まれています。";
+        case WriteFailure::NameTooLong:
+            return "ファイル名が長すぎます。短い名前にしてください。";
         case WriteFailure::IsDirectory:
             return "同じ名前のフォルダーがあります。";
         case WriteFailure::WriteProtected:
@@ -247,8 +251,10 @@ void EditorController::UpdateOutputButton() {
 }
 
 void EditorController::ExportProblem() {
-    view_.SetOutputEnabled(false);
     const std::string name = view_.FileNameText();
+    // Without a name there is no file to write; the button is off then, and so is this.
+    if (name.empty()) return;
+    view_.SetOutputEnabled(false);
     const WriteFailure failure = view_.WriteFile(appDir_ + name, FormatProblemFile(editGrid_));
     if (failure == WriteFailure::None) {
         view_.SetCaption(appDir_ + name + "yen");
@@ -272,33 +278,55 @@ bool EditorController::OpenProblem(const std::string& path) {
         if (auto* board = std::get_if<BoardCells>(&parsed)) {
             editGrid_ = *board;
             DrawEditBoard();
-            const std::string name = FileNameOf(path);
-            // A longer name cut to fit would export over some other file; the caption names the
-            // file in full, and the name box keeps what it held.
-            if (!name.empty() && CharacterCount(name) <= kNameBoxLength) {
-                view_.SetFileNameText(name);
-            }
+            // A line break or an escape in the name would break the caption and the box.
+            const std::string name = PrintableText(FileNameOf(path));
+            // Output writes what the name box shows: a name cut to fit, or the name of the file
+            // opened before, would be written over some other file. A name that does not fit
+            // leaves the box empty, and Output waits for one; the caption names the file in full.
+            view_.SetFileNameText(CharacterCount(name) <= kNameBoxLength ? name : std::string());
             view_.SetCaption(name);
             return true;
         }
         why = std::get<ProblemFileError>(parsed).message;
     }
     view_.ShowMessage(MessageIcon::Warning, kOpenFailedTitle,
-                      "問題ファイル「" + path + "」を開けませんでした。\r\n" + why +
+                      "問題ファイル「" + PrintableText(path) + "」を開けませんでした。\r\n" + why +
                           "\r\n作成中の盤面はそのまま残っています。");
     return false;
 }
 
 void EditorController::TestPlay() {
-    const StageCheck check = CheckStage(editGrid_);
-    if (!check.playable) {
-        view_.ShowMessage(MessageIcon::Warning, kTestPlayTitle,
-                          "この盤面はテストプレイできません。\r\n" + check.verdict +
-                              "\r\n盤面を直してから、もう一度 F5 を押してください。");
-        return;
-    }
-    const std::optional<std::string> path = view_.WriteTestPlayFile(
-        TestPlayFileName(view_.FileNameText()), FormatProblemFile(editGrid_));
+    if (checking_) return;
+    checking_ = true;
+    // The board and name as they are now: painting goes on while the solver works.
+    const BoardCells board = editGrid_;
+    const std::string name = TestPlayFileName(view_.FileNameText());
+    auto check = std::make_shared<StageCheck>();
+    view_.RunSolverAside(
+        "テストプレイする盤面",
+        [board, check](const std::atomic<bool>& cancel) {
+            SolveOptions options;
+            options.cancel = &cancel;
+            *check = CheckStage(board, options);
+        },
+        [this, board, name, check](bool completed) {
+            checking_ = false;
+            // Cancelled: the user chose to start nothing.
+            if (!completed) return;
+            if (!check->playable) {
+                view_.ShowMessage(MessageIcon::Warning, kTestPlayTitle,
+                                  "この盤面はテストプレイできません。\r\n" + check->verdict +
+                                      "\r\n盤面を直してから、もう一度 F5 を押してください。");
+                return;
+            }
+            StartTestPlay(board, name, check->leastMoves);
+        });
+}
+
+void EditorController::StartTestPlay(const BoardCells& board, const std::string& fileName,
+                                     int leastMoves) {
+    const std::optional<std::string> path =
+        view_.WriteTestPlayFile(fileName, FormatProblemFile(board));
     if (!path) {
         view_.ShowMessage(
             MessageIcon::Warning, kTestPlayTitle,
@@ -316,7 +344,9 @@ void EditorController::TestPlay() {
     for (const std::string& candidate :
          ProgramCandidates(name, programDirectory, view_.ProgramSearchPath(), windows)) {
         // After "--" the file's name is never taken for an option, whatever it begins with.
-        if (view_.IsExecutableFile(candidate) && view_.StartDetached(candidate, {"--", *path}))
+        if (view_.IsExecutableFile(candidate) &&
+            view_.StartDetached(candidate,
+                                {"--least-moves", std::to_string(leastMoves), "--", *path}))
             return;
     }
     view_.ShowMessage(MessageIcon::Warning, kTestPlayTitle,

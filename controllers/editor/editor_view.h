@@ -1,6 +1,8 @@
 // What the editor's controller asks of its window: caption, label, button, refreshes, boxes, files.
 #pragma once
 
+#include <atomic>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +42,18 @@ public:
     // and as the palette's (the chosen part).
     virtual void SetBoardValue(std::string_view text) = 0;
     virtual void SetPaletteValue(std::string_view text) = 0;
+
+    // Runs `work`, then `done(true)`; or `done(false)` alone when the user cancelled first. A
+    // window runs `work` off its own thread, saying meanwhile that it checks `what`, and goes on
+    // answering; `work` must touch nothing but what it holds, and pass `cancel` to the solver.
+    // This one does it at once.
+    virtual void RunSolverAside(std::string_view /*what*/,
+                                std::function<void(const std::atomic<bool>& cancel)> work,
+                                std::function<void(bool completed)> done) {
+        const std::atomic<bool> never = false;
+        work(never);
+        done(true);
+    }
 
     // Modal: returns once the user has closed the box. Lines are joined by CR LF.
     virtual void ShowMessage(MessageIcon icon, std::string_view title, std::string_view text) = 0;

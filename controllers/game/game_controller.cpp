@@ -77,6 +77,7 @@ std::string RecordNotWrittenText(const std::string& name, int hiScore, WriteResu
             break;
         case WriteFailure::None:
         case WriteFailure::NameRefused:
+        case WriteFailure::NameTooLong:
         case WriteFailure::WriteFailed:
             cause = "書き込みの途中で失敗しました。";
             advice = "ディスクの状態を確かめてください。";
@@ -146,7 +147,8 @@ bool GameController::OpenGame() {
     if (keepsRecord && !view_.AcquireSingleInstance()) return false;
 
     view_.SetCaption(kProductCaption);
-    view_.SetMenuEnabled(MenuItem::Start, true);
+    startWaits_ = StageCount() == 0 && stages_->MoreToCome();
+    view_.SetMenuEnabled(MenuItem::Start, !startWaits_);
     view_.SetMenuEnabled(MenuItem::Continue, false);
     view_.SetMenuEnabled(MenuItem::End, true);
     view_.SetMenuEnabled(MenuItem::GiveUp, false);
@@ -173,7 +175,37 @@ bool GameController::OpenGame() {
     view_.PrintOnBoard(board_, 0, 0, kStartUpLine);
     RefreshBoard();
     SyncCursor();
+    if (startWaits_) view_.ShowWaitingForStages(true);
     return true;
+}
+
+std::int16_t GameController::BestToKeep() const {
+    const std::uint8_t effect = state_.EffectState;
+    const bool failed = effect == kEffectFailureMosaic || effect == kEffectFinale;
+    // The box after the last stage is shown with StageNo one past it, still in the pause.
+    const bool lastCleared =
+        (effect == kEffectClearWipe || effect == kEffectAdvance) && state_.StageNo >= StageCount();
+    if ((failed || lastCleared) && state_.Score > state_.HiScore) return state_.Score;
+    return state_.HiScore;
+}
+
+void GameController::StagesAdded() {
+    if (startWaits_ && (StageCount() > 0 || !stages_->MoreToCome())) {
+        startWaits_ = false;
+        view_.ShowWaitingForStages(false);
+        // With nothing to play the window ends the run; Start would only show an empty board.
+        if (StageCount() > 0) view_.SetMenuEnabled(MenuItem::Start, true);
+    }
+    if (!waitingForStage_) return;
+    if (state_.StageNo <= StageCount() || !stages_->MoreToCome()) {
+        waitingForStage_ = false;
+        view_.ShowWaitingForStages(false);
+        view_.SetMenuEnabled(MenuItem::GiveUp, true);
+        // Now that the stage is there, the caption can name it.
+        view_.SetCaption(NamedCaption(StageCaption(state_.StageNo, state_.Score), state_.StageNo));
+        EnterNextStage();
+        SyncCursor();
+    }
 }
 
 WriteResult GameController::WriteRecord() {
@@ -182,10 +214,11 @@ WriteResult GameController::WriteRecord() {
     int n = static_cast<int>(std::floor(r * kRecordFlagRange + 1));
     if (n > kRecordFlagRange) n = kRecordFlagRange;
     if (n < 1) n = 1;
+    const std::int16_t best = BestToKeep();
     const WriteResult written =
         view_.WriteRecordFile(state_.AppDir + std::string(kRecordFileName),
-                              FormatRecordFile(static_cast<std::int16_t>(n), state_.HiScore));
-    if (written.ok()) recordedHiScore_ = state_.HiScore;
+                              FormatRecordFile(static_cast<std::int16_t>(n), best));
+    if (written.ok()) recordedHiScore_ = best;
     return written;
 }
 
@@ -193,10 +226,10 @@ void GameController::CloseGame() {
     if (!stages_->KeepsRecord()) return;
     const WriteResult written = WriteRecord();
     if (!written.ok()) {
-        view_.ShowMessage(
-            MessageIcon::Warning, kProductCaption,
-            RecordNotWrittenText(state_.AppDir + std::string(kRecordFileName), state_.HiScore,
-                                 written, recordedHiScore_ == state_.HiScore));
+        const std::int16_t best = BestToKeep();
+        view_.ShowMessage(MessageIcon::Warning, kProductCaption,
+                          RecordNotWrittenText(state_.AppDir + std::string(kRecordFileName), best,
+                                               written, recordedHiScore_ == best));
     }
 }
 
@@ -226,6 +259,9 @@ void GameController::BeginRun(std::string_view caption) {
 }
 
 void GameController::LayOutStage() {
+    // Where the keyboard left the last stage may be a hole on this one: it starts hidden and
+    // centred, as at the first key.
+    cursor_ = BoardCursor(kBoardFirst, kBoardLast);
     stages_->SetUp(state_, *this, state_.StageNo);
     // A stage ends at its move limit, so the history never needs more room than that.
     history_.Reset(static_cast<std::size_t>(std::max<std::int16_t>(state_.MoveLimit, 0)));
@@ -334,6 +370,19 @@ void GameController::TickAdvance() {
     state_.InputMode = kInputChoosePiece;
     state_.MovesUsed = 0;
     view_.SetCaption(NamedCaption(StageCaption(state_.StageNo, state_.Score), state_.StageNo));
+    if (state_.StageNo == StageCount() + 1 && stages_->MoreToCome()) {
+        // Locked while it waits, and no give-up of a stage that is not there.
+        waitingForStage_ = true;
+        state_.InputMode = kInputLocked;
+        view_.SetMenuEnabled(MenuItem::GiveUp, false);
+        view_.ShowWaitingForStages(true);
+        return;
+    }
+    EnterNextStage();
+}
+
+void GameController::EnterNextStage() {
+    state_.InputMode = kInputChoosePiece;
     if (state_.StageNo == StageCount() + 1) {
         // Shown with the timer off, so no tick can run while the box is open.
         view_.ShowMessage(MessageIcon::Information,

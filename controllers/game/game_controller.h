@@ -54,6 +54,11 @@ public:
     void UseStages(std::unique_ptr<const StageSource> stages);
     const StageSource& stages() const { return *stages_; }
 
+    // The stage source has more stages, or has said that no more will come. A run waiting at
+    // the advance past its last stage goes on; Start is offered once there is a stage.
+    void StagesAdded();
+    bool WaitingForStages() const { return waitingForStage_ || startWaits_; }
+
     // The window's creation: false when another copy of the game runs, and this one must end
     // at once without a window, a message or touching the record file.
     bool OpenGame();
@@ -110,6 +115,10 @@ private:
 
     void BeginRun(std::string_view caption);
     void SetHelpText(std::string_view text);
+    // The best score the record must hold now. Once a run is over (a failure has begun, or the
+    // last stage is cleared) its score counts, although HiScore rises only at the finale, after
+    // the score box and the pause: a session that ends in between must not lose it.
+    std::int16_t BestToKeep() const;
     WriteResult WriteRecord();
     // Tells the window where the cursor's frame is and what the board reads as, when either has
     // changed: after anything that may move the cursor, lock or unlock the board, or change a
@@ -119,6 +128,8 @@ private:
     void TickClearWipe();
     void TickFailureMosaic();
     void TickAdvance();
+    // After the advance: the next stage, or the score box and finale past the last one.
+    void EnterNextStage();
     void TickFinale();
 
     const BoardPictures& Pictures();
@@ -139,6 +150,10 @@ private:
     // What the window was last told, so that it hears only of changes.
     std::optional<GridCell> cursorDrawn_;
     std::string boardValue_;
+    // The advance past the last stage checked so far waits for the next one.
+    bool waitingForStage_ = false;
+    // Nothing has been checked yet to start with: Start waits for a stage.
+    bool startWaits_ = false;
     // Never seeded: only a first number other than 0 matters in the record file.
     std::minstd_rand random_;
 };

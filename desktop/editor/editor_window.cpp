@@ -9,17 +9,24 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFont>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMimeData>
 #include <QPalette>
 #include <QPushButton>
 #include <QShortcut>
-#include <QTemporaryDir>
+#include <QSplitter>
+#include <QTreeView>
 #include <QUrl>
+#include <cstdio>
+#include <string>
 
 #include "accessible_value.h"
 #include "character_limit.h"
@@ -27,8 +34,10 @@
 #include "fonts.h"
 #include "message_box.h"
 #include "pictures.h"
+#include "problem_file_dialog.h"
 #include "problem_file_writer.h"
 #include "program_launch.h"
+#include "solver_task.h"
 #include "surface_view.h"
 #include "text_helpers.h"
 #include "tiles.h"
@@ -40,14 +49,35 @@ namespace {
 // The background a picture surface has when nothing was drawn on it.
 Rgb32 DefaultSurfaceBackground() { return QApplication::palette().color(QPalette::Window).rgb(); }
 
-// The first local file among what is dragged over the window, or an empty string.
-QString DraggedFile(const QMimeData* data) {
+// The first local file among what is dragged over the window, in the file system's bytes, or
+// nothing. The address carries a name that is not UTF-8 percent-encoded; decoded to text it
+// would lose those bytes.
+QByteArray DraggedFile(const QMimeData* data) {
     if (!data || !data->hasUrls()) return {};
     for (const QUrl& url : data->urls()) {
-        if (url.isLocalFile()) return url.toLocalFile();
+        if (url.isLocalFile())
+            return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
     }
     return {};
 }
+
+// The file dialog's sizes and dates follow the system's locale, which may be plain C ("312
+// bytes"); these say them as the rest of the window does.
+class JapaneseFileColumns : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role == Qt::DisplayRole && files && (index.column() == 1 || index.column() == 3)) {
+            const QModelIndex source = mapToSource(index);
+            if (index.column() == 3)
+                return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+            if (!files->isDir(source)) return QLocale().formattedDataSize(files->size(source));
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
 
 }  // namespace
 
@@ -69,6 +99,7 @@ EditorWindow::EditorWindow(const QString& submissionAddress, const QString& lock
     setFont(font);
     BuildPictures();
     BuildNameAndOutput();
+    solverTask_ = std::make_unique<SolverTask>(this);
     setTabOrder(board_, fileName_);
     setTabOrder(fileName_, output_);
     // The name box has the keyboard when the window opens, as before the board could take it.
@@ -123,10 +154,17 @@ void EditorWindow::BuildNameAndOutput() {
     connect(output_, &QPushButton::clicked, this, [this] { controller_->ExportProblem(); });
 
     // cmdOut is the window's cancel button: Escape anywhere in the window clicks it, and like
-    // every click it does nothing while the button is disabled.
+    // every click it does nothing while the button is disabled. While the solver checks a test
+    // play, Escape cancels that instead.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
-    connect(escape, &QShortcut::activated, output_, &QPushButton::click);
+    connect(escape, &QShortcut::activated, this, [this] {
+        if (solverTask_->Running()) {
+            solverTask_->Cancel();
+            return;
+        }
+        output_->click();
+    });
 
     // Beyond the window's own controls: found by their keys and in the context menu of the
     // window's free area, so nothing of the layout changes.
@@ -188,20 +226,46 @@ void EditorWindow::SetCaption(std::string_view caption) { setWindowTitle(FromUtf
 
 void EditorWindow::SetPartLabel(std::string_view text) { partLabel_->setText(FromUtf8(text)); }
 
-void EditorWindow::SetOutputEnabled(bool enabled) { output_->setEnabled(enabled); }
+void EditorWindow::SetOutputEnabled(bool enabled) {
+    // A disabled button hands the keyboard on to the next control, which is the board now that
+    // the board takes it. It goes back to the name box with the name selected, as it always did,
+    // so that typing replaces the name and Escape writes the file under the new one.
+    if (!enabled && output_->hasFocus()) fileName_->setFocus(Qt::TabFocusReason);
+    output_->setEnabled(enabled);
+}
 
 std::string EditorWindow::FileNameText() const { return fileName_->text().toStdString(); }
 
 void EditorWindow::SetFileNameText(std::string_view text) { fileName_->setText(FromUtf8(text)); }
 
-bool EditorWindow::OpenProblemFile(const QString& path) {
-    return controller_->OpenProblem(QFile::encodeName(path).toStdString());
+bool EditorWindow::OpenProblemFile(const QByteArray& path) {
+    return controller_->OpenProblem(path.toStdString());
 }
 
 void EditorWindow::ChooseAndOpen() {
-    const QString path =
-        QFileDialog::getOpenFileName(this, QStringLiteral("問題ファイルを開く"),
-                                     QDir::currentPath(), QStringLiteral("問題ファイル (*)"));
+    ProblemFileDialog dialog(this, QStringLiteral("問題ファイルを開く"), QDir::currentPath(),
+                             QStringLiteral("問題ファイル (*)"));
+    dialog.setObjectName(QStringLiteral("openDialog"));
+    // The toolkit's own dialog speaks Japanese under any locale; the desktop's may not.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.setProxyModel(new JapaneseFileColumns(&dialog));
+    // Wide enough that a name, "312 バイト", the kind and the date each show whole.
+    dialog.resize(720, 440);
+    if (auto* files = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = files->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+    // The places on the left wide enough for their Japanese names.
+    if (auto* parts = dialog.findChild<QSplitter*>(QStringLiteral("splitter")))
+        parts->setSizes({150, 570});
+    if (dialog.exec() != QDialog::Accepted) return;
+    const QByteArray path = dialog.chosenPath();
     if (!path.isEmpty()) OpenProblemFile(path);
 }
 
@@ -245,7 +309,7 @@ bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void EditorWindow::dropEvent(QDropEvent* event) {
-    const QString path = DraggedFile(event->mimeData());
+    const QByteArray path = DraggedFile(event->mimeData());
     if (path.isEmpty()) return;
     event->acceptProposedAction();
     OpenProblemFile(path);
@@ -275,7 +339,25 @@ void EditorWindow::SetPaletteValue(std::string_view text) {
 }
 
 void EditorWindow::ShowMessage(MessageIcon icon, std::string_view title, std::string_view text) {
+    if (ending_) {
+        // Japanese sentences run on without a space; the line breaks were only for the box.
+        std::string line;
+        for (const char c : text) {
+            if (c != '\r' && c != '\n') line += c;
+        }
+        std::fprintf(stderr, "LATTICE: %s\n", line.c_str());
+        return;
+    }
     ShowMessageBox(this, icon, title, text);
+}
+
+void EditorWindow::EndOnSignal() {
+    ending_ = true;
+    solverTask_->Cancel();
+    // A modal box runs an event loop of its own; closing it lets the code that opened it finish
+    // before the window closes, which ends the main loop as when the user closes it.
+    if (QWidget* box = QApplication::activeModalWidget(); box && box != this) box->close();
+    close();
 }
 
 WriteFailure EditorWindow::WriteFile(const std::string& path, std::string_view bytes) {
@@ -285,28 +367,7 @@ WriteFailure EditorWindow::WriteFile(const std::string& path, std::string_view b
 
 std::optional<std::string> EditorWindow::WriteTestPlayFile(const std::string& name,
                                                            const std::string& bytes) {
-    if (!testPlayFolder_) {
-        // Made for this user alone (0700); removed with everything in it when the window goes.
-        auto folder = std::make_unique<QTemporaryDir>(QDir::tempPath() +
-                                                      QStringLiteral("/LATTICE-test-XXXXXX"));
-        if (!folder->isValid()) return std::nullopt;
-        testPlayFolder_ = std::move(folder);
-    }
-    // The game read the previous one as it started.
-    if (!testPlayFile_.isEmpty()) QFile::remove(testPlayFile_);
-    testPlayFile_.clear();
-    const QString path = testPlayFolder_->filePath(FromUtf8(name));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return std::nullopt;
-    const auto size = static_cast<qint64>(bytes.size());
-    const bool written = file.write(bytes.data(), size) == size && file.flush();
-    file.close();
-    if (!written) {
-        file.remove();
-        return std::nullopt;
-    }
-    testPlayFile_ = path;
-    return QFile::encodeName(path).toStdString();
+    return testPlayFolder_.Write(name, bytes);
 }
 
 std::string EditorWindow::ProgramDirectory() { return RunningProgramDirectory(); }
@@ -315,6 +376,20 @@ std::string EditorWindow::ProgramSearchPath() { return ProgramSearchPathOfEnviro
 
 bool EditorWindow::IsExecutableFile(const std::string& path) {
     return tessary::IsExecutableFile(path);
+}
+
+void EditorWindow::RunSolverAside(std::string_view what,
+                                  std::function<void(const std::atomic<bool>& cancel)> work,
+                                  std::function<void(bool completed)> done) {
+    const bool started =
+        solverTask_->Start([work = std::move(work)](const std::atomic<bool>& cancel,
+                                                    const SolverTask::Post&) { work(cancel); },
+                           done);
+    if (!started) {
+        done(false);
+        return;
+    }
+    solverTask_->ShowBusy(FromUtf8(what));
 }
 
 bool EditorWindow::StartDetached(const std::string& path,

@@ -1,22 +1,24 @@
 // The editor's window FF: board, palette, part label, move preview, name box and Output button.
 #pragma once
 
+#include <QFile>
 #include <QString>
 #include <QWidget>
 #include <memory>
 
 #include "editor_controller.h"
 #include "single_instance.h"
+#include "test_play_folder.h"
 
 class QAction;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTemporaryDir;
 
 namespace tessary {
 
+class SolverTask;
 class SurfaceView;
 
 class EditorWindow : public QWidget, public EditorView {
@@ -33,8 +35,16 @@ public:
 
     const EditorController& controller() const { return *controller_; }
 
+    // The session ends the editor (a signal): as a close by the user, but waiting for nobody: a
+    // box that is open goes, and what a box would say goes to standard error instead.
+    void EndOnSignal();
+    bool Ending() const { return ending_; }
+
     // Opens the problem file `path` (a local path) onto the board, as a drop on the window does.
-    bool OpenProblemFile(const QString& path);
+    // `path` in the file system's own bytes, which need not be UTF-8.
+    bool OpenProblemFile(const QByteArray& path);
+    // A path as the toolkit's text holds it, which can only be UTF-8.
+    bool OpenProblemFile(const QString& path) { return OpenProblemFile(QFile::encodeName(path)); }
     // Asks for a problem file with the desktop's file dialog and opens it (Ctrl+O).
     void ChooseAndOpen();
 
@@ -59,6 +69,11 @@ public:
     std::string ProgramSearchPath() override;
     bool IsExecutableFile(const std::string& path) override;
     bool StartDetached(const std::string& path, const std::vector<std::string>& arguments) override;
+    void RunSolverAside(std::string_view what,
+                        std::function<void(const std::atomic<bool>& cancel)> work,
+                        std::function<void(bool completed)> done) override;
+
+    SolverTask& solverTask() { return *solverTask_; }
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -73,6 +88,7 @@ private:
     void DescribeControls();
 
     SingleInstance instance_;
+    bool ending_ = false;
     std::unique_ptr<EditorController> controller_;
     SurfaceView* board_ = nullptr;
     SurfaceView* palette_ = nullptr;
@@ -83,8 +99,10 @@ private:
     QAction* open_ = nullptr;
     QAction* testPlay_ = nullptr;
     // The test play's problem files live here until the next test play or the window's close.
-    std::unique_ptr<QTemporaryDir> testPlayFolder_;
-    QString testPlayFile_;
+    TestPlayFolder testPlayFolder_;
+    // After the controller, so that it goes first: its thread is stopped before anything the
+    // work's end would reach is gone.
+    std::unique_ptr<SolverTask> solverTask_;
 };
 
 }  // namespace tessary

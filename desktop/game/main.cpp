@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "custom_run.h"
+#include "custom_run_loader.h"
 #include "instance_handoff.h"
 #include "message_box.h"
 #include "mform.h"
@@ -43,19 +44,8 @@ tessary.yen を読みも書きもせず、ふつうのゲームと同時に起�
 )";
 
 constexpr int kBadInput = 2;
-// A box taller than the screen helps nobody; standard error has every line.
-constexpr std::size_t kMessagesInBox = 12;
 
 void PrintLine(const std::string& line) { std::fprintf(stderr, "tessary: %s\n", line.c_str()); }
-
-std::string BoxText(std::string_view lead, const std::vector<std::string>& lines) {
-    std::string text(lead);
-    for (std::size_t i = 0; i < lines.size() && i < kMessagesInBox; ++i) text += "\r\n" + lines[i];
-    if (lines.size() > kMessagesInBox) {
-        text += "\r\nほか " + std::to_string(lines.size() - kMessagesInBox) + " 件";
-    }
-    return text;
-}
 
 }  // namespace
 
@@ -65,10 +55,10 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     start.applicationMade("org.tessary.Tessary");
 
-    // The toolkit has taken its own options out; file names stay in the system's encoding.
-    std::vector<std::string> arguments;
-    for (const QString& argument : QCoreApplication::arguments().mid(1))
-        arguments.push_back(QFile::encodeName(argument).toStdString());
+    // The toolkit has taken its own options out of argv. File names are taken as the bytes they
+    // are: a name that is not UTF-8 (Shift_JIS from an old archive) would not survive a round
+    // trip through the toolkit's strings.
+    std::vector<std::string> arguments(argv + 1, argv + argc);
     const tessary::GameArguments parsed = tessary::ParseGameArguments(arguments);
     if (parsed.error) {
         PrintLine(*parsed.error + " (--help で使い方を表示します)");
@@ -80,7 +70,6 @@ int main(int argc, char* argv[]) {
     tessary::TerminationSignals endSignals;
     QObject::connect(&endSignals, &tessary::TerminationSignals::received, &window,
                      &tessary::Mform::EndOnSignal);
-    std::vector<std::string> leftOut;
     std::vector<std::string> paths = parsed.paths;
     // Installed beside the program's folder as the data of the games layout; a build tree keeps
     // a copy at the same place.
@@ -88,20 +77,13 @@ int main(int argc, char* argv[]) {
         paths.push_back(QFile::encodeName(QCoreApplication::applicationDirPath() +
                                           QStringLiteral("/" TESSARY_BONUS_FROM_PROGRAM))
                             .toStdString());
+    // A custom run's window comes up at once; its files are checked while it is up, and the
+    // first stage can be played as soon as it is found.
+    tessary::CustomRunLoader* loader = nullptr;
     if (!paths.empty()) {
-        tessary::CustomRun run = tessary::BuildCustomRun(paths, parsed.slack);
-        for (const std::string& line : run.messages) PrintLine(line);
-        if (run.stages.empty()) {
-            const std::string_view none = "遊べるステージがひとつもありません。";
-            PrintLine(std::string(none));
-            tessary::ShowMessageBox(
-                nullptr, tessary::MessageIcon::Warning, "Tessary",
-                BoxText(std::string(none) + "ゲームを終わります。", run.messages));
-            return kBadInput;
-        }
-        leftOut = std::move(run.messages);
-        window.controller().UseStages(
-            std::make_unique<tessary::CustomStages>(std::move(run.stages)));
+        loader = new tessary::CustomRunLoader(window, paths, parsed.slack, parsed.leastMoves);
+        QObject::connect(loader, &tessary::CustomRunLoader::nothingToPlay, &application,
+                         [] { QCoreApplication::exit(kBadInput); });
     }
     // A second copy of the built-in game ends here, silently, before it reads or writes
     // anything, and the running copy comes forward; a custom run takes no lock and always opens.
@@ -109,13 +91,10 @@ int main(int argc, char* argv[]) {
         tessary::HandOverToRunningCopy(window.singleInstance()->lockFilePath());
         return 0;
     }
-    if (!leftOut.empty()) {
-        tessary::ShowMessageBox(nullptr, tessary::MessageIcon::Warning, "Tessary",
-                                BoxText("次のファイルはステージに入れませんでした。", leftOut));
-    }
-    // Ended by the session while that box was open: the window is closed already.
+    // Ended by the session while the first-start notice was open: the window is closed already.
     if (window.Ending()) return 0;
     window.show();
     const auto laterStarts = tessary::ListenForLaterStarts(window.singleInstance(), &window);
+    if (loader) loader->Start();
     return application.exec();
 }

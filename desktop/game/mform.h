@@ -17,6 +17,7 @@ namespace tessary {
 
 class BoardView;
 class SingleInstance;
+class SolverTask;
 
 inline constexpr int kClientWidth = 554;
 inline constexpr int kClientHeight = 421;
@@ -40,7 +41,16 @@ public:
     const SingleInstance* singleInstance() const { return instance_.get(); }
 
     GameController& controller() { return controller_; }
+    // The window's one solver work at a time (a custom run's checks), with its busy box.
+    SolverTask& solverTask() { return *solverTask_; }
+    // What the busy box says is being checked while the run waits for a stage.
+    void SetWaitingDetail(const QString& detail);
 
+signals:
+    // Start has been offered again: no stage is being played.
+    void startOffered();
+
+public:
     // GameView
     void RefreshBoard() override;
     void SetEffectInterval(int milliseconds) override;
@@ -49,6 +59,7 @@ public:
     void SetCaption(std::string_view caption) override;
     void SetHelpText(std::string_view text) override;
     void SetMenuEnabled(MenuItem item, bool enabled) override;
+    void ShowWaitingForStages(bool waiting) override;
     void SetCounterTexts(std::string_view movesUsed, std::string_view moveLimit) override;
     void ShowBoardCursor(std::optional<GridCell> cell) override;
     void SetBoardValue(std::string_view text) override;
@@ -78,8 +89,16 @@ private:
     QAction* ActionOf(MenuItem item) const;
     void ShowHelpText(std::string_view text);
     void FitHelpLines();
+    // The help text with `margin` pixels left, right and below it (none below when it goes to
+    // the lower edge), the usual margin above, and its lines `closer` pixels closer than the
+    // face's own spacing.
+    void LayOutHelp(int margin, int closer, bool toLowerEdge);
 
     GameController controller_;
+    // After the controller, so that its thread stops before the controller goes.
+    std::unique_ptr<SolverTask> solverTask_;
+    QString waitingDetail_;
+    bool waiting_ = false;
     QString lockDirectory_;
     std::unique_ptr<SingleInstance> instance_;
     bool opened_ = false;

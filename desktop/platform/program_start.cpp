@@ -2,14 +2,18 @@
 #include "program_start.h"
 
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageLogContext>
 #include <QString>
+#include <QTranslator>
 #include <QtGlobal>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
 #include "fonts.h"
+#include "standard_streams.h"
 
 namespace tessary {
 
@@ -109,6 +113,8 @@ std::string Environment(const char* name) {
 
 ProgramStart::ProgramStart(int argc, char** argv, std::string_view program, std::string_view help)
     : program_(program) {
+    // Before anything is opened: else the display's connection could become standard error.
+    OpenClosedStandardStreams();
     std::vector<std::string_view> arguments(argv + 1, argv + argc);
     switch (FindInformationRequest(arguments)) {
         case InformationRequest::Help:
@@ -162,6 +168,21 @@ void ProgramStart::applicationMade(std::string_view desktopFileName) {
     QGuiApplication::setDesktopFileName(
         QString::fromUtf8(desktopFileName.data(), desktopFileName.size()));
     InstallFontSubstitutes();
+    InstallToolkitTranslation();
+}
+
+void InstallToolkitTranslation() {
+    // The programs speak Japanese whatever the locale, and so do the toolkit's own dialogs and
+    // menus (the file dialog, a text box's context menu) and the sizes and dates they show.
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    // Without Debian's translations the toolkit speaks English; nothing else changes.
+    if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(translator);
+    } else {
+        delete translator;
+    }
 }
 
 }  // namespace tessary

@@ -1,6 +1,8 @@
 // A window for the editor's controller that keeps what it was told and writes files into memory.
 #pragma once
 
+#include <atomic>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -45,6 +47,32 @@ public:
     std::set<std::string> executables;
     // Each program started, with its arguments.
     std::vector<std::pair<std::string, std::vector<std::string>>> started;
+
+    // When set, solver work waits here for the test to finish or cancel it, as a window's
+    // thread would.
+    bool deferAside = false;
+    struct Aside {
+        std::string what;
+        std::function<void(const std::atomic<bool>&)> work;
+        std::function<void(bool)> done;
+    };
+    std::vector<Aside> aside;
+
+    void RunSolverAside(std::string_view what, std::function<void(const std::atomic<bool>&)> work,
+                        std::function<void(bool)> done) override {
+        if (!deferAside) return EditorView::RunSolverAside(what, std::move(work), std::move(done));
+        aside.push_back({std::string(what), std::move(work), std::move(done)});
+    }
+    // Runs the oldest waiting work to its end, or cancels it.
+    void FinishAside(bool complete) {
+        Aside next = std::move(aside.front());
+        aside.erase(aside.begin());
+        if (complete) {
+            const std::atomic<bool> never = false;
+            next.work(never);
+        }
+        next.done(complete);
+    }
 
     bool AcquireSingleInstance() override { return instanceFree; }
     void SetCaption(std::string_view text) override { caption = text; }
