@@ -667,7 +667,6 @@ public:
         if ((size_ & kMask) == 0) blocks_.push_back(std::unique_ptr<T[]>(new T[kMask + 1]));
         (*this)[size_++] = value;
     }
-    std::size_t Bytes() const { return blocks_.size() * (kMask + 1) * sizeof(T); }
 
 private:
     static constexpr int kShift = 12;
