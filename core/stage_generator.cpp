@@ -158,6 +158,8 @@ std::optional<int> CountWith(const SolverBoard& prepared, const BoardCells& boar
     return std::min(count, cap + 1);
 }
 
+}  // namespace
+
 BoardCells DrawCandidate(StageRandom& random) {
     BoardCells board;
     board.cells.fill(Hole);
@@ -192,6 +194,8 @@ BoardCells DrawCandidate(StageRandom& random) {
     }
     return board;
 }
+
+namespace {
 
 // The built-in stages in their canonical forms.
 const std::vector<BoardCells>& BuiltInCanonicalForms() {

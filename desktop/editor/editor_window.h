@@ -61,6 +61,7 @@ public:
     void ShowBoardCursor(std::optional<GridCell> cell) override;
     void SetBoardValue(std::string_view text) override;
     void SetPaletteValue(std::string_view text) override;
+    void SetClipboardText(std::string_view text) override;
     void ShowMessage(MessageIcon icon, std::string_view title, std::string_view text) override;
     WriteFailure WriteFile(const std::string& path, std::string_view bytes) override;
     std::optional<std::string> WriteTestPlayFile(const std::string& name,
@@ -98,6 +99,8 @@ private:
     QPushButton* output_ = nullptr;
     QAction* open_ = nullptr;
     QAction* testPlay_ = nullptr;
+    QAction* copyCode_ = nullptr;
+    QAction* pasteCode_ = nullptr;
     // The test play's problem files live here until the next test play or the window's close.
     TestPlayFolder testPlayFolder_;
     // After the controller, so that it goes first: its thread is stopped before anything the

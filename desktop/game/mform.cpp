@@ -4,8 +4,10 @@
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -125,6 +127,15 @@ void Mform::BuildMenus() {
     openMenus->setObjectName(QStringLiteral("openMenus"));
     connect(openMenus, &QShortcut::activated, this,
             [this, main] { menuBar()->setActiveAction(main->menuAction()); });
+
+    // A stage code on the clipboard joins a custom run; the built-in run ignores it.
+    auto* pasteCode = new QShortcut(QKeySequence::Paste, this);
+    pasteCode->setObjectName(QStringLiteral("pasteStageCode"));
+    connect(pasteCode, &QShortcut::activated, this, [this] {
+        if (controller_.stages().KeepsRecord()) return;
+        controller_.PasteStageCode(QGuiApplication::clipboard()->text().toStdString());
+        board_->update();
+    });
 }
 
 void Mform::BuildClientArea() {
