@@ -24,8 +24,9 @@ using namespace tessary;
 
 constexpr int kStages = 10;
 
-// The generator's own drawing, step for step (it is no part of the generator's interface), so
-// that the floor sees the very boards the generator judges.
+// The generator's own drawing, step for step, so that the floor sees the very boards the
+// generator judges. A copy rather than a call to DrawCandidate, so that this one source builds
+// against the commits from before that was public and measures them alike.
 BoardCells DrawLikeTheGenerator(StageRandom& random) {
     BoardCells board;
     board.cells.fill(Hole);
