@@ -22,6 +22,7 @@ StageCheck CheckStage(const BoardCells& board, const SolveOptions& options) {
         case SolveOutcome::Solved:
             check.playable = true;
             check.leastMoves = result.moves;
+            if (!result.solution.empty()) check.firstMove = result.solution.front();
             break;
         case SolveOutcome::NoSolution:
             check.verdict =

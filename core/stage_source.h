@@ -12,6 +12,8 @@
 
 namespace tessary {
 
+struct CustomStage;
+
 class StageSource {
 public:
     virtual ~StageSource() = default;
@@ -27,6 +29,9 @@ public:
     // Only the built-in run has a best score worth keeping, and only it is the one copy of the
     // game that may run at a time.
     virtual bool KeepsRecord() const = 0;
+    // The stage as read from its problem file, for a run that lists its stages; none for the
+    // built-in stages and for a number outside the run.
+    virtual const CustomStage* CustomStageAt(std::int16_t /*stage*/) const { return nullptr; }
 };
 
 // The thirteen built-in stages of the catalogue.
@@ -45,6 +50,9 @@ struct CustomStage {
     std::int16_t moveLimit = 0;
     std::int16_t targets = 0;
     std::string hint;
+    std::int16_t leastMoves = 0;  // the solver's least count
+    // One of the bonus stages shipped with the game, whose clears the game remembers.
+    bool bonus = false;
 };
 
 // A custom run: the stages in the order given, no record and no lock.
@@ -57,6 +65,7 @@ public:
     void SetUp(GameState& state, GameWindowPort& window, std::int16_t stage) const override;
     std::string_view StageName(std::int16_t stage) const override;
     bool KeepsRecord() const override { return false; }
+    const CustomStage* CustomStageAt(std::int16_t stage) const override { return Find(stage); }
 
     const std::vector<CustomStage>& stages() const { return stages_; }
 

@@ -75,6 +75,7 @@ private:
         stage.board = board;
         stage.moveLimit = static_cast<std::int16_t>(std::min(check.leastMoves + slack_, 32767));
         stage.targets = static_cast<std::int16_t>(check.targets);
+        stage.leastMoves = static_cast<std::int16_t>(std::min(check.leastMoves, 32767));
         stage.hint = CustomStageHint(stage.name, check.leastMoves);
         run_.stages.push_back(std::move(stage));
         return true;

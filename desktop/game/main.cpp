@@ -79,15 +79,23 @@ int main(int argc, char* argv[]) {
     QObject::connect(&endSignals, &tessary::TerminationSignals::received, &window,
                      &tessary::Mform::EndOnSignal);
     std::vector<std::string> leftOut;
-    std::vector<std::string> paths = parsed.paths;
-    // Installed beside the program's folder as the data of the games layout; a build tree keeps
-    // a copy at the same place.
-    if (parsed.bonus)
-        paths.push_back(QFile::encodeName(QCoreApplication::applicationDirPath() +
-                                          QStringLiteral("/" TESSARY_BONUS_FROM_PROGRAM))
-                            .toStdString());
-    if (!paths.empty()) {
-        tessary::CustomRun run = tessary::BuildCustomRun(paths, parsed.slack);
+    if (!parsed.paths.empty() || parsed.bonus) {
+        tessary::CustomRun run = tessary::BuildCustomRun(parsed.paths, parsed.slack);
+        if (parsed.bonus) {
+            // Installed beside the program's folder as the data of the games layout; a build
+            // tree keeps a copy at the same place.
+            tessary::CustomRun bonus = tessary::BuildCustomRun(
+                {QFile::encodeName(QCoreApplication::applicationDirPath() +
+                                   QStringLiteral("/" TESSARY_BONUS_FROM_PROGRAM))
+                     .toStdString()},
+                parsed.slack);
+            // Only these have their clears remembered: the player's own files may change.
+            for (tessary::CustomStage& stage : bonus.stages) {
+                stage.bonus = true;
+                run.stages.push_back(std::move(stage));
+            }
+            run.messages.insert(run.messages.end(), bonus.messages.begin(), bonus.messages.end());
+        }
         for (const std::string& line : run.messages) PrintLine(line);
         if (run.stages.empty()) {
             const std::string_view none = "遊べるステージがひとつもありません。";
