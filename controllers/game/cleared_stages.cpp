@@ -8,8 +8,6 @@ namespace tessary {
 namespace {
 
 constexpr std::string_view kFirstLine = "tessary cleared stages 1";
-// Far more than any bonus set: a larger file is not one the game wrote.
-constexpr std::size_t kMaxBytes = 64 * 1024;
 constexpr std::size_t kMaxNameLength = 64;
 
 bool NameCharacter(char c) {
@@ -56,7 +54,7 @@ std::string ClearedStageKey(std::string_view name, const BoardCells& board) {
 
 std::set<std::string> ParseClearedStages(std::string_view bytes) {
     std::set<std::string> keys;
-    if (bytes.size() > kMaxBytes || !bytes.starts_with(kFirstLine)) return {};
+    if (bytes.size() > kClearedStagesMaxBytes || !bytes.starts_with(kFirstLine)) return {};
     std::string_view rest = bytes.substr(kFirstLine.size());
     if (rest.empty() || rest.front() != '\n') return {};
     rest.remove_prefix(1);

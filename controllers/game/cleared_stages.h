@@ -11,6 +11,8 @@ namespace tessary {
 
 // The file's name in the game's data folder; never the record file's.
 inline constexpr std::string_view kClearedStagesFileName = "bonus-cleared";
+// Far more than any bonus set: a larger file is not one the game wrote.
+inline constexpr std::size_t kClearedStagesMaxBytes = 64 * 1024;
 
 // A stage is known by its name and its board together, so a bonus set that changes between
 // versions never shows a new board as cleared: "bonus-07 3f2a9c01".

@@ -4,12 +4,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
+#include <QStandardPaths>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -23,6 +26,7 @@
 
 #include "accessible_value.h"
 #include "board_view.h"
+#include "cleared_stages.h"
 #include "cursor_keys.h"
 #include "etched_line.h"
 #include "fonts.h"
@@ -33,6 +37,7 @@
 #include "program_launch.h"
 #include "record_io.h"
 #include "single_instance.h"
+#include "stage_list_dialog.h"
 #include "termination_signals.h"
 #include "text_helpers.h"
 #include "tiles.h"
@@ -227,7 +232,31 @@ void Mform::DescribeControls() {
     SetAccessibleValue(moveLimit_, {});
 }
 
+void Mform::BuildPracticeKeys() {
+    const auto add = [this](const char* name, std::initializer_list<QKeySequence> keys,
+                            void (GameController::*command)()) {
+        auto* action = new QAction(this);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcuts(QList<QKeySequence>(keys));
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, [this, command] {
+            (controller_.*command)();
+            board_->update();
+        });
+        // Beside the menus, not in them: the menus are the built-in run's own.
+        addAction(action);
+    };
+    add("actionUndo", {QKeySequence(Qt::CTRL | Qt::Key_Z)}, &GameController::UndoMove);
+    add("actionRedo",
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
+        &GameController::RedoMove);
+    add("actionRestart", {QKeySequence(Qt::CTRL | Qt::Key_R)}, &GameController::RestartStage);
+    add("actionHint", {QKeySequence(Qt::Key_H)}, &GameController::AskHint);
+    add("actionStageList", {QKeySequence(Qt::CTRL | Qt::Key_L)}, &GameController::OpenStageList);
+}
+
 bool Mform::OpenGame() {
+    if (controller_.Practising()) BuildPracticeKeys();
     opened_ = controller_.OpenGame();
     // Ended while the first-start notice was open: nothing was played, nothing is written.
     if (ending_) opened_ = false;
@@ -407,5 +436,34 @@ bool Mform::StartDetached(const std::string& path) {
 }
 
 void Mform::CloseWindow() { close(); }
+
+void Mform::ShowStageList(std::span<const StageListEntry> entries,
+                          std::function<void(int stage)> play) {
+    StageListDialog dialog(entries, BuiltInPictures().TileAtlas, this);
+    if (dialog.exec() != QDialog::Accepted || ending_) return;
+    if (const int stage = dialog.chosenStage(); stage > 0) play(stage);
+}
+
+QString Mform::ClearedStagesPath() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/tessary/") +
+           QString::fromLatin1(kClearedStagesFileName.data(), kClearedStagesFileName.size());
+}
+
+std::optional<std::string> Mform::ReadClearedStages() {
+    return ReadSmallFileBytes(ClearedStagesPath(), kClearedStagesMaxBytes);
+}
+
+bool Mform::WriteClearedStages(std::string_view bytes) {
+    const QString path = ClearedStagesPath();
+    const WriteResult written = QDir().mkpath(QFileInfo(path).absolutePath())
+                                    ? WriteRecordBytes(path, bytes)
+                                    : WriteResult{WriteFailure::CannotCreate, false};
+    // Only a mark in the stage list is lost; the run goes on without a box in its way.
+    if (!written.ok())
+        std::fprintf(stderr, "tessary: クリアしたステージを %s に記録できませんでした。\n",
+                     QFile::encodeName(path).constData());
+    return written.ok();
+}
 
 }  // namespace tessary

@@ -61,6 +61,14 @@ public:
     bool IsExecutableFile(const std::string& path) override;
     bool StartDetached(const std::string& path) override;
     void CloseWindow() override;
+    void ShowStageList(std::span<const StageListEntry> entries,
+                       std::function<void(int stage)> play) override;
+    std::optional<std::string> ReadClearedStages() override;
+    bool WriteClearedStages(std::string_view bytes) override;
+
+    // Where a practice run keeps the bonus stages cleared: in the game's data folder
+    // ($XDG_DATA_HOME/tessary), never beside the record file.
+    static QString ClearedStagesPath();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -72,6 +80,8 @@ private:
     void BuildHelpPanel(QWidget* client);
     void BuildCounters(QWidget* client);
     void BuildEffectTimer();
+    // The keys of a practice run; the built-in run has none of them.
+    void BuildPracticeKeys();
     void DescribeControls();
     QAction* ActionOf(MenuItem item) const;
     void ShowHelpText(std::string_view text);
