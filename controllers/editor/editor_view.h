@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "board_geometry.h"
+#include "long_work.h"
 #include "message_icon.h"
 #include "write_failure.h"
 
@@ -43,6 +44,15 @@ public:
 
     // Modal: returns once the user has closed the box. Lines are joined by CR LF.
     virtual void ShowMessage(MessageIcon icon, std::string_view title, std::string_view text) = 0;
+    // Modal: a question with a yes and a no; true for yes. A window that cannot ask says no.
+    virtual bool Ask(std::string_view /*title*/, std::string_view /*question*/) { return false; }
+
+    // Work the window waits for, such as the solver's check: off the window's thread where the
+    // front end has threads, with a sign that it works (`what` says what) and a way to cancel.
+    // The default does it at once, for a front end without threads.
+    virtual void RunLongWork(std::string_view /*what*/, LongWork work, LongWorkDone done) {
+        RunLongWorkHere(work, done);
+    }
 
     // Makes `bytes` the whole content of the file `path`, or leaves everything on disk as it was
     // and says why not.

@@ -37,6 +37,10 @@ public:
     int cursorChanges = 0;
     std::string boardValue;
     std::string paletteValue;
+    std::vector<std::string> questions;  // "title: question" of each one asked
+    bool answer = false;
+    std::vector<std::string> runs;  // what each long work said it does
+    bool cancelRuns = false;        // the stage maker cancels every long work
 
     bool testPlayWritable = true;
     std::map<std::string, std::string> testPlayFiles;  // name and bytes of each test play
@@ -63,6 +67,16 @@ public:
     void SetPaletteValue(std::string_view text) override { paletteValue = text; }
     void ShowMessage(MessageIcon icon, std::string_view title, std::string_view text) override {
         messages.push_back({std::string(title), std::string(text), icon, outputEnabled, caption});
+    }
+    bool Ask(std::string_view title, std::string_view question) override {
+        questions.emplace_back(std::string(title) + ": " + std::string(question));
+        return answer;
+    }
+    void RunLongWork(std::string_view what, LongWork work, LongWorkDone done) override {
+        runs.emplace_back(what);
+        const std::atomic<bool> cancel{cancelRuns};
+        work(cancel);
+        done(!cancelRuns);
     }
     WriteFailure WriteFile(const std::string& path, std::string_view bytes) override {
         if (nextFailure != WriteFailure::None) return nextFailure;

@@ -162,7 +162,9 @@ TEST_F(OpenWindowTest, CtrlOOpensTheFileChosenInTheFileDialog) {
 }
 
 TEST_F(OpenWindowTest, TheFreeAreaOffersOpenAndTestPlayWhereBoardAndPaletteOfferNothing) {
-    const QStringList expected{"開く…\tCtrl+O", "テストプレイ\tF5"};
+    const QStringList expected{
+        "開く…\tCtrl+O",    "テストプレイ\tF5", "ソルバーでチェック\tF6", "\t",
+        "元に戻す\tCtrl+Z", "やり直す\tCtrl+Y", "盤面を消す…\tCtrl+N"};
     EXPECT_EQ(ContextMenuAt(QPoint(460, 335)), expected);  // between the preview and the name box
     EXPECT_EQ(ContextMenuAt(QPoint(470, 225)), expected);  // on the part label
     EXPECT_EQ(ContextMenuAt(QPoint(100, 100)), QStringList());  // the board
