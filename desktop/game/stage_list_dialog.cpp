@@ -48,8 +48,13 @@ StageListDialog::StageListDialog(std::span<const StageListEntry> entries, const 
         QString text = QString::number(entry.stage) + QStringLiteral(". ") + FromUtf8(entry.name) +
                        QStringLiteral("\n最少 ") + QString::number(entry.leastMoves) +
                        QStringLiteral(" 手");
-        if (entry.cleared) text += QStringLiteral("\nクリア済み");
-        auto* item = new QListWidgetItem(QIcon(PictureOf(entry.board, atlas)), text, list_);
+        if (entry.cleared) text += QStringLiteral("\nクリア済み ✓");
+        // The board as it is, also on the chosen line, which would otherwise tint it.
+        const QPixmap picture = PictureOf(entry.board, atlas);
+        QIcon icon;
+        icon.addPixmap(picture, QIcon::Normal);
+        icon.addPixmap(picture, QIcon::Selected);
+        auto* item = new QListWidgetItem(icon, text, list_);
         item->setData(Qt::UserRole, entry.stage);
         if (entry.current) list_->setCurrentItem(item);
     }

@@ -234,7 +234,7 @@ TEST_F(PracticeWindow, TheStageListShowsEveryStageAndPlaysTheOneChosen) {
         dialog->reject();
     });
     PressKey(window.get(), Qt::Key_L, Qt::ControlModifier);
-    EXPECT_EQ(second, QStringLiteral("2. bonus-02\n最少 4 手\nクリア済み"));
+    EXPECT_EQ(second, QStringLiteral("2. bonus-02\n最少 4 手\nクリア済み ✓"));
     EXPECT_EQ(State().StageNo, 2) << "closed without choosing: nothing changes";
 }
 
