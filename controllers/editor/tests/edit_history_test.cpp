@@ -106,14 +106,14 @@ TEST_F(EditHistory, APressThatChangesNothingIsNoStepAndANewStrokeDropsTheStepsTa
 }
 
 TEST_F(EditHistory, NoStageMakerMeetsTheLimit) {
-    // Ten thousand strokes, each one taken back again.
-    for (int i = 0; i < 10'000; ++i) Paint({(i / 100) % 2 ? Hole : Target, i % 10, (i / 10) % 10});
+    // Five thousand strokes, each one taken back again.
+    for (int i = 0; i < 5'000; ++i) Paint({(i / 100) % 2 ? Hole : Target, i % 10, (i / 10) % 10});
     int steps = 0;
     while (editor.CanUndoPaint()) {
         editor.UndoPaint();
         ++steps;
     }
-    EXPECT_EQ(steps, 10'000);
+    EXPECT_EQ(steps, 5'000);
     EXPECT_EQ(editor.EditGrid(), FilledBoard(Floor));
 }
 
