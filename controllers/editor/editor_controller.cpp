@@ -231,7 +231,7 @@ void EditorController::CheckBoard() {
     checkRunning_ = true;
     auto board = std::make_shared<const BoardCells>(editGrid_);
     auto check = std::make_shared<StageCheck>();
-    view_.RunLongWork(
+    view_.RunSolverAside(
         "盤面を確かめています…",
         [board, check](const std::atomic<bool>& /*cancel*/) { *check = CheckStage(*board); },
         [this, check](bool completed) {

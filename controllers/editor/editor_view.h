@@ -50,7 +50,7 @@ public:
     // Work the window waits for, such as the solver's check: off the window's thread where the
     // front end has threads, with a sign that it works (`what` says what) and a way to cancel.
     // The default does it at once, for a front end without threads.
-    virtual void RunLongWork(std::string_view /*what*/, LongWork work, LongWorkDone done) {
+    virtual void RunSolverAside(std::string_view /*what*/, LongWork work, LongWorkDone done) {
         RunLongWorkHere(work, done);
     }
 

@@ -325,7 +325,7 @@ void GameController::AskHint() {
     auto answer = std::make_shared<HintAnswer>();
     const std::uint64_t position = position_;
     hintRunning_ = true;
-    view_.RunLongWork(
+    view_.RunSolverAside(
         "ヒントを探しています…",
         [state, played, answer](const std::atomic<bool>& /*cancel*/) {
             *answer = FindHint(*state, *played);

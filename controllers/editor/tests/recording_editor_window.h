@@ -72,7 +72,7 @@ public:
         questions.emplace_back(std::string(title) + ": " + std::string(question));
         return answer;
     }
-    void RunLongWork(std::string_view what, LongWork work, LongWorkDone done) override {
+    void RunSolverAside(std::string_view what, LongWork work, LongWorkDone done) override {
         runs.emplace_back(what);
         const std::atomic<bool> cancel{cancelRuns};
         work(cancel);

@@ -77,7 +77,7 @@ public:
         return true;
     }
     void CloseWindow() override { ++closeRequests; }
-    void RunLongWork(std::string_view what, LongWork work, LongWorkDone done) override {
+    void RunSolverAside(std::string_view what, LongWork work, LongWorkDone done) override {
         runs.emplace_back(what);
         if (!holdRuns) {
             RunLongWorkHere(work, done);
