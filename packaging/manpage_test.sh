@@ -23,6 +23,34 @@ for page in "$pages"/man6/*.6 "$pages"/ja/man6/*.6; do
     [ -z "$messages" ] || fail "$page: $messages"
 done
 
+# Japanese text is joined without spaces: where two source lines of Japanese meet, the page says
+# so in roff (\c, with \: where a line may break), or the reader sees a stray space (after 。
+# or between two kana). Nor may a line end on an opening bracket or begin with a closing one or
+# with 。 and 、, which Japanese typesetting never does. Checked at several widths.
+japanese_layout_faults() { # rendered page on standard input -> the faulty lines
+    python3 -c '
+import re, sys
+cjk = "[\u3000-\u30ff\u3400-\u9fff\uff00-\uffef]"
+faults = [
+    re.compile("[。、] (?! )"),
+    re.compile(cjk + "(?<! ) (?! )" + cjk),
+    re.compile("[「『（]$"),
+    re.compile("^ *[」』）、。]"),
+]
+for number, line in enumerate(sys.stdin.read().splitlines(), 1):
+    text = line.rstrip()
+    if any(fault.search(text) for fault in faults):
+        print(f"line {number}: {text.strip()}")
+'
+}
+for page in "$pages"/ja/man6/*.6; do
+    for width in 60 80 120; do
+        faults=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=$width man -E UTF-8 -l -Tutf8 "$page" \
+            2>/dev/null | col -b | japanese_layout_faults)
+        [ -z "$faults" ] || fail "$page at $width columns: $faults"
+    done
+done
+
 for pair in "$@"; do
     program=${pair%%=*} path=${pair#*=}
     options=$(env -i PATH=/usr/bin:/bin "$path" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u)

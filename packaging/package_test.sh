@@ -14,7 +14,7 @@ fail() {
 
 # --- the part that runs on the virtual display (started by xvfb-run below) ---------------------
 if [ "${1:-}" = "--session" ]; then
-    bin=$2 work=$3 report=$4
+    bin=$2 work=$3 report=$4 pictures=$5
     cd "$work"
 
     # Everything the game is given comes from the unpacked tree: PATH holds only the system's
@@ -27,6 +27,30 @@ if [ "${1:-}" = "--session" ]; then
     }
     shoot() { import -window root "$report/$1.png" 2>/dev/null || true; }
 
+    # The title bar keeps the programs' own window icon, the 16 and 32 pixel pictures, although
+    # the launcher icons are installed beside them: the icon the window hands the window manager
+    # (_NET_WM_ICON, width, height and ARGB pixels) is those two pictures, pixel for pixel.
+    title_bar_icon_is() { # window, which program for messages
+        xprop -id "$1" -notype 32c _NET_WM_ICON >"$report/$2-icon.txt" ||
+            fail "the $2 window's icon cannot be read"
+        python3 - "$report/$2-icon.txt" "$pictures/icon16.png" "$pictures/icon32.png" <<'PY' ||
+import re, subprocess, sys
+told = open(sys.argv[1]).read().partition("=")[2]
+values = [int(v) for v in re.findall(r"\d+", told)]
+expected = []
+for picture in sys.argv[2:]:
+    size = int(re.search(r"icon(\d+)\.png$", picture).group(1))
+    rgba = subprocess.run(["convert", picture, "-depth", "8", "RGBA:-"], check=True,
+                          capture_output=True).stdout
+    expected += [size, size] + [a << 24 | r << 16 | g << 8 | b for r, g, b, a in
+                                zip(rgba[0::4], rgba[1::4], rgba[2::4], rgba[3::4])]
+# A fully transparent pixel may come in any colour.
+def seen(v): return [0 if x < 1 << 24 else x for x in v]
+sys.exit(0 if seen(values) == seen(expected) else 1)
+PY
+            fail "the $2 window's title-bar icon is not the 16 and 32 pixel window icon"
+    }
+
     game_window=$(window_named Tessary) || true
     if [ -z "$game_window" ]; then
         shoot no-game-window
@@ -34,6 +58,7 @@ if [ "${1:-}" = "--session" ]; then
         fail "no window titled \"Tessary\" appeared; the game said: $(cat "$report/game.log")"
     fi
     echo "game window $game_window is up"
+    title_bar_icon_is "$game_window" game
 
     # F10 opens the first menu, Right steps to the second (サブ) and Down Return takes its one
     # enabled item, エディタの起動; ギブアップ is disabled before a run, so the keys cannot land
@@ -62,6 +87,7 @@ if [ "${1:-}" = "--session" ]; then
         fail "the game's editor item opened no window titled \"Gridwright\""
     fi
     echo "editor window $editor_window is up"
+    title_bar_icon_is "$editor_window" editor
     shoot both-windows
     editor=$(xdotool getwindowpid "$editor_window")
     # The editor saves nothing at close, so ending it is all its close would do.
@@ -84,7 +110,7 @@ if [ "${1:-}" = "--session" ]; then
 fi
 
 # --- the outer part: package, unpack, inspect --------------------------------------------------
-build_dir= cpack= version= games_dir=games programs_built=0 also= depends= icon= icon_sizes=
+build_dir= cpack= version= games_dir=games programs_built=0 also= depends= icons= icon_sizes=
 while [ $# -gt 0 ]; do
     case $1 in
         --build-dir) build_dir=$2 ;;
@@ -94,7 +120,7 @@ while [ $# -gt 0 ]; do
         --programs-built) programs_built=$2 ;;
         --also) also=$2 ;;
         --depends) depends=$2 ;;
-        --icon) icon=$2 ;;
+        --icons) icons=$2 ;;
         --icon-sizes) icon_sizes=$2 ;;
         *) fail "unknown argument $1" ;;
     esac
@@ -197,20 +223,63 @@ for entry in "$root"/usr/share/applications/*.desktop; do
         [ -x "$games/$exec_name" ] ||
             fail "$(basename "$entry") starts '$exec_name', which the package does not hold in usr/$games_dir"
     done < <(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
+    # Each entry shows its own program's icon, named as the entry.
     icon_name=$(sed -n 's/^Icon=//p' "$entry")
-    [ "$icon_name" = "$icon" ] || fail "$(basename "$entry") names icon '$icon_name', not $icon"
+    own=$(basename "$entry" .desktop)
+    [ "$icon_name" = "$own" ] || fail "$(basename "$entry") names icon '$icon_name', not $own"
 done
 [ -n "$(ls "$root"/usr/share/applications/*.desktop 2>/dev/null)" ] || fail "no desktop entries"
 # tessary --bonus reads the bonus stages from the games layout's data folder.
 [ "$(ls "$root"/usr/share/games/tessary/bonus/bonus-* 2>/dev/null | wc -l)" -eq 30 ] ||
     fail "the package does not hold the thirty bonus stages in usr/share/games/tessary/bonus"
 
-for size in $icon_sizes; do
-    png=$root/usr/share/icons/hicolor/${size}x${size}/apps/$icon.png
-    [ -f "$png" ] || fail "no ${size}x${size} icon ($png); is assets/pictures/icon$size.png there?"
-    actual=$(identify -format '%wx%h' "$png")
-    [ "$actual" = "${size}x${size}" ] || fail "the ${size}x${size} icon is $actual pixels"
+# Every launcher icon at every size, its drawing and its one-colour drawing; the two programs'
+# icons tell apart at a panel's size.
+hicolor=$root/usr/share/icons/hicolor
+for icon in $icons; do
+    for size in $icon_sizes; do
+        png=$hicolor/${size}x${size}/apps/$icon.png
+        [ -f "$png" ] || fail "no ${size}x${size} icon $icon.png"
+        actual=$(identify -format '%wx%h' "$png")
+        [ "$actual" = "${size}x${size}" ] || fail "the ${size}x${size} icon $icon.png is $actual pixels"
+        # Drawn, not empty: an icon of one colour (a failed drawing) shows nothing in a menu.
+        [ "$(identify -format '%k' "$png")" -gt 16 ] || fail "the ${size}x${size} icon $icon.png is blank"
+    done
+    for drawing in scalable/apps/$icon.svg symbolic/apps/$icon-symbolic.svg; do
+        [ -f "$hicolor/$drawing" ] || fail "no icon drawing $drawing"
+    done
 done
+set -- $icons
+[ $# -eq 2 ] || fail "expected the game's and the editor's icon, got: $icons"
+differing=$(compare -metric AE "$hicolor/16x16/apps/$1.png" "$hicolor/16x16/apps/$2.png" null: 2>&1 || true)
+[ "${differing%% *}" -gt 40 ] ||
+    fail "at 16 pixels the two icons differ in only $differing pixels"
+
+# A double-click on a problem file plays it: in a scratch root with the package's files and the
+# caches the package's triggers make, the desktop's lookups (xdg-mime, and gio as GNOME's file
+# manager asks) name the game as the default; the editor is still offered to open the file.
+handlers=$scratch/handlers
+cp -a "$root/usr/share" "$handlers"
+update-desktop-database "$handlers/applications" 2>/dev/null
+update-mime-database "$handlers/mime"
+mkdir -p "$scratch/handler-home" "$scratch/handler-config"
+in_scratch_root() {
+    env -i PATH="$games:/usr/bin:/bin" HOME="$scratch/handler-home" XDG_DATA_DIRS="$handlers" \
+        XDG_CONFIG_DIRS="$scratch/handler-config" "$@"
+}
+type=application/x-tessary-problem
+found=$(in_scratch_root xdg-mime query filetype "$here/../assets/bonus/bonus-01")
+[ "$found" = $type ] || fail "xdg-mime takes a bonus stage for '$found', not $type"
+default=$(in_scratch_root xdg-mime query default $type)
+[ "$default" = org.tessary.Tessary.desktop ] ||
+    fail "xdg-mime names '$default' as the default for problem files, not the game"
+gio_default=$(in_scratch_root gio mime $type | sed -n 's/^Default application for .*: //p')
+[ "$gio_default" = org.tessary.Tessary.desktop ] ||
+    fail "gio names '$gio_default' as the default for problem files, not the game"
+in_scratch_root gio mime $type | sed -n '/^Registered applications:/,/^[^[:space:]]/p' |
+    grep -qx $'\torg.tessary.Tessary.Lattice.desktop' ||
+    fail "the editor is no longer among the programs that open problem files"
+echo "a double-click plays a problem file; the editor opens it on request"
 
 # The metainfo, desktop entries and icons agree with each other as installed.
 appstreamcli validate-tree --no-net "$root" || fail "appstreamcli validate-tree found faults"
@@ -227,8 +296,9 @@ printf ' 1 \r\n 0 \r\n' >"$work/tessary.yen"
 first_display=$((100 + RANDOM % 400))
 env -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS -u WAYLAND_DISPLAY \
     PATH=/usr/bin:/bin HOME="$scratch/home" XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=xcb \
+    XDG_DATA_DIRS="$root/usr/share:/usr/share" \
     xvfb-run -a -n "$first_display" -s '-screen 0 1024x768x24 -nolisten tcp' \
-    bash "$here/package_test.sh" --session "$games" "$work" "$report"
+    bash "$here/package_test.sh" --session "$games" "$work" "$report" "$here/../assets/pictures"
 
 # The game writes its record file into the directory it was started in, in its CR LF form.
 grep -Eqx ' [0-9]+ '$'\r' <(head -n 1 "$work/tessary.yen") ||

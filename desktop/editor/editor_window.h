@@ -29,6 +29,7 @@ public:
 
     // The window's load: false when another copy runs, and then the window must not be shown.
     bool Open();
+    const SingleInstance& singleInstance() const { return instance_; }
 
     const EditorController& controller() const { return *controller_; }
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "editor_window.h"
+#include "instance_handoff.h"
 #include "message_box.h"
 #include "program_start.h"
 #include "termination_signals.h"
@@ -48,10 +49,12 @@ int main(int argc, char* argv[]) {
     // window is there to hold a warning about it.
     QStringList files = QCoreApplication::arguments().mid(1);
     if (!files.isEmpty() && files.front() == QStringLiteral("--")) files.removeFirst();
-    // A second copy ends here, before any window appears. Started plainly it says nothing; asked
-    // to open a file (from a file manager, say) it says why the file does not open.
+    // A second copy ends here, before any window appears: the running copy comes forward and
+    // opens the file, if one was named. Only a running copy that cannot be reached leaves it to
+    // this one to say why the file does not open.
     if (!window.Open()) {
-        if (!files.isEmpty()) {
+        const QString lock = window.singleInstance().lockFilePath();
+        if (!tessary::HandOverToRunningCopy(lock, files.mid(0, 1)) && !files.isEmpty()) {
             tessary::ShowMessageBox(
                 nullptr, tessary::MessageIcon::Warning, "LATTICE",
                 "エディタはすでに起動しています。\r\n問題ファイル「" + files.front().toStdString() +
@@ -61,5 +64,10 @@ int main(int argc, char* argv[]) {
     }
     window.show();
     if (!files.isEmpty()) window.OpenProblemFile(files.front());
+    const auto laterStarts = tessary::ListenForLaterStarts(&window.singleInstance(), &window);
+    if (laterStarts) {
+        QObject::connect(laterStarts.get(), &tessary::InstanceHandoff::fileHandedOver, &window,
+                         &tessary::EditorWindow::OpenProblemFile);
+    }
     return application.exec();
 }

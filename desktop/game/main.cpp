@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "custom_run.h"
+#include "instance_handoff.h"
 #include "message_box.h"
 #include "mform.h"
 #include "program_start.h"
+#include "single_instance.h"
 #include "termination_signals.h"
 
 namespace {
@@ -122,8 +124,11 @@ int main(int argc, char* argv[]) {
             std::make_unique<tessary::CustomStages>(std::move(run.stages)));
     }
     // A second copy of the built-in game ends here, silently, before it reads or writes
-    // anything; a custom run takes no lock and always opens.
-    if (!window.OpenGame()) return 0;
+    // anything, and the running copy comes forward; a custom run takes no lock and always opens.
+    if (!window.OpenGame()) {
+        tessary::HandOverToRunningCopy(window.singleInstance()->lockFilePath());
+        return 0;
+    }
     if (!leftOut.empty()) {
         tessary::ShowMessageBox(nullptr, tessary::MessageIcon::Warning, "Tessary",
                                 BoxText("次のファイルはステージに入れませんでした。", leftOut));
@@ -131,5 +136,6 @@ int main(int argc, char* argv[]) {
     // Ended by the session while that box was open: the window is closed already.
     if (window.Ending()) return 0;
     window.show();
+    const auto laterStarts = tessary::ListenForLaterStarts(window.singleInstance(), &window);
     return application.exec();
 }

@@ -36,6 +36,8 @@ public:
     // error instead.
     void EndOnSignal();
     bool Ending() const { return ending_; }
+    // The built-in game's lock once OpenGame asked for it; none in a custom run.
+    const SingleInstance* singleInstance() const { return instance_.get(); }
 
     GameController& controller() { return controller_; }
 

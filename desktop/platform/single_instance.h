@@ -28,6 +28,8 @@ public:
     bool acquire();
 
     QString lockFilePath() const { return path_; }
+    // Whether this copy holds the lock; acquire() also lets a copy run that could make none.
+    bool held() const { return fd_ >= 0; }
 
 private:
     QString path_;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The stage maker's loop with the real LATTICE and tessary on a virtual display: a problem file
-# opened by argument (a second copy asked for a file says why it does not open it), test-played
+# opened by argument (a second copy asked for a file hands it to the running one), test-played
 # with F5 (the game's board is the editor's, pixel for pixel), changed and test-played again,
 # exported under another name byte for byte, F5 on a board without a goal answered with the
 # solver's verdict, and the temporary files gone at the close.
@@ -59,13 +59,13 @@ editor=$(wait_window '^mystage$') || fail "the editor did not open mystage"
 window=$editor
 sleep 0.3
 
-step "a second copy asked to open a file says it cannot, and ends"
+step "a second copy asked to open a file hands it to the running one, and ends"
 "$lattice" mystage &
 second_pid=$!
-box=$(wait_window '^LATTICE$') || fail "the second copy said nothing about its file"
-key Return "$box"
 wait_ended "$second_pid" || fail "the second copy kept running"
 wait "$second_pid" || fail "the second copy ended with an error"
+caption_is mystage
+xdotool search --onlyvisible --name '^LATTICE$' >/dev/null && fail "the second copy showed a box"
 [[ $(xdotool search --onlyvisible --name '^mystage$' | wc -l) -eq 1 ]] || fail "two editor windows"
 
 step "F5 plays the board in the game"

@@ -1,0 +1,257 @@
+// The local socket beside the lock: what a second start sends, and how the running copy answers.
+#include "instance_handoff.h"
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QWidget>
+#include <cerrno>
+#include <cstring>
+
+#include "single_instance.h"
+
+namespace tessary {
+namespace {
+
+constexpr char kGreeting[] = "tessary-handoff 1";
+// A request is a few lines; anything longer is not one of ours.
+constexpr qsizetype kLargestRequest = 64 * 1024;
+// A caller that neither finishes nor hangs up is dropped after this long, so a stuck second start
+// cannot hold the running copy's descriptors.
+constexpr int kCallerPatienceMs = 5000;
+constexpr int kMostCallersAtOnce = 8;
+// How long a second start waits for the running copy to take its request.
+constexpr int kSendPatienceSeconds = 2;
+// How often files waiting for a box to close look again.
+constexpr int kBoxWatchMs = 100;
+
+QByteArray Encoded(const QString& path) { return QFile::encodeName(path); }
+
+bool FitsSocketAddress(const QByteArray& path) {
+    return !path.isEmpty() &&
+           static_cast<std::size_t>(path.size()) < sizeof(sockaddr_un{}.sun_path);
+}
+
+sockaddr_un SocketAddress(const QByteArray& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+    return address;
+}
+
+QString StartupTokenOfThisStart() {
+    // Wayland hands a start its activation token, X11 desktops a startup-notification id.
+    const QString activation = qEnvironmentVariable("XDG_ACTIVATION_TOKEN");
+    return activation.isEmpty() ? qEnvironmentVariable("DESKTOP_STARTUP_ID") : activation;
+}
+
+}  // namespace
+
+QByteArray EncodeHandoffRequest(const HandoffRequest& request) {
+    QByteArray bytes = QByteArray(kGreeting) + '\n';
+    if (!request.startupToken.isEmpty())
+        bytes += "token " + request.startupToken.toUtf8().toPercentEncoding() + '\n';
+    // A file name may hold any byte but the null, a line break among them.
+    for (const QString& file : request.files)
+        bytes += "open " + Encoded(file).toPercentEncoding() + '\n';
+    return bytes + "end\n";
+}
+
+std::optional<HandoffRequest> DecodeHandoffRequest(const QByteArray& bytes) {
+    if (bytes.size() > kLargestRequest || !bytes.endsWith('\n')) return std::nullopt;
+    QList<QByteArray> lines = bytes.chopped(1).split('\n');
+    if (lines.size() < 2 || lines.front() != kGreeting || lines.back() != "end")
+        return std::nullopt;
+    HandoffRequest request;
+    for (qsizetype i = 1; i + 1 < lines.size(); ++i) {
+        const QByteArray& line = lines[i];
+        if (line.startsWith("token ") && request.startupToken.isEmpty()) {
+            request.startupToken = QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(6)));
+        } else if (line.startsWith("open ") && line.size() > 5) {
+            const QByteArray name = QByteArray::fromPercentEncoding(line.mid(5));
+            if (name.contains('\0')) return std::nullopt;
+            request.files.push_back(QFile::decodeName(name));
+        } else {
+            return std::nullopt;
+        }
+    }
+    return request;
+}
+
+QString HandoffSocketPath(const QString& lockFilePath) {
+    if (lockFilePath.isEmpty()) return {};
+    const QFileInfo lock(lockFilePath);
+    const QString path = lock.dir().filePath(lock.completeBaseName() + QStringLiteral(".handoff"));
+    return FitsSocketAddress(Encoded(path)) ? path : QString();
+}
+
+bool HandOverToRunningCopy(const QString& lockFilePath, const QStringList& files) {
+    const QByteArray path = Encoded(HandoffSocketPath(lockFilePath));
+    if (path.isEmpty()) return false;
+    HandoffRequest request{StartupTokenOfThisStart(), {}};
+    // The running copy has a working directory of its own.
+    for (const QString& file : files) request.files.push_back(QFileInfo(file).absoluteFilePath());
+    const QByteArray message = EncodeHandoffRequest(request);
+
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    const timeval patience{kSendPatienceSeconds, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
+    const sockaddr_un address = SocketAddress(path);
+    bool sent = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    for (qsizetype done = 0; sent && done < message.size();) {
+        const ssize_t written =
+            ::send(fd, message.constData() + done, static_cast<std::size_t>(message.size() - done),
+                   MSG_NOSIGNAL);
+        if (written > 0) {
+            done += written;
+        } else if (written < 0 && errno == EINTR) {
+            continue;
+        } else {
+            sent = false;
+        }
+    }
+    ::close(fd);
+    return sent;
+}
+
+void BringForward(QWidget* window, const QString& startupToken) {
+    if (!window) return;
+    // Taken by the toolkit's next activation on Wayland; X11 ignores it.
+    if (!startupToken.isEmpty() && !startupToken.contains(QLatin1String("_TIME")))
+        qputenv("XDG_ACTIVATION_TOKEN", startupToken.toUtf8());
+    if (window->isMinimized()) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    // A box the window waits on stays above it and keeps the keyboard.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window) {
+        modal->raise();
+        modal->activateWindow();
+    }
+}
+
+struct InstanceHandoff::Caller {
+    int fd = -1;
+    QByteArray received;
+    QSocketNotifier* readable = nullptr;
+    QTimer* deadline = nullptr;
+};
+
+InstanceHandoff::InstanceHandoff(const QString& lockFilePath, QWidget* window)
+    : window_(window), path_(HandoffSocketPath(lockFilePath)) {
+    if (path_.isEmpty()) return;
+    const QByteArray path = Encoded(path_);
+    // Only the lock's holder comes here, so a socket already in the folder is a crashed copy's.
+    ::unlink(path.constData());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return;
+    const sockaddr_un address = SocketAddress(path);
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(fd, kMostCallersAtOnce) != 0) {
+        ::close(fd);
+        return;
+    }
+    listener_ = fd;
+    accepting_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(accepting_, &QSocketNotifier::activated, this, &InstanceHandoff::Accept);
+}
+
+InstanceHandoff::~InstanceHandoff() {
+    for (const auto& caller : callers_) ::close(caller->fd);
+    if (listener_ < 0) return;
+    ::unlink(Encoded(path_).constData());
+    ::close(listener_);
+}
+
+void InstanceHandoff::Accept() {
+    for (;;) {
+        const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) return;
+        // The folder is the user's alone; the caller's own id is checked all the same.
+        ucred peer{};
+        socklen_t size = sizeof peer;
+        if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 ||
+            peer.uid != ::geteuid() || static_cast<int>(callers_.size()) >= kMostCallersAtOnce) {
+            ::close(fd);
+            continue;
+        }
+        auto caller = std::make_unique<Caller>();
+        Caller* raw = caller.get();
+        raw->fd = fd;
+        raw->readable = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+        connect(raw->readable, &QSocketNotifier::activated, this, [this, raw] { ReadFrom(raw); });
+        raw->deadline = new QTimer(this);
+        raw->deadline->setSingleShot(true);
+        connect(raw->deadline, &QTimer::timeout, this, [this, raw] { Finish(raw); });
+        raw->deadline->start(kCallerPatienceMs);
+        callers_.push_back(std::move(caller));
+    }
+}
+
+void InstanceHandoff::ReadFrom(Caller* caller) {
+    char buffer[4096];
+    for (;;) {
+        const ssize_t count = ::read(caller->fd, buffer, sizeof buffer);
+        if (count > 0) {
+            caller->received.append(buffer, count);
+            if (caller->received.size() > kLargestRequest) break;
+            continue;
+        }
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+        break;  // the caller hung up (or failed): its request is complete
+    }
+    const std::optional<HandoffRequest> request = DecodeHandoffRequest(caller->received);
+    Finish(caller);
+    if (!request) return;
+    BringForward(window_, request->startupToken);
+    waitingFiles_ += request->files;
+    PassOnFiles();
+}
+
+void InstanceHandoff::PassOnFiles() {
+    if (waitingFiles_.isEmpty()) return;
+    if (QApplication::activeModalWidget()) {
+        if (!boxWatch_) {
+            boxWatch_ = new QTimer(this);
+            boxWatch_->setInterval(kBoxWatchMs);
+            connect(boxWatch_, &QTimer::timeout, this, &InstanceHandoff::PassOnFiles);
+        }
+        boxWatch_->start();
+        return;
+    }
+    if (boxWatch_) boxWatch_->stop();
+    // Each file's own warning box may open in between; what is left waits for it to close.
+    while (!waitingFiles_.isEmpty() && !QApplication::activeModalWidget())
+        emit fileHandedOver(waitingFiles_.takeFirst());
+    if (!waitingFiles_.isEmpty()) PassOnFiles();
+}
+
+void InstanceHandoff::Finish(Caller* caller) {
+    for (auto it = callers_.begin(); it != callers_.end(); ++it) {
+        if (it->get() != caller) continue;
+        caller->readable->setEnabled(false);
+        caller->readable->deleteLater();
+        caller->deadline->stop();
+        caller->deadline->deleteLater();
+        ::close(caller->fd);
+        callers_.erase(it);
+        return;
+    }
+}
+
+std::unique_ptr<InstanceHandoff> ListenForLaterStarts(const SingleInstance* lock, QWidget* window) {
+    if (!lock || !lock->held()) return nullptr;
+    return std::make_unique<InstanceHandoff>(lock->lockFilePath(), window);
+}
+
+}  // namespace tessary

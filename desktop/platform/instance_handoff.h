@@ -1,0 +1,85 @@
+// A second start hands over to the running copy: its window comes forward, a file it was given
+// opens there.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QSocketNotifier;
+class QTimer;
+class QWidget;
+
+namespace tessary {
+
+class SingleInstance;
+
+// What a second start asks of the running copy.
+struct HandoffRequest {
+    // The desktop's token of the start (a startup-notification id or an activation token), which
+    // lets the running copy take the focus that the new start was granted.
+    QString startupToken;
+    // Absolute paths of the files to open, in order.
+    QStringList files;
+};
+
+// The bytes of a request on the socket, and back. A message that is damaged, cut short or from
+// another program reads as nothing.
+QByteArray EncodeHandoffRequest(const HandoffRequest& request);
+std::optional<HandoffRequest> DecodeHandoffRequest(const QByteArray& bytes);
+
+// Where the running copy listens: beside its lock, under the lock's name. Empty when the lock has
+// no file, or when the path is too long for a local socket.
+QString HandoffSocketPath(const QString& lockFilePath);
+
+// The second copy's side: the request with this start's token and `files` made absolute. True
+// when a running copy took it; false when none listens (an older copy, or one that could not
+// make its socket), so the caller can say what it would have said without a handoff.
+bool HandOverToRunningCopy(const QString& lockFilePath, const QStringList& files = {});
+
+// Brings a top-level window forward and gives it the keyboard: out of the task bar when it was
+// minimised, and with a box it has open on top.
+void BringForward(QWidget* window, const QString& startupToken = {});
+
+// The running copy's side. Listens only for the copy that holds the lock (the caller says so):
+// a copy that runs without it, such as a custom run of the game, is nobody's first copy.
+class InstanceHandoff : public QObject {
+    Q_OBJECT
+public:
+    // Brings `window` forward on every request, and passes on any files it names.
+    InstanceHandoff(const QString& lockFilePath, QWidget* window);
+    ~InstanceHandoff() override;
+    InstanceHandoff(const InstanceHandoff&) = delete;
+    InstanceHandoff& operator=(const InstanceHandoff&) = delete;
+
+    bool listening() const { return listener_ >= 0; }
+
+signals:
+    // Held back while the window waits on a box, as a key press would be, and sent when it
+    // closes: a file never opens under a box that asks about the board.
+    void fileHandedOver(const QString& path);
+
+private:
+    struct Caller;
+    void Accept();
+    void ReadFrom(Caller* caller);
+    void Finish(Caller* caller);
+    void PassOnFiles();
+
+    QWidget* window_;
+    QString path_;
+    int listener_ = -1;
+    QSocketNotifier* accepting_ = nullptr;
+    std::vector<std::unique_ptr<Caller>> callers_;
+    QStringList waitingFiles_;
+    QTimer* boxWatch_ = nullptr;
+};
+
+// The running copy's side for a program's lock: nothing (null) unless `lock` is held, so that
+// only the first copy answers. Make it once the window is shown; a request brings it forward.
+std::unique_ptr<InstanceHandoff> ListenForLaterStarts(const SingleInstance* lock, QWidget* window);
+
+}  // namespace tessary
