@@ -552,6 +552,7 @@ private:
     int reportLimit_;  // the caller's limit, kInfinite for none
     int limit_;        // the one searched to, no more than a node's move count holds
     std::uint64_t maxPositions_;
+    const std::atomic<bool>* cancel_;
     AssignmentBound bound_;
 
     BlockArray<Node<Words>> nodes_;
@@ -583,6 +584,7 @@ Search<Words>::Search(const BoardFacts& facts, const SolveOptions& options)
       limit_(std::min(reportLimit_, kMostMoves)),
       maxPositions_(std::min<std::uint64_t>(options.maxPositions,
                                             std::numeric_limits<std::uint32_t>::max() - 1)),
+      cancel_(options.cancel),
       bound_(facts) {}
 
 template <int Words>
@@ -846,6 +848,7 @@ SolveResult Search<Words>::Run() {
             const Step step = Expand(index);
             if (step == Step::Solved) return Finish(solved_);
             if (step == Step::Stop) return BudgetReached();
+            if (cancel_ && cancel_->load(std::memory_order_relaxed)) return BudgetReached();
         }
     }
     // Every position within the limit has been seen. If none was left out for the limit's sake,

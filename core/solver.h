@@ -1,6 +1,7 @@
 // The exact least-moves solver of a board under the play rules, with a budget of positions.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -36,6 +37,9 @@ struct SolveOptions {
     // Distinct positions the search may keep; reaching it ends the search with BudgetReached,
     // and so does running out of memory first.
     std::uint64_t maxPositions = kDefaultMaxPositions;
+    // Set from another thread to stop a search that nobody waits for any more: it then ends
+    // soon with BudgetReached, as if the budget had run out where it stood.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 enum class SolveOutcome {

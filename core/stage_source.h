@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +31,9 @@ public:
     // Only the built-in run has a best score worth keeping, and only it is the one copy of the
     // game that may run at a time.
     virtual bool KeepsRecord() const = 0;
+    // True while stages may still be added after the last one (their files are being checked):
+    // the advance past the last one then waits instead of ending the run.
+    virtual bool MoreToCome() const { return false; }
     // The stage as read from its problem file, for a run that lists its stages; none for the
     // built-in stages and for a number outside the run.
     virtual const CustomStage* CustomStageAt(std::int16_t /*stage*/) const { return nullptr; }
@@ -55,24 +60,31 @@ struct CustomStage {
     bool bonus = false;
 };
 
-// A custom run: the stages in the order given, no record and no lock.
+// A custom run: the stages in the order given, no record and no lock. Stages may be added at the
+// end while the run is played, as their files are checked.
 class CustomStages final : public StageSource {
 public:
-    explicit CustomStages(std::vector<CustomStage> stages) : stages_(std::move(stages)) {}
+    explicit CustomStages(std::vector<CustomStage> stages, bool moreToCome = false)
+        : stages_(std::make_move_iterator(stages.begin()), std::make_move_iterator(stages.end())),
+          moreToCome_(moreToCome) {}
 
     int StageCount() const override { return static_cast<int>(stages_.size()); }
     // A number outside the run sets up an all-hole board that cannot be played.
     void SetUp(GameState& state, GameWindowPort& window, std::int16_t stage) const override;
     std::string_view StageName(std::int16_t stage) const override;
     bool KeepsRecord() const override { return false; }
+    bool MoreToCome() const override { return moreToCome_; }
     const CustomStage* CustomStageAt(std::int16_t stage) const override { return Find(stage); }
 
-    const std::vector<CustomStage>& stages() const { return stages_; }
+    // The stages already added keep their place in memory: the game holds their hints.
+    void Add(CustomStage stage) { stages_.push_back(std::move(stage)); }
+    void NoMoreToCome() { moreToCome_ = false; }
 
 private:
     const CustomStage* Find(std::int16_t stage) const;
 
-    std::vector<CustomStage> stages_;
+    std::deque<CustomStage> stages_;
+    bool moreToCome_;
 };
 
 }  // namespace tessary

@@ -2,6 +2,7 @@
 #include "generate_command.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -142,6 +143,35 @@ std::optional<std::string> WriteNewFile(const std::string& path, const std::stri
     return std::nullopt;
 }
 
+// Makes `folder` and any folder above it that is missing (0755, as mkdir -p), before a single
+// stage is generated, so that a wrong name costs no generating; says what it made. False, with
+// the reason already reported, when the stages could not be written there.
+bool PrepareFolder(const std::string& folder) {
+    std::string made;
+    for (std::size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
+        const std::string part = folder.substr(0, end);
+        if (::mkdir(part.c_str(), 0755) == 0) {
+            made = part;
+        } else if (errno != EEXIST) {
+            Complain(part + ": 書き出す先のフォルダを作れませんでした (" + std::strerror(errno) +
+                     ")");
+            return false;
+        }
+        if (end == std::string::npos) break;
+    }
+    struct stat status {};
+    if (::stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+        Complain(folder + ": 書き出す先がフォルダではありません");
+        return false;
+    }
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+        Complain(folder + ": 書き出す先のフォルダに書き込めません (" + std::strerror(errno) + ")");
+        return false;
+    }
+    if (!made.empty()) std::printf("フォルダ %s を作りました。\n", folder.c_str());
+    return true;
+}
+
 std::string Describe(const StageQuality& quality) {
     char line[256];
     const std::string greedy = quality.greedyMoves ? std::to_string(*quality.greedyMoves) + " 手"
@@ -168,6 +198,7 @@ bool AsksToGenerate(int argc, char** argv) {
 int RunGenerateCommand(int argc, char** argv) {
     GenerateRequest request;
     if (!ParseRequest(argc, argv, request)) return kBadInput;
+    if (!PrepareFolder(request.folder)) return kBadInput;
     if (!request.seedGiven) {
         // A new set on every call, and the seed printed so that it can be made again.
         request.options.seed = static_cast<std::uint64_t>(std::time(nullptr));

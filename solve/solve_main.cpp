@@ -196,6 +196,15 @@ bool ParseArguments(int argc, char** argv, Options& options, bool& stop) {
             hasValue = true;
         }
         if (name != "--stage" && name != "--limit" && name != "--max-positions") {
+            // A file whose name begins with "-" (the editor's name box allows it) reads as an
+            // option; say how to name it as a file.
+            struct stat file {};
+            if (::stat(std::string(argument).c_str(), &file) == 0) {
+                UsageError("不明なオプションです: " + std::string(argument) +
+                           " (ファイルなら -- のあとに書くか、./" + std::string(argument) +
+                           " と書いてください)");
+                return false;
+            }
             UsageError("不明なオプションです: " + std::string(argument));
             return false;
         }

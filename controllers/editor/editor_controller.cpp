@@ -233,7 +233,11 @@ void EditorController::CheckBoard() {
     auto check = std::make_shared<StageCheck>();
     view_.RunSolverAside(
         "盤面を確かめています…",
-        [board, check](const std::atomic<bool>& /*cancel*/) { *check = CheckStage(*board); },
+        [board, check](const std::atomic<bool>& cancel) {
+            SolveOptions options;
+            options.cancel = &cancel;
+            *check = CheckStage(*board, options);
+        },
         [this, check](bool completed) {
             checkRunning_ = false;
             if (!completed) return;
@@ -317,8 +321,10 @@ void EditorController::UpdateOutputButton() {
 }
 
 void EditorController::ExportProblem() {
-    view_.SetOutputEnabled(false);
     const std::string name = view_.FileNameText();
+    // Without a name there is no file to write; the button is off then, and so is this.
+    if (name.empty()) return;
+    view_.SetOutputEnabled(false);
     const WriteFailure failure = view_.WriteFile(appDir_ + name, FormatProblemFile(editGrid_));
     if (failure == WriteFailure::None) {
         view_.SetCaption(appDir_ + name + "yen");
@@ -342,11 +348,10 @@ bool EditorController::OpenProblem(const std::string& path) {
         if (auto* board = std::get_if<BoardCells>(&parsed)) {
             ReplaceBoard(*board);
             const std::string name = FileNameOf(path);
-            // A longer name cut to fit would export over some other file; the caption names the
-            // file in full, and the name box keeps what it held.
-            if (!name.empty() && CharacterCount(name) <= kNameBoxLength) {
-                view_.SetFileNameText(name);
-            }
+            // Output writes what the name box shows: a name cut to fit, or the name of the file
+            // opened before, would be written over some other file. A name that does not fit
+            // leaves the box empty, and Output waits for one; the caption names the file in full.
+            view_.SetFileNameText(CharacterCount(name) <= kNameBoxLength ? name : std::string());
             view_.SetCaption(name);
             return true;
         }
@@ -359,15 +364,37 @@ bool EditorController::OpenProblem(const std::string& path) {
 }
 
 void EditorController::TestPlay() {
-    const StageCheck check = CheckStage(editGrid_);
-    if (!check.playable) {
-        view_.ShowMessage(MessageIcon::Warning, kTestPlayTitle,
-                          "この盤面はテストプレイできません。\r\n" + check.verdict +
-                              "\r\n盤面を直してから、もう一度 F5 を押してください。");
-        return;
-    }
-    const std::optional<std::string> path = view_.WriteTestPlayFile(
-        TestPlayFileName(view_.FileNameText()), FormatProblemFile(editGrid_));
+    if (checking_) return;
+    checking_ = true;
+    // The board and name as they are now: painting goes on while the solver works.
+    const BoardCells board = editGrid_;
+    const std::string name = TestPlayFileName(view_.FileNameText());
+    auto check = std::make_shared<StageCheck>();
+    view_.RunSolverAside(
+        "テストプレイする盤面",
+        [board, check](const std::atomic<bool>& cancel) {
+            SolveOptions options;
+            options.cancel = &cancel;
+            *check = CheckStage(board, options);
+        },
+        [this, board, name, check](bool completed) {
+            checking_ = false;
+            // Cancelled: the user chose to start nothing.
+            if (!completed) return;
+            if (!check->playable) {
+                view_.ShowMessage(MessageIcon::Warning, kTestPlayTitle,
+                                  "この盤面はテストプレイできません。\r\n" + check->verdict +
+                                      "\r\n盤面を直してから、もう一度 F5 を押してください。");
+                return;
+            }
+            StartTestPlay(board, name, check->leastMoves);
+        });
+}
+
+void EditorController::StartTestPlay(const BoardCells& board, const std::string& fileName,
+                                     int leastMoves) {
+    const std::optional<std::string> path =
+        view_.WriteTestPlayFile(fileName, FormatProblemFile(board));
     if (!path) {
         view_.ShowMessage(
             MessageIcon::Warning, kTestPlayTitle,
@@ -385,7 +412,9 @@ void EditorController::TestPlay() {
     for (const std::string& candidate :
          ProgramCandidates(name, programDirectory, view_.ProgramSearchPath(), windows)) {
         // After "--" the file's name is never taken for an option, whatever it begins with.
-        if (view_.IsExecutableFile(candidate) && view_.StartDetached(candidate, {"--", *path}))
+        if (view_.IsExecutableFile(candidate) &&
+            view_.StartDetached(candidate,
+                                {"--least-moves", std::to_string(leastMoves), "--", *path}))
             return;
     }
     view_.ShowMessage(MessageIcon::Warning, kTestPlayTitle,

@@ -86,9 +86,13 @@ public:
     // A file that cannot be read or is not a problem file is refused with a warning that names it
     // (and the line at fault); the board, the name box and the caption then stay as they were.
     bool OpenProblem(const std::string& path);
-    // Starts the game on the board as it stands, through a temporary problem file. A board the
-    // game could not play (no goal, no way to clear it) gets the solver's verdict instead.
+    // Starts the game on the board as it stands, through a temporary problem file, with the
+    // least count proved here so that the game need not solve it again. A board the game could
+    // not play (no goal, no way to clear it) gets the solver's verdict instead. The solver runs
+    // aside (see EditorView::RunSolverAside): the board may be painted on meanwhile, the test
+    // play is of the board as it was, and F5 again while it runs starts nothing.
     void TestPlay();
+    bool TestPlayChecking() const { return checking_; }
 
     // Ctrl+Z and Ctrl+Y: every painted cell, an opened file, a pasted board and a cleared board
     // is one step; a press that changes no cell is none.
@@ -120,6 +124,7 @@ private:
     void ChooseCode(CellCode code);
     // Tells the window of the cursor's frame and the board's value, when either has changed.
     void SyncCursor();
+    void StartTestPlay(const BoardCells& board, const std::string& name, int leastMoves);
     // Every change of EditGrid goes through here, so that undo sees it.
     void PaintAt(int column, int row);
 
@@ -138,6 +143,7 @@ private:
     BoardCursor cursor_{0, kBoardSize - 1};
     std::optional<GridCell> cursorDrawn_;
     std::string boardValue_;
+    bool checking_ = false;
 
     Surface board_;
     Surface palette_;

@@ -1,13 +1,14 @@
 // What the editor's controller asks of its window: caption, label, button, refreshes, boxes, files.
 #pragma once
 
+#include <atomic>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "board_geometry.h"
-#include "long_work.h"
 #include "message_icon.h"
 #include "write_failure.h"
 
@@ -42,17 +43,22 @@ public:
     virtual void SetBoardValue(std::string_view text) = 0;
     virtual void SetPaletteValue(std::string_view text) = 0;
 
+    // Runs `work`, then `done(true)`; or `done(false)` alone when the user cancelled first. A
+    // window runs `work` off its own thread, saying meanwhile that it checks `what`, and goes on
+    // answering; `work` must touch nothing but what it holds, and pass `cancel` to the solver.
+    // This one does it at once.
+    virtual void RunSolverAside(std::string_view /*what*/,
+                                std::function<void(const std::atomic<bool>& cancel)> work,
+                                std::function<void(bool completed)> done) {
+        const std::atomic<bool> never = false;
+        work(never);
+        done(true);
+    }
+
     // Modal: returns once the user has closed the box. Lines are joined by CR LF.
     virtual void ShowMessage(MessageIcon icon, std::string_view title, std::string_view text) = 0;
     // Modal: a question with a yes and a no; true for yes. A window that cannot ask says no.
     virtual bool Ask(std::string_view /*title*/, std::string_view /*question*/) { return false; }
-
-    // Work the window waits for, such as the solver's check: off the window's thread where the
-    // front end has threads, with a sign that it works (`what` says what) and a way to cancel.
-    // The default does it at once, for a front end without threads.
-    virtual void RunSolverAside(std::string_view /*what*/, LongWork work, LongWorkDone done) {
-        RunLongWorkHere(work, done);
-    }
 
     // Makes `bytes` the whole content of the file `path`, or leaves everything on disk as it was
     // and says why not.

@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "problem_file_reader.h"
+#include "record_file.h"
 #include "stage_check.h"
 
 namespace tessary {
@@ -23,95 +24,17 @@ std::string Printable(std::string text) {
     return text;
 }
 
-std::optional<int> ParseSlack(const std::string& text) {
+std::optional<int> ParseSlack(const std::string& text, int most = kMaxSlack) {
     int value = 0;
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc{} || stop != end || value < 0 || value > kMaxSlack) return std::nullopt;
+    if (error != std::errc{} || stop != end || value < 0 || value > most) return std::nullopt;
     return value;
 }
 
-class RunBuilder {
-public:
-    RunBuilder(int slack, const SolveOptions& options) : slack_(slack), options_(options) {}
-
-    void AddPath(const std::string& path) {
-        std::error_code error;
-        if (std::filesystem::is_directory(path, error)) {
-            AddFolder(path);
-        } else {
-            AddFile(path, std::filesystem::path(path).filename().string(), false);
-        }
-    }
-
-    CustomRun Finish() { return std::move(run_); }
-
-private:
-    void Leave(const std::string& path, const std::string& why) {
-        run_.messages.push_back(Printable(path) + ": " + why);
-    }
-
-    // Returns true when the file was a problem file, whether or not it could be played.
-    bool AddFile(const std::string& path, const std::string& name, bool inFolder) {
-        auto read = ReadProblemFileBytes(path);
-        if (const auto* failure = std::get_if<ReadFailure>(&read)) {
-            Leave(path, failure->reason);
-            return false;
-        }
-        const auto parsed = ParseProblemFile(std::get<std::string>(read));
-        if (const auto* error = std::get_if<ProblemFileError>(&parsed)) {
-            Leave(path, inFolder ? "問題ファイルではないので飛ばしました (" + error->message + ")"
-                                 : error->message);
-            return false;
-        }
-        const BoardCells& board = std::get<BoardCells>(parsed);
-        const StageCheck check = CheckStage(board, options_);
-        if (!check.playable) {
-            Leave(path, check.verdict + "ステージから外しました。");
-            return true;
-        }
-        CustomStage stage;
-        stage.name = Printable(name);
-        stage.board = board;
-        stage.moveLimit = static_cast<std::int16_t>(std::min(check.leastMoves + slack_, 32767));
-        stage.targets = static_cast<std::int16_t>(check.targets);
-        stage.leastMoves = static_cast<std::int16_t>(std::min(check.leastMoves, 32767));
-        stage.hint = CustomStageHint(stage.name, check.leastMoves);
-        run_.stages.push_back(std::move(stage));
-        return true;
-    }
-
-    void AddFolder(const std::string& folder) {
-        std::vector<std::filesystem::path> entries;
-        std::error_code error;
-        for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
-             it.increment(error)) {
-            const std::string name = it->path().filename().string();
-            // Hidden entries are the desktop's and the version control's, never stages.
-            if (!name.empty() && name.front() != '.') entries.push_back(it->path());
-        }
-        if (error) {
-            Leave(folder, "フォルダーを読めません。");
-            return;
-        }
-        std::sort(entries.begin(), entries.end(),
-                  [](const auto& a, const auto& b) { return a.filename() < b.filename(); });
-        int problemFiles = 0;
-        for (const std::filesystem::path& entry : entries) {
-            std::error_code kind;
-            if (std::filesystem::is_directory(entry, kind)) {
-                Leave(entry.string(), "フォルダーなので飛ばしました。");
-                continue;
-            }
-            if (AddFile(entry.string(), entry.filename().string(), true)) ++problemFiles;
-        }
-        if (problemFiles == 0) Leave(folder, "問題ファイルがひとつもありません。");
-    }
-
-    int slack_;
-    const SolveOptions& options_;
-    CustomRun run_;
-};
+std::string Line(const std::string& path, const std::string& why) {
+    return Printable(path) + ": " + why;
+}
 
 }  // namespace
 
@@ -131,6 +54,16 @@ GameArguments ParseGameArguments(const std::vector<std::string>& arguments) {
         }
         if (argument == "--bonus") {
             parsed.bonus = true;
+            continue;
+        }
+        if (argument == "--least-moves" && i + 1 < arguments.size()) {
+            const std::optional<int> least = ParseSlack(arguments[++i], 32767);
+            if (!least || *least < 1) {
+                parsed.error =
+                    "--least-moves には 1 以上の手数を指定してください: " + Printable(arguments[i]);
+                return parsed;
+            }
+            parsed.leastMoves = *least;
             continue;
         }
         std::optional<std::string> value;
@@ -160,14 +93,128 @@ GameArguments ParseGameArguments(const std::vector<std::string>& arguments) {
     if (slackGiven && parsed.paths.empty() && !parsed.bonus) {
         parsed.error = "--slack は問題ファイルかフォルダーと一緒に指定してください。";
     }
+    if (parsed.leastMoves && (parsed.paths.size() != 1 || parsed.bonus)) {
+        parsed.error = "--least-moves は問題ファイルひとつと一緒に指定してください。";
+    }
     return parsed;
+}
+
+CustomRunChecks::CustomRunChecks(const std::vector<std::string>& paths, int slack,
+                                 std::optional<int> leastMoves, const std::string& bonusFolder)
+    : slack_(slack), leastMoves_(paths.size() == 1 ? leastMoves : std::nullopt) {
+    for (const std::string& path : paths) {
+        std::error_code error;
+        if (std::filesystem::is_directory(path, error)) {
+            AddFolder(path, !bonusFolder.empty() && path == bonusFolder);
+        } else {
+            entries_.push_back(
+                {path, std::filesystem::path(path).filename().string(), -1, false, {}});
+        }
+    }
+    // A proved count holds for one file named as such, never for what a folder happens to hold.
+    if (entries_.size() != 1 || entries_[0].folder >= 0) leastMoves_.reset();
+}
+
+void CustomRunChecks::AddFolder(const std::string& folder, bool bonus) {
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        // Hidden entries are the desktop's and the version control's, subfolders are the
+        // player's own order and the record file is the game's: none of them is a stage, and a
+        // play folder holds them all.
+        if (name.empty() || name.front() == '.' || name == kRecordFileName) continue;
+        // The entry's own type where the folder gives it, a link followed: no file is opened.
+        std::error_code kind;
+        if (it->is_directory(kind)) continue;
+        files.push_back(it->path());
+    }
+    if (error || files.empty()) {
+        entries_.push_back(
+            {folder,
+             {},
+             -1,
+             false,
+             error ? "フォルダーを読めません。" : "問題ファイルがひとつもありません。"});
+        return;
+    }
+    std::sort(files.begin(), files.end(),
+              [](const auto& a, const auto& b) { return a.filename() < b.filename(); });
+    const int index = static_cast<int>(folders_.size());
+    for (const std::filesystem::path& file : files)
+        entries_.push_back({file.string(), file.filename().string(), index, bonus, {}});
+    folders_.push_back({folder, Count() - 1, 0});
+}
+
+CheckedFile CustomRunChecks::Check(int index, const SolveOptions& options) const {
+    const Entry& entry = entries_.at(static_cast<std::size_t>(index));
+    CheckedFile checked;
+    if (entry.message) {
+        checked.message = Line(entry.path, *entry.message);
+        return checked;
+    }
+    auto read = ReadProblemFileBytes(entry.path);
+    if (const auto* failure = std::get_if<ReadFailure>(&read)) {
+        checked.message = Line(entry.path, failure->reason);
+        return checked;
+    }
+    const auto parsed = ParseProblemFile(std::get<std::string>(read));
+    if (const auto* error = std::get_if<ProblemFileError>(&parsed)) {
+        checked.message =
+            Line(entry.path, entry.folder >= 0
+                                 ? "問題ファイルではないので飛ばしました (" + error->message + ")"
+                                 : error->message);
+        return checked;
+    }
+    checked.problemFile = true;
+    const BoardCells& board = std::get<BoardCells>(parsed);
+    StageCheck check;
+    if (leastMoves_ && *leastMoves_ > 0 && CountTargets(board) > 0) {
+        check.playable = true;
+        check.targets = CountTargets(board);
+        check.leastMoves = *leastMoves_;
+    } else {
+        check = CheckStage(board, options);
+    }
+    if (!check.playable) {
+        checked.message = Line(entry.path, check.verdict + "ステージから外しました。");
+        return checked;
+    }
+    CustomStage stage;
+    stage.name = Printable(entry.name);
+    stage.board = board;
+    stage.moveLimit = static_cast<std::int16_t>(std::min(check.leastMoves + slack_, 32767));
+    stage.targets = static_cast<std::int16_t>(check.targets);
+    stage.leastMoves = static_cast<std::int16_t>(std::min(check.leastMoves, 32767));
+    stage.bonus = entry.bonus;
+    stage.hint = CustomStageHint(stage.name, check.leastMoves);
+    checked.stage = std::move(stage);
+    return checked;
+}
+
+std::vector<std::string> CustomRunChecks::Take(int index, const CheckedFile& checked) {
+    std::vector<std::string> lines;
+    if (checked.message) lines.push_back(*checked.message);
+    const int folder = entries_.at(static_cast<std::size_t>(index)).folder;
+    if (folder < 0) return lines;
+    Folder& listed = folders_[static_cast<std::size_t>(folder)];
+    if (checked.problemFile) ++listed.problemFiles;
+    if (index == listed.last && listed.problemFiles == 0)
+        lines.push_back(Line(listed.path, "問題ファイルがひとつもありません。"));
+    return lines;
 }
 
 CustomRun BuildCustomRun(const std::vector<std::string>& paths, int slack,
                          const SolveOptions& options) {
-    RunBuilder builder(slack, options);
-    for (const std::string& path : paths) builder.AddPath(path);
-    return builder.Finish();
+    CustomRunChecks checks(paths, slack);
+    CustomRun run;
+    for (int i = 0; i < checks.Count(); ++i) {
+        CheckedFile checked = checks.Check(i, options);
+        for (std::string& line : checks.Take(i, checked)) run.messages.push_back(std::move(line));
+        if (checked.stage) run.stages.push_back(std::move(*checked.stage));
+    }
+    return run;
 }
 
 std::string CustomStageHint(const std::string& name, int leastMoves) {

@@ -19,6 +19,9 @@ struct GameArguments {
     int slack = kDefaultSlack;
     // --bonus: the bonus stages shipped with the game, played after the paths given.
     bool bonus = false;
+    // --least-moves N, which only the editor gives: the least count it has just proved for the
+    // one file named, so that the game need not solve the board again.
+    std::optional<int> leastMoves;
     // Set when the arguments cannot be used: what is wrong, in Japanese.
     std::optional<std::string> error;
 };
@@ -34,9 +37,61 @@ struct CustomRun {
     std::vector<std::string> messages;
 };
 
-// Reads every problem file named (a folder: its problem files in name order, hidden names
-// skipped) and keeps those the solver can clear: TargetsLeft is the number of goal squares and
-// MoveLimit the least count plus `slack`. Everything else is left out with a message.
+// What checking one file of a custom run came to: a stage to play, or a line saying why not.
+struct CheckedFile {
+    std::optional<CustomStage> stage;
+    std::optional<std::string> message;
+    bool problemFile = false;  // it was one, whether or not it can be played
+};
+
+// A custom run checked one file at a time, so that a window can play the first stage while the
+// others are still being checked, and can stop part way. Made on one thread; Check may then run
+// on another while the first calls Take.
+class CustomRunChecks {
+public:
+    // Lists what the paths name, reading no file yet: a folder gives its entries in name order,
+    // leaving out without a word hidden names, subfolders and the game's record file.
+    // `leastMoves`, when given, is the least count of the run's one file, already proved.
+    // The stages of `bonusFolder`, when it is one of the paths, are the bonus set's, whose clears
+    // the game remembers.
+    CustomRunChecks(const std::vector<std::string>& paths, int slack,
+                    std::optional<int> leastMoves = std::nullopt,
+                    const std::string& bonusFolder = {});
+
+    int Count() const { return static_cast<int>(entries_.size()); }
+    const std::string& PathOf(int index) const {
+        return entries_.at(static_cast<std::size_t>(index)).path;
+    }
+    // Reads file `index` and has the solver clear it: TargetsLeft is the number of goal squares
+    // and MoveLimit the least count plus the slack.
+    CheckedFile Check(int index, const SolveOptions& options = {}) const;
+    // The lines for the file just checked, and for its folder when it was the folder's last and
+    // the folder held no problem file. Called for each index in order.
+    std::vector<std::string> Take(int index, const CheckedFile& checked);
+
+private:
+    struct Entry {
+        std::string path;
+        std::string name;
+        int folder = -1;                     // the folder it was listed from, or -1
+        bool bonus = false;                  // listed from the bonus folder
+        std::optional<std::string> message;  // a folder that could not be listed or was empty
+    };
+    struct Folder {
+        std::string path;
+        int last = 0;  // index of its last entry
+        int problemFiles = 0;
+    };
+    void AddFolder(const std::string& folder, bool bonus);
+
+    int slack_;
+    std::optional<int> leastMoves_;
+    std::vector<Entry> entries_;
+    std::vector<Folder> folders_;
+};
+
+// Every file of CustomRunChecks checked in turn: the stages that can be played and a message for
+// each one left out.
 CustomRun BuildCustomRun(const std::vector<std::string>& paths, int slack,
                          const SolveOptions& options = {});
 

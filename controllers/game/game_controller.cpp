@@ -147,7 +147,8 @@ bool GameController::OpenGame() {
     if (keepsRecord && !view_.AcquireSingleInstance()) return false;
 
     view_.SetCaption(kProductCaption);
-    view_.SetMenuEnabled(MenuItem::Start, true);
+    startWaits_ = StageCount() == 0 && stages_->MoreToCome();
+    view_.SetMenuEnabled(MenuItem::Start, !startWaits_);
     view_.SetMenuEnabled(MenuItem::Continue, false);
     view_.SetMenuEnabled(MenuItem::End, true);
     view_.SetMenuEnabled(MenuItem::GiveUp, false);
@@ -171,11 +172,30 @@ bool GameController::OpenGame() {
     if (keepsRecord && state_.RecordFlag == 0) {
         view_.ShowMessage(MessageIcon::Information, kNoticeTitle, kNoticeText);
     }
-    if (!keepsRecord) ReadClearedStages();
     view_.PrintOnBoard(board_, 0, 0, kStartUpLine);
     RefreshBoard();
     SyncCursor();
+    if (startWaits_) view_.ShowWaitingForStages(true);
     return true;
+}
+
+void GameController::StagesAdded() {
+    if (startWaits_ && (StageCount() > 0 || !stages_->MoreToCome())) {
+        startWaits_ = false;
+        view_.ShowWaitingForStages(false);
+        // With nothing to play the window ends the run; Start would only show an empty board.
+        if (StageCount() > 0) view_.SetMenuEnabled(MenuItem::Start, true);
+    }
+    if (!waitingForStage_) return;
+    if (state_.StageNo <= StageCount() || !stages_->MoreToCome()) {
+        waitingForStage_ = false;
+        view_.ShowWaitingForStages(false);
+        view_.SetMenuEnabled(MenuItem::GiveUp, true);
+        // Now that the stage is there, the caption can name it.
+        view_.SetCaption(NamedCaption(StageCaption(state_.StageNo, state_.Score), state_.StageNo));
+        EnterNextStage();
+        SyncCursor();
+    }
 }
 
 WriteResult GameController::WriteRecord() {
@@ -228,6 +248,9 @@ void GameController::BeginRun(std::string_view caption) {
 }
 
 void GameController::LayOutStage() {
+    // Where the keyboard left the last stage may be a hole on this one: it starts hidden and
+    // centred, as at the first key.
+    cursor_ = BoardCursor(kBoardFirst, kBoardLast);
     stages_->SetUp(state_, *this, state_.StageNo);
     // A stage ends at its move limit, so the history never needs more room than that.
     history_.Reset(static_cast<std::size_t>(std::max<std::int16_t>(state_.MoveLimit, 0)));
@@ -254,8 +277,9 @@ void GameController::NotePlay(std::uint8_t effectBefore) {
     if (!stage || !stage->bonus) return;
     // Kept the moment it is cleared: a player who closes the game during the effect has still
     // cleared it.
-    if (!clearedStages_.insert(ClearedStageKey(stage->name, stage->board)).second) return;
-    view_.WriteClearedStages(FormatClearedStages(clearedStages_));
+    std::set<std::string>& cleared = ClearedStages();
+    if (!cleared.insert(ClearedStageKey(stage->name, stage->board)).second) return;
+    view_.WriteClearedStages(FormatClearedStages(cleared));
 }
 
 bool GameController::InPlay() const {
@@ -265,20 +289,20 @@ bool GameController::InPlay() const {
            state_.StageNo <= StageCount();
 }
 
-void GameController::ReadClearedStages() {
-    bool anyBonus = false;
-    for (std::int16_t stage = 1; stage <= StageCount(); ++stage) {
-        const CustomStage* custom = stages_->CustomStageAt(stage);
-        anyBonus = anyBonus || (custom && custom->bonus);
+std::set<std::string>& GameController::ClearedStages() const {
+    // Read when first asked for: a custom run's stages arrive as their files are checked, so
+    // whether any of them is a bonus stage is not known when the window opens.
+    if (!clearedStages_) {
+        // A damaged or foreign file is read as nothing cleared, and the next clear writes it
+        // anew.
+        const std::optional<std::string> bytes = view_.ReadClearedStages();
+        clearedStages_ = bytes ? ParseClearedStages(*bytes) : std::set<std::string>{};
     }
-    if (!anyBonus) return;
-    // A damaged or foreign file is read as nothing cleared, and the next clear writes it anew.
-    if (const std::optional<std::string> bytes = view_.ReadClearedStages())
-        clearedStages_ = ParseClearedStages(*bytes);
+    return *clearedStages_;
 }
 
 bool GameController::StageWasCleared(const CustomStage& stage) const {
-    return stage.bonus && clearedStages_.count(ClearedStageKey(stage.name, stage.board)) > 0;
+    return stage.bonus && ClearedStages().count(ClearedStageKey(stage.name, stage.board)) > 0;
 }
 
 void GameController::UndoMove() {
@@ -327,8 +351,10 @@ void GameController::AskHint() {
     hintRunning_ = true;
     view_.RunSolverAside(
         "ヒントを探しています…",
-        [state, played, answer](const std::atomic<bool>& /*cancel*/) {
-            *answer = FindHint(*state, *played);
+        [state, played, answer](const std::atomic<bool>& cancel) {
+            SolveOptions options;
+            options.cancel = &cancel;
+            *answer = FindHint(*state, *played, options);
         },
         [this, answer, position](bool completed) {
             hintRunning_ = false;
@@ -492,6 +518,19 @@ void GameController::TickAdvance() {
     state_.InputMode = kInputChoosePiece;
     state_.MovesUsed = 0;
     view_.SetCaption(NamedCaption(StageCaption(state_.StageNo, state_.Score), state_.StageNo));
+    if (state_.StageNo == StageCount() + 1 && stages_->MoreToCome()) {
+        // Locked while it waits, and no give-up of a stage that is not there.
+        waitingForStage_ = true;
+        state_.InputMode = kInputLocked;
+        view_.SetMenuEnabled(MenuItem::GiveUp, false);
+        view_.ShowWaitingForStages(true);
+        return;
+    }
+    EnterNextStage();
+}
+
+void GameController::EnterNextStage() {
+    state_.InputMode = kInputChoosePiece;
     if (state_.StageNo == StageCount() + 1) {
         // Shown with the timer off, so no tick can run while the box is open.
         view_.ShowMessage(MessageIcon::Information,

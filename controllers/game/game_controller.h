@@ -60,6 +60,11 @@ public:
     void UseStages(std::unique_ptr<const StageSource> stages);
     const StageSource& stages() const { return *stages_; }
 
+    // The stage source has more stages, or has said that no more will come. A run waiting at
+    // the advance past its last stage goes on; Start is offered once there is a stage.
+    void StagesAdded();
+    bool WaitingForStages() const { return waitingForStage_ || startWaits_; }
+
     // The window's creation: false when another copy of the game runs, and this one must end
     // at once without a window, a message or touching the record file.
     bool OpenGame();
@@ -136,7 +141,8 @@ private:
     bool InPlay() const;
     void ShowHint(const HintAnswer& answer);
     void StopEffects();
-    void ReadClearedStages();
+    // The bonus stages cleared, read from the view's file the first time.
+    std::set<std::string>& ClearedStages() const;
     bool StageWasCleared(const CustomStage& stage) const;
     // `caption` with the name of stage `stage` beside it, when the stage has one.
     std::string NamedCaption(std::string caption, std::int16_t stage) const;
@@ -152,6 +158,8 @@ private:
     void TickClearWipe();
     void TickFailureMosaic();
     void TickAdvance();
+    // After the advance: the next stage, or the score box and finale past the last one.
+    void EnterNextStage();
     void TickFinale();
 
     const BoardPictures& Pictures();
@@ -169,7 +177,7 @@ private:
     bool stageCleared_ = false;
     // The first stage's hint with the practice keys, which StageHint points into.
     std::string firstStageHint_;
-    std::set<std::string> clearedStages_;
+    mutable std::optional<std::set<std::string>> clearedStages_;
     Surface board_;
     // The help panel is read-only to the user, so this copy is always what it shows; the finale
     // appends to it.
@@ -180,6 +188,10 @@ private:
     // What the window was last told, so that it hears only of changes.
     std::optional<GridCell> cursorDrawn_;
     std::string boardValue_;
+    // The advance past the last stage checked so far waits for the next one.
+    bool waitingForStage_ = false;
+    // Nothing has been checked yet to start with: Start waits for a stage.
+    bool startWaits_ = false;
     // Never seeded: only a first number other than 0 matters in the record file.
     std::minstd_rand random_;
 };

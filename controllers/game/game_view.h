@@ -57,6 +57,10 @@ public:
     // The move counters' value, "N 手目 / 制限 M 手", or empty before the first stage.
     virtual void SetCounterValue(std::string_view /*text*/) {}
 
+    // The run has come to a stage whose file is still being checked (or has none yet to start
+    // with), and waits; false once it goes on. The window shows that it works meanwhile.
+    virtual void ShowWaitingForStages(bool /*waiting*/) {}
+
     // Modal: returns once the user has closed the box. Lines are joined by CR LF.
     virtual void ShowMessage(MessageIcon icon, std::string_view title, std::string_view text) = 0;
 

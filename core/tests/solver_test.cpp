@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <random>
 #include <string>
 #include <vector>
@@ -330,6 +331,27 @@ TEST(Solver, StopsAtTheBudgetWithAnHonestProof) {
     const SolveResult exact =
         SolveBoard(board, state.TargetsLeft, {std::nullopt, full.positionsStored});
     EXPECT_EQ(exact.outcome, SolveOutcome::Solved);
+}
+
+TEST(Solver, ACancelledSearchEndsAtOnceAsAtItsBudget) {
+    BuildStageTable();
+    GameWindowPort window;
+    GameState state;
+    SetUpStage(state, window, 9);
+    const BoardCells board = BoardOfPlayGrid(state.PlayGrid);
+    std::atomic<bool> cancel = false;
+    SolveOptions options;
+    options.cancel = &cancel;
+    const SolveResult full = SolveBoard(board, state.TargetsLeft, options);
+    ASSERT_EQ(full.outcome, SolveOutcome::Solved) << "a flag never set changes nothing";
+    ASSERT_GT(full.positionsExpanded, 1u);
+
+    cancel = true;
+    const SolveResult cut = SolveBoard(board, state.TargetsLeft, options);
+    EXPECT_EQ(cut.outcome, SolveOutcome::BudgetReached);
+    EXPECT_EQ(cut.positionsExpanded, 1u);
+    EXPECT_LT(cut.provedImpossibleUpTo, full.moves);
+    EXPECT_TRUE(cut.solution.empty());
 }
 
 // The solver's answer beside the plain search's within `limit`; a move list found must clear

@@ -9,17 +9,25 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFont>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMimeData>
 #include <QPalette>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSplitter>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QUrl>
+#include <cstdio>
+#include <string>
 
 #include "accessible_value.h"
 #include "character_limit.h"
@@ -29,6 +37,7 @@
 #include "pictures.h"
 #include "problem_file_writer.h"
 #include "program_launch.h"
+#include "solver_task.h"
 #include "surface_view.h"
 #include "text_helpers.h"
 #include "tiles.h"
@@ -48,6 +57,24 @@ QString DraggedFile(const QMimeData* data) {
     }
     return {};
 }
+
+// The file dialog's sizes and dates follow the system's locale, which may be plain C ("312
+// bytes"); these say them as the rest of the window does.
+class JapaneseFileColumns : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role == Qt::DisplayRole && files && (index.column() == 1 || index.column() == 3)) {
+            const QModelIndex source = mapToSource(index);
+            if (index.column() == 3)
+                return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+            if (!files->isDir(source)) return QLocale().formattedDataSize(files->size(source));
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
 
 }  // namespace
 
@@ -69,6 +96,7 @@ EditorWindow::EditorWindow(const QString& submissionAddress, const QString& lock
     setFont(font);
     BuildPictures();
     BuildNameAndOutput();
+    solverTask_ = std::make_unique<SolverTask>(this);
     setTabOrder(board_, fileName_);
     setTabOrder(fileName_, output_);
     // The name box has the keyboard when the window opens, as before the board could take it.
@@ -123,10 +151,17 @@ void EditorWindow::BuildNameAndOutput() {
     connect(output_, &QPushButton::clicked, this, [this] { controller_->ExportProblem(); });
 
     // cmdOut is the window's cancel button: Escape anywhere in the window clicks it, and like
-    // every click it does nothing while the button is disabled.
+    // every click it does nothing while the button is disabled. While the solver checks a test
+    // play, Escape cancels that instead.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
-    connect(escape, &QShortcut::activated, output_, &QPushButton::click);
+    connect(escape, &QShortcut::activated, this, [this] {
+        if (solverTask_->Running()) {
+            solverTask_->Cancel();
+            return;
+        }
+        output_->click();
+    });
 
     // Beyond the window's own controls: found by their keys and in the context menu of the
     // window's free area, so nothing of the layout changes.
@@ -205,7 +240,13 @@ void EditorWindow::SetCaption(std::string_view caption) { setWindowTitle(FromUtf
 
 void EditorWindow::SetPartLabel(std::string_view text) { partLabel_->setText(FromUtf8(text)); }
 
-void EditorWindow::SetOutputEnabled(bool enabled) { output_->setEnabled(enabled); }
+void EditorWindow::SetOutputEnabled(bool enabled) {
+    // A disabled button hands the keyboard on to the next control, which is the board now that
+    // the board takes it. It goes back to the name box with the name selected, as it always did,
+    // so that typing replaces the name and Escape writes the file under the new one.
+    if (!enabled && output_->hasFocus()) fileName_->setFocus(Qt::TabFocusReason);
+    output_->setEnabled(enabled);
+}
 
 std::string EditorWindow::FileNameText() const { return fileName_->text().toStdString(); }
 
@@ -216,10 +257,29 @@ bool EditorWindow::OpenProblemFile(const QString& path) {
 }
 
 void EditorWindow::ChooseAndOpen() {
-    const QString path =
-        QFileDialog::getOpenFileName(this, QStringLiteral("問題ファイルを開く"),
-                                     QDir::currentPath(), QStringLiteral("問題ファイル (*)"));
-    if (!path.isEmpty()) OpenProblemFile(path);
+    QFileDialog dialog(this, QStringLiteral("問題ファイルを開く"), QDir::currentPath(),
+                       QStringLiteral("問題ファイル (*)"));
+    dialog.setObjectName(QStringLiteral("openDialog"));
+    // The toolkit's own dialog speaks Japanese under any locale; the desktop's may not.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.setProxyModel(new JapaneseFileColumns(&dialog));
+    // Wide enough that a name, "312 バイト", the kind and the date each show whole.
+    dialog.resize(720, 440);
+    if (auto* files = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = files->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+    // The places on the left wide enough for their Japanese names.
+    if (auto* parts = dialog.findChild<QSplitter*>(QStringLiteral("splitter")))
+        parts->setSizes({150, 570});
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    OpenProblemFile(dialog.selectedFiles().front());
 }
 
 void EditorWindow::contextMenuEvent(QContextMenuEvent* event) {
@@ -311,11 +371,31 @@ void EditorWindow::SetPaletteValue(std::string_view text) {
 }
 
 void EditorWindow::ShowMessage(MessageIcon icon, std::string_view title, std::string_view text) {
+    if (ending_) {
+        // Japanese sentences run on without a space; the line breaks were only for the box.
+        std::string line;
+        for (const char c : text) {
+            if (c != '\r' && c != '\n') line += c;
+        }
+        std::fprintf(stderr, "LATTICE: %s\n", line.c_str());
+        return;
+    }
     ShowMessageBox(this, icon, title, text);
 }
 
 bool EditorWindow::Ask(std::string_view title, std::string_view question) {
+    // Nobody answers while the session ends: the board stays as it is.
+    if (ending_) return false;
     return AskQuestionBox(this, title, question);
+}
+
+void EditorWindow::EndOnSignal() {
+    ending_ = true;
+    solverTask_->Cancel();
+    // A modal box runs an event loop of its own; closing it lets the code that opened it finish
+    // before the window closes, which ends the main loop as when the user closes it.
+    if (QWidget* box = QApplication::activeModalWidget(); box && box != this) box->close();
+    close();
 }
 
 WriteFailure EditorWindow::WriteFile(const std::string& path, std::string_view bytes) {
@@ -355,6 +435,20 @@ std::string EditorWindow::ProgramSearchPath() { return ProgramSearchPathOfEnviro
 
 bool EditorWindow::IsExecutableFile(const std::string& path) {
     return tessary::IsExecutableFile(path);
+}
+
+void EditorWindow::RunSolverAside(std::string_view what,
+                                  std::function<void(const std::atomic<bool>& cancel)> work,
+                                  std::function<void(bool completed)> done) {
+    const bool started =
+        solverTask_->Start([work = std::move(work)](const std::atomic<bool>& cancel,
+                                                    const SolverTask::Post&) { work(cancel); },
+                           done);
+    if (!started) {
+        done(false);
+        return;
+    }
+    solverTask_->ShowBusy(FromUtf8(what));
 }
 
 bool EditorWindow::StartDetached(const std::string& path,

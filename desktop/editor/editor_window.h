@@ -17,6 +17,7 @@ class QTemporaryDir;
 
 namespace tessary {
 
+class SolverTask;
 class SurfaceView;
 
 class EditorWindow : public QWidget, public EditorView {
@@ -32,6 +33,11 @@ public:
     const SingleInstance& singleInstance() const { return instance_; }
 
     const EditorController& controller() const { return *controller_; }
+
+    // The session ends the editor (a signal): as a close by the user, but waiting for nobody: a
+    // box that is open goes, and what a box would say goes to standard error instead.
+    void EndOnSignal();
+    bool Ending() const { return ending_; }
 
     // Opens the problem file `path` (a local path) onto the board, as a drop on the window does.
     bool OpenProblemFile(const QString& path);
@@ -60,6 +66,11 @@ public:
     std::string ProgramSearchPath() override;
     bool IsExecutableFile(const std::string& path) override;
     bool StartDetached(const std::string& path, const std::vector<std::string>& arguments) override;
+    void RunSolverAside(std::string_view what,
+                        std::function<void(const std::atomic<bool>& cancel)> work,
+                        std::function<void(bool completed)> done) override;
+
+    SolverTask& solverTask() { return *solverTask_; }
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -74,6 +85,7 @@ private:
     void DescribeControls();
 
     SingleInstance instance_;
+    bool ending_ = false;
     std::unique_ptr<EditorController> controller_;
     SurfaceView* board_ = nullptr;
     SurfaceView* palette_ = nullptr;
@@ -90,6 +102,9 @@ private:
     // The test play's problem files live here until the next test play or the window's close.
     std::unique_ptr<QTemporaryDir> testPlayFolder_;
     QString testPlayFile_;
+    // After the controller, so that it goes first: its thread is stopped before anything the
+    // work's end would reach is gone.
+    std::unique_ptr<SolverTask> solverTask_;
 };
 
 }  // namespace tessary

@@ -40,11 +40,11 @@ int main(int argc, char* argv[]) {
     start.applicationMade("org.tessary.Tessary.Lattice");
 
     tessary::EditorWindow window(QStringLiteral(TESSARY_SUBMISSION_ADDRESS));
-    // Ended by the session, the editor still leaves through its event loop and lets go of its
-    // lock as on a normal close.
+    // Ended by the session, the editor closes as on a normal close and lets go of its lock, also
+    // while a box is open and before its main loop has started.
     tessary::TerminationSignals endSignals;
-    QObject::connect(&endSignals, &tessary::TerminationSignals::received, &application,
-                     &QCoreApplication::quit);
+    QObject::connect(&endSignals, &tessary::TerminationSignals::received, &window,
+                     &tessary::EditorWindow::EndOnSignal);
     // The toolkit has taken its own options out; the first file named is opened, once the
     // window is there to hold a warning about it.
     QStringList files = QCoreApplication::arguments().mid(1);
@@ -62,8 +62,11 @@ int main(int argc, char* argv[]) {
         }
         return 0;
     }
+    if (window.Ending()) return 0;
     window.show();
     if (!files.isEmpty()) window.OpenProblemFile(files.front());
+    // Ended while that file's warning was open: the window is closed already.
+    if (window.Ending()) return 0;
     const auto laterStarts = tessary::ListenForLaterStarts(&window.singleInstance(), &window);
     if (laterStarts) {
         QObject::connect(laterStarts.get(), &tessary::InstanceHandoff::fileHandedOver, &window,

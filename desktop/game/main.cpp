@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "custom_run.h"
+#include "custom_run_loader.h"
 #include "instance_handoff.h"
 #include "message_box.h"
 #include "mform.h"
@@ -55,19 +56,8 @@ tessary.yen を読みも書きもせず、ふつうのゲームと同時に起�
 )";
 
 constexpr int kBadInput = 2;
-// A box taller than the screen helps nobody; standard error has every line.
-constexpr std::size_t kMessagesInBox = 12;
 
 void PrintLine(const std::string& line) { std::fprintf(stderr, "tessary: %s\n", line.c_str()); }
-
-std::string BoxText(std::string_view lead, const std::vector<std::string>& lines) {
-    std::string text(lead);
-    for (std::size_t i = 0; i < lines.size() && i < kMessagesInBox; ++i) text += "\r\n" + lines[i];
-    if (lines.size() > kMessagesInBox) {
-        text += "\r\nほか " + std::to_string(lines.size() - kMessagesInBox) + " 件";
-    }
-    return text;
-}
 
 }  // namespace
 
@@ -92,36 +82,24 @@ int main(int argc, char* argv[]) {
     tessary::TerminationSignals endSignals;
     QObject::connect(&endSignals, &tessary::TerminationSignals::received, &window,
                      &tessary::Mform::EndOnSignal);
-    std::vector<std::string> leftOut;
-    if (!parsed.paths.empty() || parsed.bonus) {
-        tessary::CustomRun run = tessary::BuildCustomRun(parsed.paths, parsed.slack);
-        if (parsed.bonus) {
-            // Installed beside the program's folder as the data of the games layout; a build
-            // tree keeps a copy at the same place.
-            tessary::CustomRun bonus = tessary::BuildCustomRun(
-                {QFile::encodeName(QCoreApplication::applicationDirPath() +
-                                   QStringLiteral("/" TESSARY_BONUS_FROM_PROGRAM))
-                     .toStdString()},
-                parsed.slack);
-            // Only these have their clears remembered: the player's own files may change.
-            for (tessary::CustomStage& stage : bonus.stages) {
-                stage.bonus = true;
-                run.stages.push_back(std::move(stage));
-            }
-            run.messages.insert(run.messages.end(), bonus.messages.begin(), bonus.messages.end());
-        }
-        for (const std::string& line : run.messages) PrintLine(line);
-        if (run.stages.empty()) {
-            const std::string_view none = "遊べるステージがひとつもありません。";
-            PrintLine(std::string(none));
-            tessary::ShowMessageBox(
-                nullptr, tessary::MessageIcon::Warning, "Tessary",
-                BoxText(std::string(none) + "ゲームを終わります。", run.messages));
-            return kBadInput;
-        }
-        leftOut = std::move(run.messages);
-        window.controller().UseStages(
-            std::make_unique<tessary::CustomStages>(std::move(run.stages)));
+    std::vector<std::string> paths = parsed.paths;
+    // Installed beside the program's folder as the data of the games layout; a build tree keeps
+    // a copy at the same place.
+    std::string bonusFolder;
+    if (parsed.bonus) {
+        bonusFolder = QFile::encodeName(QCoreApplication::applicationDirPath() +
+                                        QStringLiteral("/" TESSARY_BONUS_FROM_PROGRAM))
+                          .toStdString();
+        paths.push_back(bonusFolder);
+    }
+    // A custom run's window comes up at once; its files are checked while it is up, and the
+    // first stage can be played as soon as it is found.
+    tessary::CustomRunLoader* loader = nullptr;
+    if (!paths.empty()) {
+        loader = new tessary::CustomRunLoader(window, paths, parsed.slack, parsed.leastMoves,
+                                              bonusFolder);
+        QObject::connect(loader, &tessary::CustomRunLoader::nothingToPlay, &application,
+                         [] { QCoreApplication::exit(kBadInput); });
     }
     // A second copy of the built-in game ends here, silently, before it reads or writes
     // anything, and the running copy comes forward; a custom run takes no lock and always opens.
@@ -129,13 +107,10 @@ int main(int argc, char* argv[]) {
         tessary::HandOverToRunningCopy(window.singleInstance()->lockFilePath());
         return 0;
     }
-    if (!leftOut.empty()) {
-        tessary::ShowMessageBox(nullptr, tessary::MessageIcon::Warning, "Tessary",
-                                BoxText("次のファイルはステージに入れませんでした。", leftOut));
-    }
-    // Ended by the session while that box was open: the window is closed already.
+    // Ended by the session while the first-start notice was open: the window is closed already.
     if (window.Ending()) return 0;
     window.show();
     const auto laterStarts = tessary::ListenForLaterStarts(window.singleInstance(), &window);
+    if (loader) loader->Start();
     return application.exec();
 }

@@ -1,6 +1,7 @@
 // Building the game window to its fixed layout and carrying the controller's calls to Qt.
 #include "mform.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -37,6 +38,7 @@
 #include "program_launch.h"
 #include "record_io.h"
 #include "single_instance.h"
+#include "solver_task.h"
 #include "stage_list_dialog.h"
 #include "termination_signals.h"
 #include "text_helpers.h"
@@ -49,6 +51,11 @@ BoardPictures GamePictures() {
     const tessary::Pictures& pictures = BuiltInPictures();
     return {pictures.TileAtlas, pictures.GDpic, pictures.BADpic};
 }
+
+// The help panel's margin around its text, on every side, as the text box has by default.
+constexpr int kHelpMargin = 4;
+// How many pixels closer lines may come and still read apart, each glyph whole.
+constexpr int kHelpMostCloser = 3;
 
 QFont WindowFont(qreal pointSize, bool italic) {
     QFont font = DesignedFont();
@@ -70,6 +77,32 @@ Mform::Mform(const QString& lockDirectory, QWidget* parent)
     BuildMenus();
     BuildClientArea();
     DescribeControls();
+    solverTask_ = std::make_unique<SolverTask>(centralWidget());
+    hintTask_ = std::make_unique<SolverTask>(centralWidget());
+    // The hint's box has names of its own, so that nothing looking for the checks' box by name
+    // (assistive technology, tests) finds this one; it is the newest child before any raise.
+    if (auto* box =
+            centralWidget()
+                ->findChildren<QWidget*>(QStringLiteral("busyBox"), Qt::FindDirectChildrenOnly)
+                .value(1)) {
+        box->setObjectName(QStringLiteral("hintBusyBox"));
+        for (QWidget* part : box->findChildren<QWidget*>()) {
+            const QString name = part->objectName();
+            if (name.startsWith(QStringLiteral("busy")))
+                part->setObjectName(QStringLiteral("hintB") + name.mid(1));
+        }
+    }
+    // Escape cancels the checks the window waits for, and a hint; the game has no other use
+    // for it.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setObjectName(QStringLiteral("cancelChecks"));
+    connect(escape, &QShortcut::activated, this, [this] {
+        if (hintTask_->Running()) {
+            hintTask_->Cancel();
+            return;
+        }
+        if (waiting_ && solverTask_->Running()) solverTask_->Cancel();
+    });
     // The client area is fixed; the window is exactly it plus the menu bar.
     setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
 }
@@ -174,8 +207,6 @@ void Mform::BuildHelpPanel(QWidget* client) {
     QPalette helpPalette = helpText_->palette();
     helpPalette.setColor(QPalette::Base, helpPalette.color(QPalette::Button));
     helpText_->setPalette(helpPalette);
-    // The box is small for its longest texts: the whole width and height go to the lines.
-    helpText_->document()->setDocumentMargin(0);
     ShowHelpText(kInitialHelpText);
 }
 
@@ -322,50 +353,79 @@ void Mform::SetCaption(std::string_view caption) { setWindowTitle(FromUtf8(capti
 void Mform::SetHelpText(std::string_view text) { ShowHelpText(text); }
 
 void Mform::ShowHelpText(std::string_view text) {
-    QString lines = DisplayLines(text);
-    // Keeps the "!" of the best-score line beside its word when the line has to break; the
-    // document gives a plain space back to anyone reading the text.
-    lines.replace(QStringLiteral("Hiscore !"), QStringLiteral("Hiscore\u00A0!"));
-    helpText_->setPlainText(lines);
+    helpText_->setPlainText(DisplayLines(text));
     FitHelpLines();
 }
 
 void Mform::FitHelpLines() {
     QTextDocument* document = helpText_->document();
-    // The box's own size, also before it was first shown and had its resize event.
+    // Every text starts from the panel's own layout: the document's margin on all four sides
+    // and the face's own line spacing, which is what the panel always showed.
+    LayOutHelp(kHelpMargin, 0, false);
     const QRect box = helpText_->contentsRect();
-    // Setting even the same width lays the whole text out again.
-    if (document->textWidth() != box.width()) document->setTextWidth(box.width());
     if (document->size().height() <= box.height()) return;
-    // Too many lines for the box at the face's own spacing: the lines move closer together,
-    // just enough that the last one, its descenders included, still shows whole.
-    int lines = 0;
-    qreal natural = 0;
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        const QTextLayout* layout = block.layout();
-        for (int i = 0; i < layout->lineCount(); ++i)
-            natural = std::max(natural, layout->lineAt(i).height());
-        lines += layout->lineCount();
+    // Too many lines for the box: they keep their breaks and the first one its place, and move
+    // closer together, just enough that the last one, its descenders included, shows whole.
+    // Where that would crowd them, the text takes the box's whole width, and its lines come
+    // closer only as far as they must there.
+    for (const int margin : {kHelpMargin, 0}) {
+        if (margin != kHelpMargin) LayOutHelp(margin, 0, true);
+        int lines = 0;
+        qreal natural = 0;
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            const QTextLayout* layout = block.layout();
+            for (int i = 0; i < layout->lineCount(); ++i)
+                natural = std::max(natural, layout->lineAt(i).height());
+            lines += layout->lineCount();
+        }
+        if (lines < 2) return;
+        // Closer by whole pixels: every line keeps its place on the pixel grid.
+        const qreal room = (box.height() - kHelpMargin - natural) / (lines - 1);
+        const int closer = static_cast<int>(std::ceil(natural - room));
+        if (margin == kHelpMargin && closer > kHelpMostCloser) continue;
+        LayOutHelp(margin, std::max(closer, 0), true);
+        return;
     }
-    if (lines < 2) return;
-    // A pixel to spare: the layout keeps the top margin to whole pixels.
-    const qreal pitch = (box.height() - 1 - natural) / (lines - 1);
+}
+
+void Mform::LayOutHelp(int margin, int closer, bool toLowerEdge) {
+    QTextDocument* document = helpText_->document();
+    QTextFrameFormat frame = document->rootFrame()->frameFormat();
+    frame.setMargin(margin);
+    // The first line stays below the frame's edge, where it always was.
+    frame.setTopMargin(kHelpMargin);
+    if (toLowerEdge) frame.setBottomMargin(0);
+    document->rootFrame()->setFrameFormat(frame);
     QTextBlockFormat spacing;
-    spacing.setLineHeight(pitch, QTextBlockFormat::FixedHeight);
+    if (closer > 0) spacing.setLineHeight(-closer, QTextBlockFormat::LineDistanceHeight);
     QTextCursor all(document);
     all.select(QTextCursor::Document);
-    all.mergeBlockFormat(spacing);
-    // A line lower than its face still draws all of its glyphs, partly above the line; the
-    // first one moves down by as much, so that nothing rises into the frame's title.
-    const QTextBlock first = document->begin();
-    const qreal rise = -(first.layout()->position().y() + first.layout()->lineAt(0).y());
-    QTextFrameFormat frame = document->rootFrame()->frameFormat();
-    frame.setTopMargin(std::max<qreal>(0, std::ceil(rise)));
-    document->rootFrame()->setFrameFormat(frame);
+    all.setBlockFormat(spacing);
+    // The box's own size, also before it was first shown and had its resize event. Setting even
+    // the same width lays the whole text out again.
+    const int width = helpText_->contentsRect().width();
+    if (document->textWidth() != width) document->setTextWidth(width);
+    // Laid out now, so that its lines can be counted.
+    document->documentLayout()->documentSize();
 }
 
 void Mform::SetMenuEnabled(MenuItem item, bool enabled) {
     if (QAction* action = ActionOf(item)) action->setEnabled(enabled);
+    if (item == MenuItem::Start && enabled) emit startOffered();
+}
+
+void Mform::ShowWaitingForStages(bool waiting) {
+    waiting_ = waiting;
+    if (waiting) {
+        solverTask_->ShowBusy(waitingDetail_);
+    } else {
+        solverTask_->HideBusy();
+    }
+}
+
+void Mform::SetWaitingDetail(const QString& detail) {
+    waitingDetail_ = detail;
+    if (waiting_) solverTask_->ShowBusy(detail);
 }
 
 void Mform::SetCounterTexts(std::string_view movesUsed, std::string_view moveLimit) {
@@ -436,6 +496,22 @@ bool Mform::StartDetached(const std::string& path) {
 }
 
 void Mform::CloseWindow() { close(); }
+
+void Mform::RunSolverAside(std::string_view what, LongWork work, LongWorkDone done) {
+    const bool started =
+        hintTask_->Start([work = std::move(work)](const std::atomic<bool>& cancel,
+                                                  const SolverTask::Post&) { work(cancel); },
+                         [this, done](bool completed) {
+                             done(completed);
+                             // A hint chooses a piece: its marks show at once.
+                             board_->update();
+                         });
+    if (!started) {
+        done(false);
+        return;
+    }
+    hintTask_->ShowBusy(FromUtf8(what));
+}
 
 void Mform::ShowStageList(std::span<const StageListEntry> entries,
                           std::function<void(int stage)> play) {

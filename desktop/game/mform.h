@@ -17,6 +17,7 @@ namespace tessary {
 
 class BoardView;
 class SingleInstance;
+class SolverTask;
 
 inline constexpr int kClientWidth = 554;
 inline constexpr int kClientHeight = 421;
@@ -40,7 +41,16 @@ public:
     const SingleInstance* singleInstance() const { return instance_.get(); }
 
     GameController& controller() { return controller_; }
+    // The window's one solver work at a time (a custom run's checks), with its busy box.
+    SolverTask& solverTask() { return *solverTask_; }
+    // What the busy box says is being checked while the run waits for a stage.
+    void SetWaitingDetail(const QString& detail);
 
+signals:
+    // Start has been offered again: no stage is being played.
+    void startOffered();
+
+public:
     // GameView
     void RefreshBoard() override;
     void SetEffectInterval(int milliseconds) override;
@@ -49,6 +59,7 @@ public:
     void SetCaption(std::string_view caption) override;
     void SetHelpText(std::string_view text) override;
     void SetMenuEnabled(MenuItem item, bool enabled) override;
+    void ShowWaitingForStages(bool waiting) override;
     void SetCounterTexts(std::string_view movesUsed, std::string_view moveLimit) override;
     void ShowBoardCursor(std::optional<GridCell> cell) override;
     void SetBoardValue(std::string_view text) override;
@@ -63,6 +74,7 @@ public:
     bool IsExecutableFile(const std::string& path) override;
     bool StartDetached(const std::string& path) override;
     void CloseWindow() override;
+    void RunSolverAside(std::string_view what, LongWork work, LongWorkDone done) override;
     void ShowStageList(std::span<const StageListEntry> entries,
                        std::function<void(int stage)> play) override;
     std::optional<std::string> ReadClearedStages() override;
@@ -88,8 +100,18 @@ private:
     QAction* ActionOf(MenuItem item) const;
     void ShowHelpText(std::string_view text);
     void FitHelpLines();
+    // The help text with `margin` pixels left, right and below it (none below when it goes to
+    // the lower edge), the usual margin above, and its lines `closer` pixels closer than the
+    // face's own spacing.
+    void LayOutHelp(int margin, int closer, bool toLowerEdge);
 
     GameController controller_;
+    // After the controller, so that its thread stops before the controller goes.
+    std::unique_ptr<SolverTask> solverTask_;
+    // The hint's search: a task of its own, since a custom run's checks may still be running.
+    std::unique_ptr<SolverTask> hintTask_;
+    QString waitingDetail_;
+    bool waiting_ = false;
     QString lockDirectory_;
     std::unique_ptr<SingleInstance> instance_;
     bool opened_ = false;

@@ -2,8 +2,11 @@
 #include "program_start.h"
 
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageLogContext>
 #include <QString>
+#include <QTranslator>
 #include <QtGlobal>
 #include <cstdio>
 #include <cstdlib>
@@ -162,6 +165,21 @@ void ProgramStart::applicationMade(std::string_view desktopFileName) {
     QGuiApplication::setDesktopFileName(
         QString::fromUtf8(desktopFileName.data(), desktopFileName.size()));
     InstallFontSubstitutes();
+    InstallToolkitTranslation();
+}
+
+void InstallToolkitTranslation() {
+    // The programs speak Japanese whatever the locale, and so do the toolkit's own dialogs and
+    // menus (the file dialog, a text box's context menu) and the sizes and dates they show.
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    // Without Debian's translations the toolkit speaks English; nothing else changes.
+    if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(translator);
+    } else {
+        delete translator;
+    }
 }
 
 }  // namespace tessary

@@ -18,6 +18,10 @@ InformationRequest FindInformationRequest(const std::vector<std::string_view>& a
 // X display it was told to use, empty when it was told none.
 std::string NoDisplayMessage(std::string_view program, std::string_view display);
 
+// Makes the toolkit's own dialogs, menus, sizes and dates Japanese, whatever the locale: its
+// translation where Debian's qt6-translations-l10n has put it. Needs the application object.
+void InstallToolkitTranslation();
+
 // Runs before the application object is made, so that --help and --version work without a
 // display, and a missing display ends the program with one line and status 1 rather than the
 // toolkit's abort. Usage:
@@ -39,7 +43,7 @@ public:
     // Call once the application object exists: what the toolkit said while it opened the display
     // is passed on as it would have been; then the program is named, its windows are tied to
     // their menu entry `desktopFileName` (for their icon and grouping on Wayland desktops), and
-    // the fonts its texts need are set up.
+    // the fonts its texts need and the toolkit's own Japanese texts are set up.
     void applicationMade(std::string_view desktopFileName);
 
 private:

@@ -39,6 +39,12 @@ int Lines(const std::string& text) {
     return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
 
+mode_t CurrentUmask() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
 class SolveProgram : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -64,9 +70,13 @@ protected:
         return path.string();
     }
 
-    Outcome Solve(const std::vector<std::string>& arguments) {
+    Outcome Solve(const std::vector<std::string>& arguments) { return SolveIn({}, arguments); }
+
+    // Run from `folder` when one is given.
+    Outcome SolveIn(const fs::path& folder, const std::vector<std::string>& arguments) {
         // The guard only turns a hang into a failure; no case comes near it.
-        std::string command = "timeout -k 5 30 " + Quoted(TESSARY_SOLVE_PROGRAM);
+        std::string command = folder.empty() ? "" : "cd " + Quoted(folder.string()) + " && ";
+        command += "timeout -k 5 30 " + Quoted(TESSARY_SOLVE_PROGRAM);
         for (const std::string& argument : arguments) command += " " + Quoted(argument);
         const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
         command += " >" + Quoted(out.string()) + " 2>" + Quoted(err.string()) + " </dev/null";
@@ -242,6 +252,24 @@ TEST_F(SolveProgram, UsageErrorsExitWithTwo) {
     }
 }
 
+TEST_F(SolveProgram, AFileNamedLikeAnOptionIsSolvedAfterTwoDashesAndTheRefusalSaysHow) {
+    Write("-x", StageFourFile());
+    Outcome run = SolveIn(dir_, {"-x"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(Lines(run.err), 1) << run.err;
+    EXPECT_NE(run.err.find("-- のあとに書くか、./-x と書いてください"), std::string::npos)
+        << run.err;
+    for (const std::vector<std::string>& named : {std::vector<std::string>{"--", "-x"}, {"./-x"}}) {
+        run = SolveIn(dir_, named);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out.rfind(named.back() + ": ", 0), 0u) << run.out;
+    }
+    // No such file: the plain refusal.
+    run = SolveIn(dir_, {"-y"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err.find("./"), std::string::npos) << run.err;
+}
+
 TEST_F(SolveProgram, HelpAndVersion) {
     Outcome run = Solve({"--help"});
     EXPECT_EQ(run.status, 0);
@@ -301,6 +329,20 @@ TEST_F(SolveProgram, GeneratesStagesFromASeed) {
     EXPECT_EQ(Slurp(kept), "mine");
 }
 
+TEST_F(SolveProgram, AMissingOutputFolderIsMadeFirstAndSaidSo) {
+    const fs::path folder = dir_ / "new" / "stages";
+    const Outcome run =
+        Solve({"--generate", "1", "--seed", "42", "--moves=7-9", "--out", folder.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.rfind("フォルダ " + folder.string() + " を作りました。\n", 0), 0u) << run.out;
+    EXPECT_EQ(Slurp(folder / "gen-42-1").size(), static_cast<std::size_t>(kProblemFileBytes));
+    for (const fs::path& made : {dir_ / "new", folder}) {
+        struct stat status {};
+        ASSERT_EQ(::stat(made.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0755u & ~CurrentUmask()) << made;
+    }
+}
+
 TEST_F(SolveProgram, RefusesBadGeneratorOptions) {
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"--generate", "0"},
@@ -308,7 +350,8 @@ TEST_F(SolveProgram, RefusesBadGeneratorOptions) {
           {"--generate", "2", "--moves", "x"},
           {"--generate", "2", "--seed", "-1"},
           {"--generate", "2", "stage-file"},
-          {"--generate", "2", "--out", (dir_ / "missing").string()}}) {
+          {"--generate", "2", "--out", Write("a-file", "x")},
+          {"--generate", "2", "--out", (dir_ / "a-file" / "below").string()}}) {
         SCOPED_TRACE(arguments.back());
         const Outcome run = Solve(arguments);
         EXPECT_EQ(run.status, 2);

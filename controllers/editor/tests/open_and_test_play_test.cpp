@@ -9,6 +9,7 @@
 #include "editor_controller.h"
 #include "recording_editor_window.h"
 #include "scratch_folder.h"
+#include "stage_check.h"
 #include "tiles.h"
 
 namespace tessary {
@@ -22,6 +23,8 @@ constexpr Rgb32 kBackground = Rgb(240, 240, 240);
 BoardCells Stage() {
     return FilledBoard(Floor, {{3, 1, Target}, {3, 5, RedPiece}, {0, 9, StarPiece}, {9, 0, Hole}});
 }
+
+std::string GoodStage() { return FormatProblemFile(Stage()); }
 
 class OpenAndTestPlay : public ::testing::Test {
 protected:
@@ -80,10 +83,21 @@ TEST_P(NameBox, TakesTheFileNameOnlyWhereItFitsEightCharacters) {
 INSTANTIATE_TEST_SUITE_P(
     Names, NameBox,
     ::testing::Values(NameCase{"EightLetters", "stage123", "stage123"},
-                      NameCase{"NineLetters", "stage1234", "Filename"},
+                      NameCase{"NineLetters", "stage1234", ""},
                       NameCase{"EightJapanese", "ステージ一二三四", "ステージ一二三四"},
-                      NameCase{"NineJapanese", "ステージ一二三四五", "Filename"}),
+                      NameCase{"NineJapanese", "ステージ一二三四五", ""}),
     [](const ::testing::TestParamInfo<NameCase>& info) { return info.param.name; });
+
+TEST_F(OpenAndTestPlay, OutputAfterOpeningALongNameNeverWritesTheFileOpenedBefore) {
+    ASSERT_TRUE(editor.OpenProblem(scratch.Write("stage123", GoodStage())));
+    ASSERT_TRUE(editor.OpenProblem(
+        scratch.Write("gen-1797819768-2", FormatProblemFile(FilledBoard(Target)))));
+    EXPECT_EQ(window.caption, "gen-1797819768-2");
+    EXPECT_EQ(window.fileName, "");
+    editor.ExportProblem();
+    EXPECT_TRUE(window.files.empty());
+    EXPECT_TRUE(window.messages.empty());
+}
 
 struct RefusalCase {
     const char* name;
@@ -140,7 +154,10 @@ TEST_F(OpenAndTestPlay, TestPlayStartsTheGameOnTheBoardBesideTheEditorFirst) {
     EXPECT_EQ(window.testPlayFiles.at("mine"), kGood);
     ASSERT_EQ(window.started.size(), 1u);
     EXPECT_EQ(window.started[0].first, "/opt/tessary/bin/tessary");
-    EXPECT_EQ(window.started[0].second, (std::vector<std::string>{"--", "/tmp/private/mine"}));
+    // The count just proved goes with the file, so the game does not solve the board again.
+    const std::string least = std::to_string(CheckStage(Stage()).leastMoves);
+    EXPECT_EQ(window.started[0].second,
+              (std::vector<std::string>{"--least-moves", least, "--", "/tmp/private/mine"}));
 
     // Then the absolute search-path entries; "relative" names the current folder and is skipped.
     window.executables = {"/usr/games/tessary", "relative/tessary"};
@@ -148,6 +165,41 @@ TEST_F(OpenAndTestPlay, TestPlayStartsTheGameOnTheBoardBesideTheEditorFirst) {
     editor.TestPlay();
     ASSERT_EQ(window.started.size(), 1u);
     EXPECT_EQ(window.started[0].first, "/usr/games/tessary");
+}
+
+TEST_F(OpenAndTestPlay, TheSolverRunsAsideOnTheBoardAsItWasAndCancellingStartsNothing) {
+    ASSERT_TRUE(editor.OpenProblem(scratch.Write("mine", kGood)));
+    window.executables = {"/opt/tessary/bin/tessary"};
+    window.deferAside = true;
+    editor.TestPlay();
+    ASSERT_EQ(window.aside.size(), 1u);
+    EXPECT_EQ(window.aside[0].what, "テストプレイする盤面");
+    EXPECT_TRUE(editor.TestPlayChecking());
+    // The window answers meanwhile: painting and naming go on, F5 again starts nothing more.
+    editor.ChoosePart(20, 100);  // Hole
+    editor.PaintCell(3 * 40 + 5, 5 * 40 + 5);
+    window.fileName = "later";
+    editor.TestPlay();
+    EXPECT_EQ(window.aside.size(), 1u);
+    window.FinishAside(true);
+    EXPECT_FALSE(editor.TestPlayChecking());
+    EXPECT_TRUE(window.messages.empty());
+    ASSERT_EQ(window.testPlayFiles.size(), 1u);
+    EXPECT_EQ(window.testPlayFiles.at("mine"), kGood) << "the board as it was at F5";
+    ASSERT_EQ(window.started.size(), 1u);
+
+    // Cancelled: no file, no game, no box; and F5 works again.
+    window.started.clear();
+    window.testPlayFiles.clear();
+    editor.TestPlay();
+    ASSERT_EQ(window.aside.size(), 1u);
+    window.FinishAside(false);
+    EXPECT_TRUE(window.started.empty());
+    EXPECT_TRUE(window.testPlayFiles.empty());
+    EXPECT_TRUE(window.messages.empty());
+    EXPECT_FALSE(editor.TestPlayChecking());
+    editor.TestPlay();
+    EXPECT_EQ(window.aside.size(), 1u);
 }
 
 TEST_F(OpenAndTestPlay, AGameThatCannotBeFoundIsReported) {

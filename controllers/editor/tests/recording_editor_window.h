@@ -1,6 +1,8 @@
 // A window for the editor's controller that keeps what it was told and writes files into memory.
 #pragma once
 
+#include <atomic>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -50,6 +52,35 @@ public:
     // Each program started, with its arguments.
     std::vector<std::pair<std::string, std::vector<std::string>>> started;
 
+    // When set, solver work waits here for the test to finish or cancel it, as a window's
+    // thread would.
+    bool deferAside = false;
+    struct Aside {
+        std::string what;
+        std::function<void(const std::atomic<bool>&)> work;
+        std::function<void(bool)> done;
+    };
+    std::vector<Aside> aside;
+
+    void RunSolverAside(std::string_view what, std::function<void(const std::atomic<bool>&)> work,
+                        std::function<void(bool)> done) override {
+        runs.emplace_back(what);
+        // Cancelled before it could end: only done, with false.
+        if (cancelRuns) return done(false);
+        if (!deferAside) return EditorView::RunSolverAside(what, std::move(work), std::move(done));
+        aside.push_back({std::string(what), std::move(work), std::move(done)});
+    }
+    // Runs the oldest waiting work to its end, or cancels it.
+    void FinishAside(bool complete) {
+        Aside next = std::move(aside.front());
+        aside.erase(aside.begin());
+        if (complete) {
+            const std::atomic<bool> never = false;
+            next.work(never);
+        }
+        next.done(complete);
+    }
+
     bool AcquireSingleInstance() override { return instanceFree; }
     void SetCaption(std::string_view text) override { caption = text; }
     void SetPartLabel(std::string_view text) override { partLabel = text; }
@@ -71,12 +102,6 @@ public:
     bool Ask(std::string_view title, std::string_view question) override {
         questions.emplace_back(std::string(title) + ": " + std::string(question));
         return answer;
-    }
-    void RunSolverAside(std::string_view what, LongWork work, LongWorkDone done) override {
-        runs.emplace_back(what);
-        const std::atomic<bool> cancel{cancelRuns};
-        work(cancel);
-        done(!cancelRuns);
     }
     WriteFailure WriteFile(const std::string& path, std::string_view bytes) override {
         if (nextFailure != WriteFailure::None) return nextFailure;

@@ -165,10 +165,12 @@ TEST_F(KeyboardRun, TheFrameShowsFromTheFirstKeyUntilThePointerMovesAndNeverOnAL
     EXPECT_EQ(view.cursor, std::nullopt) << "the wipe starts without the frame";
     const std::vector<std::optional<GridCell>> frames = TicksToNextStage();
     ASSERT_EQ(frames.size(), 8u);
-    for (std::size_t tick = 0; tick + 1 < frames.size(); ++tick)
+    for (std::size_t tick = 0; tick < frames.size(); ++tick)
         EXPECT_EQ(frames[tick], std::nullopt) << "effect tick " << tick + 1;
-    // The next stage unlocks the board: the frame comes back where the keyboard left it.
-    EXPECT_EQ(frames.back(), (GridCell{15, 11}));
+    // A new stage starts as the first did: the square the keyboard left may be a hole here.
+    EXPECT_FALSE(game.cursor().shown());
+    Keys({Left});
+    EXPECT_EQ(view.cursor, (GridCell{15, 15}));
 
     game.GiveUp();
     EXPECT_EQ(view.cursor, std::nullopt);

@@ -179,11 +179,19 @@ INSTANTIATE_TEST_SUITE_P(
                    {"set/a", kGood},
                    {"set/.hidden", "x"},
                    {"set/c.txt", "notes"},
-                   {"set/sub/d", kGood}},
+                   {"set/sub/d", kGood},
+                   {"set/tessary.yen", " 1234 \r\n 5 \r\n"}},
                   {},
                   {"set"},
                   {"a", "b"},
-                  {{"set/c.txt", "飛ばしました"}, {"set/sub", "フォルダー"}}},
+                  // The subfolder and the record file of a play folder go without a word.
+                  {{"set/c.txt", "飛ばしました"}}},
+        InputCase{"FolderOfOnlySubfoldersAndTheRecord",
+                  {{"play/tessary.yen", " 1234 \r\n 5 \r\n"}, {"play/sub/d", kGood}},
+                  {},
+                  {"play"},
+                  {},
+                  {{"play", "ひとつもありません"}}},
         InputCase{
             "MixInTheOrderGiven",
             {{"one", kGood},
@@ -195,6 +203,39 @@ INSTANTIATE_TEST_SUITE_P(
             {"three", "one", "three"},
             {{"missing", "見つかりません"}, {"two", "4 行目"}, {"four", "クリアできません"}}}),
     [](const ::testing::TestParamInfo<InputCase>& info) { return info.param.name; });
+
+TEST(CustomRunFiles, TheEditorsProvedCountIsTakenForItsOneFileWithoutSolvingAgain) {
+    ScratchFolder folder;
+    const std::string path = folder.Write("mine", kGood);
+    // A budget of one position decides nothing: only the count given can make it playable.
+    const SolveOptions noSearch{std::nullopt, 1};
+    CustomRunChecks checks({path}, 2, 9);
+    ASSERT_EQ(checks.Count(), 1);
+    const CheckedFile checked = checks.Check(0, noSearch);
+    ASSERT_TRUE(checked.stage);
+    EXPECT_EQ(checked.stage->moveLimit, 11);
+    EXPECT_EQ(checked.stage->targets, 1);
+    EXPECT_EQ(checked.stage->hint, CustomStageHint("mine", 9));
+
+    // It still reads the file: what it cannot read it refuses, count or no count.
+    const std::string broken = folder.Write("broken", kBroken);
+    EXPECT_FALSE(CustomRunChecks({broken}, 2, 9).Check(0, noSearch).stage);
+    // A count means nothing for a folder or for several files: those are solved.
+    EXPECT_FALSE(CustomRunChecks({path, path}, 2, 9).Check(0, noSearch).stage);
+    EXPECT_FALSE(CustomRunChecks({folder.Path("")}, 2, 9).Check(0, noSearch).stage);
+
+    const GameArguments parsed = ParseGameArguments({"--least-moves", "7", "--", "-x"});
+    EXPECT_FALSE(parsed.error);
+    EXPECT_EQ(parsed.leastMoves, 7);
+    EXPECT_EQ(parsed.paths, std::vector<std::string>{"-x"});
+    for (const std::vector<std::string>& wrong :
+         {std::vector<std::string>{"--least-moves", "0", "x"},
+          {"--least-moves", "x", "y"},
+          {"--least-moves", "3"},
+          {"--least-moves", "3", "x", "y"},
+          {"--least-moves", "3", "--bonus", "x"}})
+        EXPECT_TRUE(ParseGameArguments(wrong).error) << ::testing::PrintToString(wrong);
+}
 
 TEST(CustomRunFiles, ASpecialFileIsRefusedWithoutWaitingForIt) {
     ScratchFolder folder;
@@ -299,6 +340,64 @@ TEST_F(CustomGame, ContinueNamesTheStageItGoesBackTo) {
     game.ContinueRun();
     EXPECT_EQ(view.caption, "Tessary  - continued - second");
     EXPECT_EQ(game.state().PlayGrid.at(12, 15), RedPiece);
+}
+
+// Files still being checked while the run is played: the first stage plays as soon as it is
+// there, the advance past the last one checked waits, and the run ends once no more will come.
+TEST_F(CustomGame, StagesThatArriveWhileTheRunIsPlayedAreWaitedFor) {
+    auto stages = std::make_unique<CustomStages>(std::vector<CustomStage>{}, true);
+    CustomStages& growing = *stages;
+    game.UseStages(std::move(stages));
+    ASSERT_TRUE(game.OpenGame());
+    EXPECT_FALSE(view.enabled(MenuItem::Start)) << "nothing to start yet";
+    EXPECT_TRUE(view.waitingShown);
+
+    growing.Add({"first", RedBelowGoal(5), 6, 1, CustomStageHint("first", 4)});
+    game.StagesAdded();
+    EXPECT_TRUE(view.enabled(MenuItem::Start));
+    EXPECT_FALSE(view.waitingShown);
+    game.StartRun();
+    ClearColumn(15);
+    Tick(8);
+    EXPECT_TRUE(view.waitingShown);
+    EXPECT_TRUE(game.WaitingForStages());
+    EXPECT_EQ(game.state().InputMode, kInputLocked);
+    EXPECT_FALSE(view.enabled(MenuItem::GiveUp));
+    EXPECT_FALSE(view.timerEnabled);
+    EXPECT_TRUE(view.messages.empty());
+
+    // The hint of the first stage stays valid while others are added behind it.
+    for (int i = 0; i < 40; ++i)
+        growing.Add({"second", RedBelowGoal(2), 5, 1, CustomStageHint("second", 4)});
+    game.StagesAdded();
+    EXPECT_FALSE(view.waitingShown);
+    EXPECT_EQ(view.caption, "Tessary  - stage 2 / 2 point - second");
+    EXPECT_EQ(game.state().InputMode, kInputChoosePiece);
+    EXPECT_EQ(game.state().PlayGrid.at(12, 15), RedPiece);
+    EXPECT_TRUE(view.enabled(MenuItem::GiveUp));
+    EXPECT_EQ(CustomStages(std::vector<CustomStage>{}).StageName(1), "");
+    EXPECT_EQ(game.stages().StageName(1), "first");
+
+    // Checking stops (all checked, or cancelled): the run ends where the checked stages end.
+    growing.NoMoreToCome();
+    game.state().StageNo = 41;
+    ClearColumn(12);
+    Tick(8);
+    EXPECT_FALSE(view.waitingShown);
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_EQ(view.messages[0].text,
+              "選んだステージはここまでです。\r\nできあがったステージは、ぜひ投稿してください！");
+}
+
+TEST_F(CustomGame, NothingCheckedAndNoMoreToComeOffersNoStart) {
+    auto stages = std::make_unique<CustomStages>(std::vector<CustomStage>{}, true);
+    CustomStages& growing = *stages;
+    game.UseStages(std::move(stages));
+    ASSERT_TRUE(game.OpenGame());
+    growing.NoMoreToCome();
+    game.StagesAdded();
+    EXPECT_FALSE(view.waitingShown);
+    EXPECT_FALSE(view.enabled(MenuItem::Start));
 }
 
 }  // namespace

@@ -35,6 +35,8 @@ public:
         ++helpTextSets;
     }
     void SetMenuEnabled(MenuItem item, bool enabled) override { menu[item] = enabled; }
+    void ShowWaitingForStages(bool waiting) override { waitingShown = waiting; }
+    bool waitingShown = false;
     void SetCounterTexts(std::string_view used, std::string_view limit) override {
         movesUsedText = used;
         moveLimitText = limit;
@@ -102,8 +104,11 @@ public:
         auto finishing = std::move(held);
         held.clear();
         for (auto& [work, done] : finishing) {
-            const std::atomic<bool> cancel{!completed};
-            work(cancel);
+            // Cancelled: the window drops the work's answer and says only that.
+            if (completed) {
+                const std::atomic<bool> never{false};
+                work(never);
+            }
             done(completed);
         }
     }

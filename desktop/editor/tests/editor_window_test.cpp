@@ -58,6 +58,12 @@ private:
 
 class EditorWindowTest : public testing::EditorWindowFixture {
 protected:
+    // The window active again after a box, as a window manager makes it; the offscreen
+    // platform leaves that to the test.
+    void Reactivate() {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
     QLineEdit* NameBox() { return Control<QLineEdit>("Filetxt"); }
     QPushButton* Output() { return Control<QPushButton>("cmdOut"); }
     void TypeName(const QString& name) {
@@ -207,9 +213,22 @@ TEST_F(EditorWindowTest, EscapeExportsAndTheBoxWaitsForTheUser) {
     EXPECT_EQ(bytes.mid(62, 31), "\t\tBmapData( 2,0)=\"0000700000\"\r\n");
 
     // A mouse click on the button does the same, and the second file equals the first.
+    Reactivate();
     QTest::mouseClick(Output(), Qt::LeftButton);
     EXPECT_EQ(answerer.boxes.size(), 2u);
     EXPECT_EQ(Read("e1"), bytes);
+
+    // The keyboard is back in the name box with the name selected: typing replaces it, and
+    // Escape writes the file under the new name.
+    Reactivate();
+    EXPECT_EQ(QApplication::focusWidget(), NameBox());
+    EXPECT_EQ(NameBox()->selectedText(), "e1");
+    QTest::keyClicks(QApplication::focusWidget(), "a2");
+    EXPECT_EQ(NameBox()->text(), "a2");
+    EXPECT_EQ(window->controller().PaletteCode(), CyanPiece) << "no part was chosen";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(answerer.boxes.size(), 3u);
+    EXPECT_EQ(Read("a2"), bytes);
 }
 
 // Eight characters as the user sees them, whatever UTF-16 makes of them, and never half of one.

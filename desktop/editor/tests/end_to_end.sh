@@ -114,4 +114,17 @@ sleep 0.3
 start_editor
 kill -TERM "$editor_pid"
 wait "$editor_pid" 2>/dev/null || true
+
+# A log-out must not hang on an editor whose box waits for a click, before or in its main loop.
+for signal in TERM HUP INT; do
+    step "SIG$signal ends the editor while the warning for a file it cannot open is up"
+    "$lattice" notastage 2>signal-errors &
+    editor_pid=$!
+    wait_window '^問題ファイルを開けません$' >/dev/null || fail "no warning for a missing file"
+    kill "-$signal" "$editor_pid"
+    wait_ended "$editor_pid" || fail "the editor is still running after SIG$signal"
+    wait "$editor_pid" || fail "the editor ended with an error after SIG$signal"
+    grep -q '^LATTICE: ' signal-errors && fail "standard error says: $(cat signal-errors)"
+    wait_gone '^Gridwright$' || fail "the window stayed after SIG$signal"
+done
 echo "PASS"

@@ -4,10 +4,13 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -16,13 +19,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QUrl>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
 #include "board_cells.h"
 #include "editor_window_fixture.h"
 #include "problem_file.h"
+#include "program_start.h"
+#include "solver_task.h"
 #include "surface_view.h"
 
 namespace tessary {
@@ -144,6 +151,62 @@ TEST_F(OpenWindowTest, ADroppedFileThatIsNoProblemFileIsRefusedAndTheBoardStays)
     EXPECT_EQ(window->windowTitle(), "Gridwright");
 }
 
+// The toolkit's own dialog and menus speak Japanese under any locale (the test runs under C),
+// and the dialog is wide enough for every column of a problem file's line.
+TEST_F(OpenWindowTest, TheOpenDialogAndTheNameBoxMenuSpeakJapaneseAndShowWholeColumns) {
+    InstallToolkitTranslation();
+    Write("chosen", QByteArray::fromStdString(FormatProblemFile(Stage())));
+    QStringList texts;
+    QImage shot;
+    bool sizeShown = false;
+    int looks = 0;
+    Answerer answerer([&](QWidget* open) {
+        auto* dialog = qobject_cast<QFileDialog*>(open);
+        if (!dialog) return false;
+        auto* files = dialog->findChild<QTreeView*>("treeView");
+        if (!files || files->model()->rowCount(files->rootIndex()) == 0) return false;
+        // The view sizes its columns once it has laid its rows out, a few events later.
+        if (++looks < 20) return false;
+        for (const char* name : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
+            texts << dialog->findChild<QLabel*>(name)->text();
+        auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
+        texts << buttons->button(QDialogButtonBox::Open)->text()
+              << buttons->button(QDialogButtonBox::Cancel)->text();
+        const QModelIndex size = files->model()->index(0, 1, files->rootIndex());
+        const QString sizeText = size.data().toString();
+        texts << sizeText;
+        // Whole: the text and the three pixels the style keeps free on each side of it.
+        sizeShown = true;
+        for (int column = 1; column < files->header()->count(); ++column) {
+            const QString shown =
+                files->model()->index(0, column, files->rootIndex()).data().toString();
+            sizeShown = sizeShown && files->header()->sectionSize(column) >=
+                                         files->fontMetrics().horizontalAdvance(shown) + 6;
+        }
+        shot = dialog->grab().toImage();
+        dialog->reject();
+        return true;
+    });
+    QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier);
+    QTRY_COMPARE(answerer.answered, 1);
+    ASSERT_EQ(texts.size(), 6) << texts.join("|").toStdString();
+    EXPECT_EQ(
+        texts.mid(0, 5),
+        QStringList({"アドレス:", "ファイル名(&N):", "ファイルの種類:", "開く", "キャンセル"}))
+        << texts.join("|").toStdString();
+    EXPECT_EQ(texts[5], "312 バイト");
+    EXPECT_TRUE(sizeShown) << "a column cuts its text";
+    if (const char* folder = std::getenv("TESSARY_SCREENSHOTS"))
+        shot.save(QString(folder) + "/open-dialog.png");
+
+    std::unique_ptr<QMenu> menu(NameBox()->createStandardContextMenu());
+    QStringList items;
+    for (QAction* action : menu->actions())
+        if (!action->isSeparator()) items << action->text().section('\t', 0, 0);
+    EXPECT_TRUE(items.contains("切り取り(&T)")) << items.join("|").toStdString();
+    EXPECT_TRUE(items.contains("貼り付け(&P)")) << items.join("|").toStdString();
+}
+
 TEST_F(OpenWindowTest, CtrlOOpensTheFileChosenInTheFileDialog) {
     const QString path = Write("chosen", QByteArray::fromStdString(FormatProblemFile(Stage())));
     QString title;
@@ -175,10 +238,57 @@ TEST_F(OpenWindowTest, F5OnABoardWithoutAGoalShowsTheVerdictAndStartsNoGame) {
     QString text;
     Answerer answerer = BoxReader(text);
     QTest::keyClick(window.get(), Qt::Key_F5);
-    EXPECT_EQ(answerer.answered, 1);
+    QTRY_COMPARE(answerer.answered, 1);
     EXPECT_TRUE(text.startsWith("テストプレイ|この盤面はテストプレイできません。"))
         << text.toStdString();
     EXPECT_TRUE(text.contains("目的地がひとつもない")) << text.toStdString();
+}
+
+// Twelve goals among eighteen pieces: the solver runs through its whole budget, seconds of work.
+BoardCells BoardForSeconds() {
+    const char* rows[] = {"1003001003", "0130003010", "0301143003", "0a8101034a", "81100333aa",
+                          "4308080003", "3030081018", "0800308300", "104a000003", "0301030004"};
+    BoardCells board;
+    for (int row = 0; row < 10; ++row) {
+        for (int column = 0; column < 10; ++column) {
+            const char c = rows[row][column];
+            board.at(column, row) = static_cast<CellCode>(c == 'a' ? StarPiece : c - '0');
+        }
+    }
+    return board;
+}
+
+TEST_F(OpenWindowTest, F5ChecksAsideWithTheBusyBoxWhileTheWindowAnswersAndEscapeCancels) {
+    ASSERT_TRUE(window->OpenProblemFile(
+        Write("dense", QByteArray::fromStdString(FormatProblemFile(BoardForSeconds())))));
+    NameBox()->setText("other");
+    QString text;
+    Answerer answerer = BoxReader(text);
+    QTest::keyClick(window.get(), Qt::Key_F5);
+    ASSERT_TRUE(window->solverTask().Running());
+    auto* box = Control<QWidget>("busyBox");
+    QTRY_VERIFY_WITH_TIMEOUT(box->isVisible(), 5000);
+    EXPECT_EQ(Control<QLabel>("busyTitle")->text(), "確かめています…");
+    EXPECT_EQ(window->cursor().shape(), Qt::BusyCursor);
+    // The window goes on answering: a palette press chooses the star, a key the hole.
+    Press("Tpic", 60, 180);
+    EXPECT_EQ(Control<QLabel>("labPal")->text(), "\" 星のコマ \"");
+    QTest::keyClick(window.get(), Qt::Key_F5);  // again: nothing more starts
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_FALSE(window->solverTask().Running());
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_NE(window->cursor().shape(), Qt::BusyCursor);
+    EXPECT_FALSE(window->controller().TestPlayChecking());
+    // Escape cancelled; it did not click Output, which would have written the file.
+    EXPECT_FALSE(QFile::exists(workDirectory.filePath("other")));
+    QTest::qWait(50);
+    EXPECT_EQ(answerer.answered, 0) << text.toStdString();
+
+    // The box's button cancels as well.
+    QTest::keyClick(window.get(), Qt::Key_F5);
+    ASSERT_TRUE(window->solverTask().Running());
+    QTest::mouseClick(Control<QPushButton>("busyCancel"), Qt::LeftButton);
+    EXPECT_FALSE(window->solverTask().Running());
 }
 
 }  // namespace

@@ -90,7 +90,16 @@ step "a run with no stage left says why and ends with 2"
 printf 'not a stage\n' >broken
 "$game" broken 2>errors &
 pid=$!
-box=$(wait_window '^Tessary$') || fail "no message for a run with no stage"
+# The window comes up at once and checks the file; the box then stands over it, under the same
+# name: the window shown last.
+window=$(window_of "$pid") || fail "the custom run's window did not appear"
+box=
+for _ in $(seq "$poll_tenths"); do
+    box=$(xdotool search --onlyvisible --pid "$pid" --name '^Tessary$' | grep -vx "$window" |
+        head -1) && [[ -n $box ]] && break
+    sleep 0.1
+done
+[[ -n $box ]] || fail "no message for a run with no stage"
 key Return "$box"
 wait_ended "$pid" || fail "the game kept running without a stage"
 status=0

@@ -4,13 +4,19 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontDatabase>
+#include <QImage>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextFrame>
 #include <QTextLayout>
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -20,6 +26,7 @@
 #include "opened_game_window.h"
 #include "record_file.h"
 #include "stage_catalogue.h"
+#include "text_helpers.h"
 #include "window_port.h"
 
 namespace tessary {
@@ -117,11 +124,77 @@ TEST_F(HelpPanel, ShowsEveryTextWholeWithoutScrolling) {
     }
 }
 
-TEST_F(HelpPanel, KeepsTheBestScoreLineOnOneLine) {
-    Show(WithBestScoreLines(kFailureHelpText));
-    const QTextBlock line = help->document()->findBlockByNumber(2);
-    ASSERT_TRUE(line.text().startsWith(QStringLiteral("You get Hiscore")));
-    EXPECT_EQ(line.layout()->lineCount(), 1);
+// The panel as it was before it learned to fit long texts: a plain text box with its default
+// margin and spacing. Every text that fitted it then must look exactly as it did.
+class EarlierPanel {
+public:
+    explicit EarlierPanel(const QTextEdit& now) {
+        box.setGeometry(0, 0, 105, 105);
+        box.setReadOnly(true);
+        box.setFrameShape(QFrame::NoFrame);
+        box.setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        box.setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        box.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        box.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        box.setFont(now.font());
+        box.setPalette(now.palette());
+        box.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&box));
+    }
+    // Whether `text` showed whole, and what it looked like.
+    bool Show(const std::string& text) {
+        box.setPlainText(DisplayLines(text));
+        QCoreApplication::processEvents();
+        QTextCursor end(box.document());
+        end.movePosition(QTextCursor::End);
+        return box.verticalScrollBar()->maximum() == 0 &&
+               box.cursorRect(end).bottom() < box.viewport()->height();
+    }
+    QImage Pixels() { return box.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+private:
+    QPlainTextEdit box;
+};
+
+TEST_F(HelpPanel, EveryTextThatFittedBeforeLooksExactlyAsBeforeAndTheOthersKeepTheirFirstLines) {
+    EarlierPanel earlier(*help);
+    int fitted = 0;
+    for (const HelpCase& c : EveryHelpText()) {
+        SCOPED_TRACE(c.name);
+        const bool fits = earlier.Show(c.text);
+        Show(c.text);
+        const QImage now = help->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage before = earlier.Pixels();
+        ASSERT_EQ(now.size(), before.size());
+        if (fits) {
+            ++fitted;
+            EXPECT_EQ(now, before) << "moved or rewrapped";
+            continue;
+        }
+        if (const char* folder = std::getenv("TESSARY_SCREENSHOTS")) {
+            now.save(QString(folder) + "/help-" + QString::fromStdString(c.name) + "-now.png");
+            before.save(QString(folder) + "/help-" + QString::fromStdString(c.name) +
+                        "-before.png");
+        }
+        // A text that was cut keeps its first line where it was, above where the second one
+        // now begins; only the spacing changes. Only the longest, with the best-score lines
+        // below them, take the box's whole width instead.
+        if (help->document()->rootFrame()->frameFormat().leftMargin() == 0) {
+            EXPECT_NE(c.name.find("with the best score"), std::string::npos);
+            continue;
+        }
+        const QTextBlock first = help->document()->begin();
+        const QTextLayout* layout = first.layout();
+        const qreal second = layout->lineCount() > 1
+                                 ? layout->position().y() + layout->lineAt(1).y()
+                                 : first.next().layout()->position().y();
+        // Less the pixel row that the second line's smoothed edges may reach into.
+        const int rows = static_cast<int>(std::floor(second)) - 1;
+        ASSERT_GT(rows, 4 + 6);
+        EXPECT_EQ(now.copy(0, 0, 105, rows), before.copy(0, 0, 105, rows))
+            << "the first line moved above row " << rows;
+    }
+    EXPECT_GT(fitted, 20) << "nearly every text fitted";
 }
 
 }  // namespace

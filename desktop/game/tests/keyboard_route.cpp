@@ -33,11 +33,10 @@ void Walk(BoardCursor& cursor, int column, int row, std::string& keys) {
 int main() {
     tessary::BuildStageTable();
     tessary::BuildMovePatterns();
-    // The game's cursor: grid cells 10..19, shown by the first key of the run and never hidden,
-    // since the pointer stays off the board.
-    BoardCursor cursor(tessary::kBoardFirst, tessary::kBoardLast);
-    bool shown = false;
+    // The game's cursor: grid cells 10..19, hidden and centred at each new stage and shown by
+    // its first key; the pointer stays off the board.
     for (int stage = 1; stage <= tessary::kStageCount; ++stage) {
+        BoardCursor cursor(tessary::kBoardFirst, tessary::kBoardLast);
         const tessary::BuiltInStageBoard built = tessary::BuiltInStageBoardOf(stage);
         const tessary::SolveResult result = tessary::SolveBoard(built.board, built.targetsLeft);
         if (result.outcome != tessary::SolveOutcome::Solved) {
@@ -45,11 +44,8 @@ int main() {
             return EXIT_FAILURE;
         }
         std::string keys;
-        if (!shown) {
-            cursor.Apply(CursorKey::Up);
-            keys += " Up";
-            shown = true;
-        }
+        cursor.Apply(CursorKey::Up);
+        keys += " Up";
         for (const tessary::SolverMove& move : result.solution) {
             Walk(cursor, tessary::kBoardFirst + move.fromColumn,
                  tessary::kBoardFirst + move.fromRow, keys);

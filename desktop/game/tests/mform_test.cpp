@@ -495,7 +495,9 @@ TEST_F(GameWindow, NoEffectTickShowsTheCursor) {
     }
     EXPECT_EQ(ticks, 8);
     EXPECT_EQ(State().StageNo, 2);
-    EXPECT_GT(DifferencesFromSurface(), 0) << "stage 2 takes keys: the frame is back";
+    EXPECT_EQ(DifferencesFromSurface(), 0) << "a new stage starts with the frame hidden";
+    Keys({Qt::Key_Up});
+    EXPECT_GT(DifferencesFromSurface(), 0) << "stage 2 takes keys: its first one shows the frame";
 
     Action("menu_giveup")->trigger();
     EXPECT_EQ(DifferencesFromSurface(), 0);
