@@ -14,6 +14,7 @@
 #include "play_rules.h"
 #include "practice_hint.h"
 #include "recorded_game.h"
+#include "scratch_folder.h"
 #include "solver.h"
 #include "stage_catalogue.h"
 #include "stage_check.h"
@@ -405,6 +406,25 @@ TEST_F(Practice, ClearedBonusStagesAreRememberedAndADamagedFileIsNothing) {
     ASSERT_TRUE(next.game.OpenGame());
     EXPECT_TRUE(next.game.StageList()[0].cleared);
     EXPECT_FALSE(next.game.StageList()[1].cleared);
+}
+
+TEST(BonusStages, AreTheStagesOfTheBonusFolderAlone) {
+    testing::ScratchFolder folder;
+    const std::string mine = folder.Write("mine", FormatProblemFile(RedBelowGoal(5)));
+    CustomRunChecks checks({mine, TESSARY_BONUS_DIR}, 0, std::nullopt, TESSARY_BONUS_DIR);
+    ASSERT_EQ(checks.Count(), 31);
+    const CheckedFile first = checks.Check(0);
+    ASSERT_TRUE(first.stage);
+    EXPECT_FALSE(first.stage->bonus);
+    EXPECT_EQ(first.stage->leastMoves, 4);
+    for (const int index : {1, 30}) {
+        const CheckedFile checked = checks.Check(index);
+        ASSERT_TRUE(checked.stage) << index;
+        EXPECT_TRUE(checked.stage->bonus) << index;
+        EXPECT_EQ(checked.stage->leastMoves, checked.stage->moveLimit) << "no slack";
+    }
+    // The same folder named by the player is not known to be the bonus set.
+    EXPECT_FALSE(CustomRunChecks({TESSARY_BONUS_DIR}, 0).Check(0).stage->bonus);
 }
 
 TEST_F(Practice, ThePlayersOwnFilesAreNeverWrittenDown) {
