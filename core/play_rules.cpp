@@ -1,6 +1,9 @@
 // HandleBoardClick: the four cases of a press on the board and the verdict after a move.
 #include "play_rules.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "cell_codes.h"
 #include "move_patterns.h"
 
@@ -28,7 +31,10 @@ void DecideStage(GameState& state, GameWindowPort& window) {
         StartEffect(state, kEffectClearWipe);
         // The interval is already the play interval: every effect returns it there when it ends.
         window.EnableEffectTimer();
-        state.Score = static_cast<std::int16_t>(state.Score + state.MoveLimit - state.MovesUsed);
+        // Only a long custom run gets near the top of the 16 bits; there the score stays.
+        const int score = state.Score + state.MoveLimit - state.MovesUsed;
+        state.Score = static_cast<std::int16_t>(
+            std::min<int>(score, std::numeric_limits<std::int16_t>::max()));
     } else if (state.MovesUsed >= state.MoveLimit) {
         StartFailure(state, window);
     }

@@ -436,7 +436,9 @@ public:
     T& operator[](std::size_t index) { return blocks_[index >> kShift][index & kMask]; }
     const T& operator[](std::size_t index) const { return blocks_[index >> kShift][index & kMask]; }
     void push_back(const T& value) {
-        if ((size_ & kMask) == 0) blocks_.push_back(std::make_unique_for_overwrite<T[]>(kMask + 1));
+        // Left uninitialised, as every slot is written before it is read; a plain new[] rather
+        // than make_unique_for_overwrite, which not every standard library offers yet.
+        if ((size_ & kMask) == 0) blocks_.push_back(std::unique_ptr<T[]>(new T[kMask + 1]));
         (*this)[size_++] = value;
     }
     std::size_t Bytes() const { return blocks_.size() * (kMask + 1) * sizeof(T); }

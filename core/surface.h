@@ -10,14 +10,28 @@ namespace tessary {
 
 // 0xffRRGGBB, the layout of QImage::Format_RGB32. The top byte is always 0xff; every raster
 // operation works on the 24 colour bits only, so the top byte survives inversion and XOR.
+// A browser build keeps 0xffBBGGRR instead: in its little-endian memory that is the R, G, B, A
+// of a canvas, which then takes a surface's pixels without converting each one. No operation
+// tells red from blue, so both layouts draw the same pictures.
 using Rgb32 = std::uint32_t;
 
+#ifdef __EMSCRIPTEN__
+inline constexpr int kRedShift = 0;
+inline constexpr int kBlueShift = 16;
+#else
+inline constexpr int kRedShift = 16;
+inline constexpr int kBlueShift = 0;
+#endif
+
 constexpr Rgb32 Rgb(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-    return 0xff000000u | (Rgb32{red} << 16) | (Rgb32{green} << 8) | Rgb32{blue};
+    return 0xff000000u | (Rgb32{red} << kRedShift) | (Rgb32{green} << 8) |
+           (Rgb32{blue} << kBlueShift);
 }
-constexpr std::uint8_t RedOf(Rgb32 pixel) { return static_cast<std::uint8_t>(pixel >> 16); }
+constexpr std::uint8_t RedOf(Rgb32 pixel) { return static_cast<std::uint8_t>(pixel >> kRedShift); }
 constexpr std::uint8_t GreenOf(Rgb32 pixel) { return static_cast<std::uint8_t>(pixel >> 8); }
-constexpr std::uint8_t BlueOf(Rgb32 pixel) { return static_cast<std::uint8_t>(pixel); }
+constexpr std::uint8_t BlueOf(Rgb32 pixel) {
+    return static_cast<std::uint8_t>(pixel >> kBlueShift);
+}
 
 inline constexpr Rgb32 kBlack = Rgb(0, 0, 0);
 inline constexpr Rgb32 kWhite = Rgb(255, 255, 255);

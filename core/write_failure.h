@@ -8,6 +8,7 @@ namespace tessary {
 enum class WriteFailure : std::uint8_t {
     None,            // written and in place
     NameRefused,     // the name holds a character no file name of ours may hold
+    NameTooLong,     // the file system refuses a name of that length (in bytes, not letters)
     IsDirectory,     // a folder of that name (or the user's link to one) is in the way
     SpecialFile,     // a device, a named pipe or a socket has the name (or a link ends at one)
     UnsafeLink,      // the name is a link of another user, or one that leads nowhere

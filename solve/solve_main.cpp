@@ -21,6 +21,7 @@
 #include "problem_file.h"
 #include "solver.h"
 #include "stage_catalogue.h"
+#include "standard_streams.h"
 #include "window_port.h"
 
 namespace {
@@ -361,6 +362,8 @@ int SolveStage(int stage, const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Else the first file opened could take the number of a closed standard output.
+    tessary::OpenClosedStandardStreams();
     if (AsksToGenerate(argc, argv)) return RunGenerateCommand(argc, argv);
     Options options;
     bool stop = false;

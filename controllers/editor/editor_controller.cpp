@@ -9,6 +9,7 @@
 #include "board_move.h"
 #include "grid.h"
 #include "pieces.h"
+#include "printable_text.h"
 #include "problem_file_reader.h"
 #include "program_lookup.h"
 #include "stage_check.h"
@@ -48,6 +49,8 @@ std::string_view FailureReason(WriteFailure failure) {
     switch (failure) {
         case WriteFailure::NameRefused:
             return "ファイル名に使えない文字が含まれています。";
+        case WriteFailure::NameTooLong:
+            return "ファイル名が長すぎます。短い名前にしてください。";
         case WriteFailure::IsDirectory:
             return "同じ名前のフォルダーがあります。";
         case WriteFailure::WriteProtected:
@@ -347,7 +350,8 @@ bool EditorController::OpenProblem(const std::string& path) {
         auto parsed = ParseProblemFile(std::get<std::string>(read));
         if (auto* board = std::get_if<BoardCells>(&parsed)) {
             ReplaceBoard(*board);
-            const std::string name = FileNameOf(path);
+            // A line break or an escape in the name would break the caption and the box.
+            const std::string name = PrintableText(FileNameOf(path));
             // Output writes what the name box shows: a name cut to fit, or the name of the file
             // opened before, would be written over some other file. A name that does not fit
             // leaves the box empty, and Output waits for one; the caption names the file in full.
@@ -358,7 +362,7 @@ bool EditorController::OpenProblem(const std::string& path) {
         why = std::get<ProblemFileError>(parsed).message;
     }
     view_.ShowMessage(MessageIcon::Warning, kOpenFailedTitle,
-                      "問題ファイル「" + path + "」を開けませんでした。\r\n" + why +
+                      "問題ファイル「" + PrintableText(path) + "」を開けませんでした。\r\n" + why +
                           "\r\n作成中の盤面はそのまま残っています。");
     return false;
 }

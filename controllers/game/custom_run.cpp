@@ -7,22 +7,13 @@
 #include <filesystem>
 #include <variant>
 
+#include "printable_text.h"
 #include "problem_file_reader.h"
 #include "record_file.h"
 #include "stage_check.h"
 
 namespace tessary {
 namespace {
-
-// Names go into captions, the help panel and message boxes: a control character would break
-// their lines or hide what follows.
-std::string Printable(std::string text) {
-    for (char& character : text) {
-        const auto byte = static_cast<unsigned char>(character);
-        if (byte < 0x20 || byte == 0x7f) character = '?';
-    }
-    return text;
-}
 
 std::optional<int> ParseSlack(const std::string& text, int most = kMaxSlack) {
     int value = 0;
@@ -33,7 +24,7 @@ std::optional<int> ParseSlack(const std::string& text, int most = kMaxSlack) {
 }
 
 std::string Line(const std::string& path, const std::string& why) {
-    return Printable(path) + ": " + why;
+    return PrintableText(path) + ": " + why;
 }
 
 }  // namespace
@@ -59,8 +50,8 @@ GameArguments ParseGameArguments(const std::vector<std::string>& arguments) {
         if (argument == "--least-moves" && i + 1 < arguments.size()) {
             const std::optional<int> least = ParseSlack(arguments[++i], 32767);
             if (!least || *least < 1) {
-                parsed.error =
-                    "--least-moves には 1 以上の手数を指定してください: " + Printable(arguments[i]);
+                parsed.error = "--least-moves には 1 以上の手数を指定してください: " +
+                               PrintableText(arguments[i]);
                 return parsed;
             }
             parsed.leastMoves = *least;
@@ -77,13 +68,13 @@ GameArguments ParseGameArguments(const std::vector<std::string>& arguments) {
             }
             value = arguments[++i];
         } else {
-            parsed.error = "知らないオプションです: " + Printable(argument);
+            parsed.error = "知らないオプションです: " + PrintableText(argument);
             return parsed;
         }
         const std::optional<int> slack = ParseSlack(*value);
         if (!slack) {
             parsed.error = "--slack には 0 から " + std::to_string(kMaxSlack) +
-                           " の数を指定してください: " + Printable(*value);
+                           " の数を指定してください: " + PrintableText(*value);
             return parsed;
         }
         parsed.slack = *slack;
@@ -182,7 +173,7 @@ CheckedFile CustomRunChecks::Check(int index, const SolveOptions& options) const
         return checked;
     }
     CustomStage stage;
-    stage.name = Printable(entry.name);
+    stage.name = PrintableText(entry.name);
     stage.board = board;
     stage.moveLimit = static_cast<std::int16_t>(std::min(check.leastMoves + slack_, 32767));
     stage.targets = static_cast<std::int16_t>(check.targets);

@@ -78,6 +78,7 @@ std::string RecordNotWrittenText(const std::string& name, int hiScore, WriteResu
             break;
         case WriteFailure::None:
         case WriteFailure::NameRefused:
+        case WriteFailure::NameTooLong:
         case WriteFailure::WriteFailed:
             cause = "書き込みの途中で失敗しました。";
             advice = "ディスクの状態を確かめてください。";
@@ -179,6 +180,16 @@ bool GameController::OpenGame() {
     return true;
 }
 
+std::int16_t GameController::BestToKeep() const {
+    const std::uint8_t effect = state_.EffectState;
+    const bool failed = effect == kEffectFailureMosaic || effect == kEffectFinale;
+    // The box after the last stage is shown with StageNo one past it, still in the pause.
+    const bool lastCleared =
+        (effect == kEffectClearWipe || effect == kEffectAdvance) && state_.StageNo >= StageCount();
+    if ((failed || lastCleared) && state_.Score > state_.HiScore) return state_.Score;
+    return state_.HiScore;
+}
+
 void GameController::StagesAdded() {
     if (startWaits_ && (StageCount() > 0 || !stages_->MoreToCome())) {
         startWaits_ = false;
@@ -204,10 +215,11 @@ WriteResult GameController::WriteRecord() {
     int n = static_cast<int>(std::floor(r * kRecordFlagRange + 1));
     if (n > kRecordFlagRange) n = kRecordFlagRange;
     if (n < 1) n = 1;
+    const std::int16_t best = BestToKeep();
     const WriteResult written =
         view_.WriteRecordFile(state_.AppDir + std::string(kRecordFileName),
-                              FormatRecordFile(static_cast<std::int16_t>(n), state_.HiScore));
-    if (written.ok()) recordedHiScore_ = state_.HiScore;
+                              FormatRecordFile(static_cast<std::int16_t>(n), best));
+    if (written.ok()) recordedHiScore_ = best;
     return written;
 }
 
@@ -215,10 +227,10 @@ void GameController::CloseGame() {
     if (!stages_->KeepsRecord()) return;
     const WriteResult written = WriteRecord();
     if (!written.ok()) {
-        view_.ShowMessage(
-            MessageIcon::Warning, kProductCaption,
-            RecordNotWrittenText(state_.AppDir + std::string(kRecordFileName), state_.HiScore,
-                                 written, recordedHiScore_ == state_.HiScore));
+        const std::int16_t best = BestToKeep();
+        view_.ShowMessage(MessageIcon::Warning, kProductCaption,
+                          RecordNotWrittenText(state_.AppDir + std::string(kRecordFileName), best,
+                                               written, recordedHiScore_ == best));
     }
 }
 

@@ -149,6 +149,10 @@ private:
 
     void BeginRun(std::string_view caption);
     void SetHelpText(std::string_view text);
+    // The best score the record must hold now. Once a run is over (a failure has begun, or the
+    // last stage is cleared) its score counts, although HiScore rises only at the finale, after
+    // the score box and the pause: a session that ends in between must not lose it.
+    std::int16_t BestToKeep() const;
     WriteResult WriteRecord();
     // Tells the window where the cursor's frame is and what the board reads as, when either has
     // changed: after anything that may move the cursor, lock or unlock the board, or change a

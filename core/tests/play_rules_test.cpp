@@ -83,6 +83,21 @@ TEST(PlayRules, ClearingWithTheLastAllowedMoveIsAClearWorthNothing) {
     EXPECT_TRUE(window.giveUpEnabled);
 }
 
+// A long custom run of quick stages reaches the top of the score's 16 bits: it stays there.
+TEST(PlayRules, TheScoreStopsAtItsLargestValueInsteadOfTurningNegative) {
+    for (const std::int16_t before : {std::int16_t{32760}, std::int16_t{32767}}) {
+        RecordingWindow window;
+        GameState state = StartedStage(1, window);
+        state.MoveLimit = 99;
+        state.Score = before;
+        for (std::int16_t row = 15; row > 11; --row) {
+            Move(state, window, {15, row}, {15, static_cast<std::int16_t>(row - 1)});
+        }
+        EXPECT_EQ(state.EffectState, 1);
+        EXPECT_EQ(state.Score, 32767) << "from " << before;
+    }
+}
+
 TEST(PlayRules, UsingUpTheMovesFailsTheStage) {
     RecordingWindow window;
     GameState state = StartedStage(1, window);

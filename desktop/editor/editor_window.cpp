@@ -23,7 +23,6 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QSplitter>
-#include <QTemporaryDir>
 #include <QTreeView>
 #include <QUrl>
 #include <cstdio>
@@ -35,6 +34,7 @@
 #include "fonts.h"
 #include "message_box.h"
 #include "pictures.h"
+#include "problem_file_dialog.h"
 #include "problem_file_writer.h"
 #include "program_launch.h"
 #include "solver_task.h"
@@ -49,11 +49,14 @@ namespace {
 // The background a picture surface has when nothing was drawn on it.
 Rgb32 DefaultSurfaceBackground() { return QApplication::palette().color(QPalette::Window).rgb(); }
 
-// The first local file among what is dragged over the window, or an empty string.
-QString DraggedFile(const QMimeData* data) {
+// The first local file among what is dragged over the window, in the file system's bytes, or
+// nothing. The address carries a name that is not UTF-8 percent-encoded; decoded to text it
+// would lose those bytes.
+QByteArray DraggedFile(const QMimeData* data) {
     if (!data || !data->hasUrls()) return {};
     for (const QUrl& url : data->urls()) {
-        if (url.isLocalFile()) return url.toLocalFile();
+        if (url.isLocalFile())
+            return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
     }
     return {};
 }
@@ -252,13 +255,13 @@ std::string EditorWindow::FileNameText() const { return fileName_->text().toStdS
 
 void EditorWindow::SetFileNameText(std::string_view text) { fileName_->setText(FromUtf8(text)); }
 
-bool EditorWindow::OpenProblemFile(const QString& path) {
-    return controller_->OpenProblem(QFile::encodeName(path).toStdString());
+bool EditorWindow::OpenProblemFile(const QByteArray& path) {
+    return controller_->OpenProblem(path.toStdString());
 }
 
 void EditorWindow::ChooseAndOpen() {
-    QFileDialog dialog(this, QStringLiteral("問題ファイルを開く"), QDir::currentPath(),
-                       QStringLiteral("問題ファイル (*)"));
+    ProblemFileDialog dialog(this, QStringLiteral("問題ファイルを開く"), QDir::currentPath(),
+                             QStringLiteral("問題ファイル (*)"));
     dialog.setObjectName(QStringLiteral("openDialog"));
     // The toolkit's own dialog speaks Japanese under any locale; the desktop's may not.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -278,8 +281,9 @@ void EditorWindow::ChooseAndOpen() {
     // The places on the left wide enough for their Japanese names.
     if (auto* parts = dialog.findChild<QSplitter*>(QStringLiteral("splitter")))
         parts->setSizes({150, 570});
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    OpenProblemFile(dialog.selectedFiles().front());
+    if (dialog.exec() != QDialog::Accepted) return;
+    const QByteArray path = dialog.chosenPath();
+    if (!path.isEmpty()) OpenProblemFile(path);
 }
 
 void EditorWindow::contextMenuEvent(QContextMenuEvent* event) {
@@ -341,7 +345,7 @@ bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void EditorWindow::dropEvent(QDropEvent* event) {
-    const QString path = DraggedFile(event->mimeData());
+    const QByteArray path = DraggedFile(event->mimeData());
     if (path.isEmpty()) return;
     event->acceptProposedAction();
     OpenProblemFile(path);
@@ -405,28 +409,7 @@ WriteFailure EditorWindow::WriteFile(const std::string& path, std::string_view b
 
 std::optional<std::string> EditorWindow::WriteTestPlayFile(const std::string& name,
                                                            const std::string& bytes) {
-    if (!testPlayFolder_) {
-        // Made for this user alone (0700); removed with everything in it when the window goes.
-        auto folder = std::make_unique<QTemporaryDir>(QDir::tempPath() +
-                                                      QStringLiteral("/LATTICE-test-XXXXXX"));
-        if (!folder->isValid()) return std::nullopt;
-        testPlayFolder_ = std::move(folder);
-    }
-    // The game read the previous one as it started.
-    if (!testPlayFile_.isEmpty()) QFile::remove(testPlayFile_);
-    testPlayFile_.clear();
-    const QString path = testPlayFolder_->filePath(FromUtf8(name));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return std::nullopt;
-    const auto size = static_cast<qint64>(bytes.size());
-    const bool written = file.write(bytes.data(), size) == size && file.flush();
-    file.close();
-    if (!written) {
-        file.remove();
-        return std::nullopt;
-    }
-    testPlayFile_ = path;
-    return QFile::encodeName(path).toStdString();
+    return testPlayFolder_.Write(name, bytes);
 }
 
 std::string EditorWindow::ProgramDirectory() { return RunningProgramDirectory(); }

@@ -1,19 +1,20 @@
 // The editor's window FF: board, palette, part label, move preview, name box and Output button.
 #pragma once
 
+#include <QFile>
 #include <QString>
 #include <QWidget>
 #include <memory>
 
 #include "editor_controller.h"
 #include "single_instance.h"
+#include "test_play_folder.h"
 
 class QAction;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTemporaryDir;
 
 namespace tessary {
 
@@ -40,7 +41,10 @@ public:
     bool Ending() const { return ending_; }
 
     // Opens the problem file `path` (a local path) onto the board, as a drop on the window does.
-    bool OpenProblemFile(const QString& path);
+    // `path` in the file system's own bytes, which need not be UTF-8.
+    bool OpenProblemFile(const QByteArray& path);
+    // A path as the toolkit's text holds it, which can only be UTF-8.
+    bool OpenProblemFile(const QString& path) { return OpenProblemFile(QFile::encodeName(path)); }
     // Asks for a problem file with the desktop's file dialog and opens it (Ctrl+O).
     void ChooseAndOpen();
 
@@ -100,8 +104,7 @@ private:
     QAction* clear_ = nullptr;
     QAction* check_ = nullptr;
     // The test play's problem files live here until the next test play or the window's close.
-    std::unique_ptr<QTemporaryDir> testPlayFolder_;
-    QString testPlayFile_;
+    TestPlayFolder testPlayFolder_;
     // After the controller, so that it goes first: its thread is stopped before anything the
     // work's end would reach is gone.
     std::unique_ptr<SolverTask> solverTask_;

@@ -1,11 +1,15 @@
 // LATTICE, the stage editor: one window in which a stage is painted and written out.
 #include <QApplication>
+#include <QFile>
 #include <QStringList>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "editor_window.h"
 #include "instance_handoff.h"
 #include "message_box.h"
+#include "printable_text.h"
 #include "program_start.h"
 #include "termination_signals.h"
 
@@ -47,30 +51,35 @@ int main(int argc, char* argv[]) {
                      &tessary::EditorWindow::EndOnSignal);
     // The toolkit has taken its own options out; the first file named is opened, once the
     // window is there to hold a warning about it.
-    QStringList files = QCoreApplication::arguments().mid(1);
-    if (!files.isEmpty() && files.front() == QStringLiteral("--")) files.removeFirst();
+    // Taken as the bytes they are, so that a name that is not UTF-8 still opens.
+    std::vector<std::string> files(argv + 1, argv + argc);
+    if (!files.empty() && files.front() == "--") files.erase(files.begin());
     // A second copy ends here, before any window appears: the running copy comes forward and
     // opens the file, if one was named. Only a running copy that cannot be reached leaves it to
     // this one to say why the file does not open.
     if (!window.Open()) {
         const QString lock = window.singleInstance().lockFilePath();
-        if (!tessary::HandOverToRunningCopy(lock, files.mid(0, 1)) && !files.isEmpty()) {
+        QStringList handedOver;
+        if (!files.empty()) handedOver << QFile::decodeName(files.front().c_str());
+        if (!tessary::HandOverToRunningCopy(lock, handedOver) && !files.empty()) {
             tessary::ShowMessageBox(
                 nullptr, tessary::MessageIcon::Warning, "LATTICE",
-                "エディタはすでに起動しています。\r\n問題ファイル「" + files.front().toStdString() +
+                "エディタはすでに起動しています。\r\n問題ファイル「" +
+                    tessary::PrintableText(files.front()) +
                     "」は、起動しているエディタで Ctrl+O を押して開いてください。");
         }
         return 0;
     }
     if (window.Ending()) return 0;
     window.show();
-    if (!files.isEmpty()) window.OpenProblemFile(files.front());
+    if (!files.empty()) window.OpenProblemFile(QByteArray::fromStdString(files.front()));
     // Ended while that file's warning was open: the window is closed already.
     if (window.Ending()) return 0;
     const auto laterStarts = tessary::ListenForLaterStarts(&window.singleInstance(), &window);
     if (laterStarts) {
-        QObject::connect(laterStarts.get(), &tessary::InstanceHandoff::fileHandedOver, &window,
-                         &tessary::EditorWindow::OpenProblemFile);
+        QObject::connect(
+            laterStarts.get(), &tessary::InstanceHandoff::fileHandedOver, &window,
+            [&window](const QString& path) { window.OpenProblemFile(QFile::encodeName(path)); });
     }
     return application.exec();
 }

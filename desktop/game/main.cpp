@@ -67,10 +67,10 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     start.applicationMade("org.tessary.Tessary");
 
-    // The toolkit has taken its own options out; file names stay in the system's encoding.
-    std::vector<std::string> arguments;
-    for (const QString& argument : QCoreApplication::arguments().mid(1))
-        arguments.push_back(QFile::encodeName(argument).toStdString());
+    // The toolkit has taken its own options out of argv. File names are taken as the bytes they
+    // are: a name that is not UTF-8 (Shift_JIS from an old archive) would not survive a round
+    // trip through the toolkit's strings.
+    std::vector<std::string> arguments(argv + 1, argv + argc);
     const tessary::GameArguments parsed = tessary::ParseGameArguments(arguments);
     if (parsed.error) {
         PrintLine(*parsed.error + " (--help で使い方を表示します)");

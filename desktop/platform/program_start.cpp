@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include "fonts.h"
+#include "standard_streams.h"
 
 namespace tessary {
 
@@ -112,6 +113,8 @@ std::string Environment(const char* name) {
 
 ProgramStart::ProgramStart(int argc, char** argv, std::string_view program, std::string_view help)
     : program_(program) {
+    // Before anything is opened: else the display's connection could become standard error.
+    OpenClosedStandardStreams();
     std::vector<std::string_view> arguments(argv + 1, argv + argc);
     switch (FindInformationRequest(arguments)) {
         case InformationRequest::Help:

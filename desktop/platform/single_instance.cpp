@@ -46,14 +46,20 @@ QString PrivateLockDirectory(const QString& runtimeDirectory, const QString& cac
     return folder;
 }
 
-SingleInstance::SingleInstance(const QString& programName, const QString& directory) {
+SingleInstance::SingleInstance(const QString& programName, const QString& directory,
+                               const QString& fallbackDirectory)
+    : lockName_(programName + QStringLiteral(".lock")) {
     QString folder = directory;
     if (folder.isEmpty()) {
-        folder = PrivateLockDirectory(
-            qEnvironmentVariable("XDG_RUNTIME_DIR"),
-            QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation));
+        const QString cache =
+            QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+        folder = PrivateLockDirectory(qEnvironmentVariable("XDG_RUNTIME_DIR"), cache);
+        // Made only when needed: most starts never look there.
+        fallbackFolder_ = [cache] { return PrivateLockDirectory({}, cache); };
     }
-    if (!folder.isEmpty()) path_ = QDir(folder).filePath(programName + QStringLiteral(".lock"));
+    if (!fallbackDirectory.isEmpty())
+        fallbackFolder_ = [fallbackDirectory] { return fallbackDirectory; };
+    if (!folder.isEmpty()) path_ = QDir(folder).filePath(lockName_);
 }
 
 SingleInstance::~SingleInstance() {
@@ -68,29 +74,49 @@ bool SingleInstance::acquire() {
     // Without a private folder there is nowhere safe to look for another copy; not starting at
     // all would look to the player as if the program were broken.
     if (path_.isEmpty()) return true;
+    Attempt attempt = TryLock();
+    if (attempt == Attempt::Blocked && fallbackFolder_) {
+        // Every copy meets the same file it cannot remove, so every copy meets here instead.
+        const QString fallback = fallbackFolder_();
+        const QString fallbackPath =
+            fallback.isEmpty() ? QString() : QDir(fallback).filePath(lockName_);
+        if (!fallbackPath.isEmpty() && fallbackPath != path_) {
+            path_ = fallbackPath;
+            attempt = TryLock();
+        }
+    }
+    return attempt != Attempt::HeldByAnother;
+}
+
+SingleInstance::Attempt SingleInstance::TryLock() {
     const QByteArray path = Encoded(path_);
     for (int attempt = 0; attempt < kTakeOverAttempts; ++attempt) {
         const int fd =
             ::open(path.constData(),
                    O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
         if (fd < 0) {
-            // A link in the lock's place (ELOOP) is removed, never followed; a lock that cannot
-            // be made for any other reason says nothing about other copies.
-            if (errno == ELOOP && ::unlink(path.constData()) == 0) continue;
-            return true;
+            const int error = errno;
+            // A link in the lock's place (ELOOP) is removed, never followed; so is a file we may
+            // not open, another user's: in our own folder we may remove what we cannot read.
+            if (error == ELOOP || error == EACCES || error == EPERM) {
+                if (::unlink(path.constData()) == 0) continue;
+                return Attempt::Blocked;
+            }
+            // A lock that cannot be made for any other reason says nothing about other copies.
+            return Attempt::Unavailable;
         }
         struct stat opened {};
         if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_uid != ::geteuid()) {
             // Not a lock of ours: something put in its place. Removed and made anew.
             ::close(fd);
             if (::unlink(path.constData()) == 0) continue;
-            return true;
+            return Attempt::Blocked;
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
             ::close(fd);
             // Held by a running copy. A file system without locks cannot say; run without one.
-            return error != EWOULDBLOCK;
+            return error == EWOULDBLOCK ? Attempt::HeldByAnother : Attempt::Unavailable;
         }
         // The holder before us may have removed the file between our open and our lock.
         struct stat named {};
@@ -107,9 +133,10 @@ bool SingleInstance::acquire() {
             [[maybe_unused]] const ssize_t written = ::write(fd, holder.constData(), holder.size());
         }
         fd_ = fd;
-        return true;
+        return Attempt::Held;
     }
-    return true;
+    // Contested by something odd that keeps coming back.
+    return Attempt::Unavailable;
 }
 
 }  // namespace tessary

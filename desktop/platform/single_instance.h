@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 namespace tessary {
 
@@ -16,23 +17,33 @@ class SingleInstance {
 public:
     // `programName` names the lock file; `directory` defaults to PrivateLockDirectory() of the
     // user's runtime and cache folders ($XDG_RUNTIME_DIR, $XDG_CACHE_HOME or ~/.cache).
-    explicit SingleInstance(const QString& programName, const QString& directory = {});
+    // `fallbackDirectory` is where the lock goes when another user's file in `directory` can
+    // neither be opened nor removed; it defaults to the private folder in the cache.
+    explicit SingleInstance(const QString& programName, const QString& directory = {},
+                            const QString& fallbackDirectory = {});
     ~SingleInstance();
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
 
     // False only when a live process holds the lock: the kernel lets go of it when its holder
     // ends, however it ends. Whatever a lock file holds (nothing, garbage, another machine's
-    // name) and whatever stands in its place (a link, another user's file) is taken over. A lock
-    // that cannot be made at all lets the program run without one.
+    // name) and whatever stands in its place (a link, another user's file, one we may not even
+    // open) is taken over; what cannot be removed sends the lock to the fallback folder. A lock
+    // that cannot be made at all, there either, lets the program run without one.
     bool acquire();
 
+    // The lock the program holds, or tries first until it holds one.
     QString lockFilePath() const { return path_; }
     // Whether this copy holds the lock; acquire() also lets a copy run that could make none.
     bool held() const { return fd_ >= 0; }
 
 private:
+    enum class Attempt { Held, HeldByAnother, Blocked, Unavailable };
+    Attempt TryLock();
+
+    QString lockName_;
     QString path_;
+    std::function<QString()> fallbackFolder_;
     int fd_ = -1;
 };
 

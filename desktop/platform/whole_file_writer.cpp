@@ -56,7 +56,7 @@ WriteFailure FailureOfErrno(int error) {
         case EISDIR:
             return WriteFailure::IsDirectory;
         case ENAMETOOLONG:
-            return WriteFailure::NameRefused;
+            return WriteFailure::NameTooLong;
         default:
             return WriteFailure::WriteFailed;
     }
@@ -65,7 +65,7 @@ WriteFailure FailureOfErrno(int error) {
 struct Target {
     WriteFailure refused = WriteFailure::None;
     std::string path;     // the regular file to replace, or the missing name to create
-    bool exists = false;  // true: `info` describes it
+    bool exists = false;  // a file is there; `info` describes it unless the name is refused
     struct stat info {};
 };
 
@@ -89,6 +89,10 @@ Target ResolveTarget(std::string path) {
             // In a shared folder a link planted by someone else would aim our write anywhere.
             if (info.st_uid != ::geteuid()) {
                 target.refused = WriteFailure::UnsafeLink;
+                // Looked at, never written: what the link leads to still holds what it held,
+                // and the user is told so.
+                struct stat reached {};
+                target.exists = ::stat(path.c_str(), &reached) == 0 && S_ISREG(reached.st_mode);
                 return target;
             }
             std::string destination(static_cast<std::size_t>(info.st_size) + 256, '\0');

@@ -409,6 +409,7 @@ TEST_F(EditorControllerTest, NameBoxEnablesOutputOnlyWhileItHoldsText) {
 TEST_F(EditorControllerTest, AFailedExportSaysWhyAndChangesNothing) {
     const std::pair<WriteFailure, const char*> cases[] = {
         {WriteFailure::NameRefused, "ファイル名に使えない文字"},
+        {WriteFailure::NameTooLong, "ファイル名が長すぎます"},
         {WriteFailure::IsDirectory, "同じ名前のフォルダー"},
         {WriteFailure::WriteProtected, "書き込み禁止"},
         {WriteFailure::CannotCreate, "このフォルダーにはファイルを作成できません"},

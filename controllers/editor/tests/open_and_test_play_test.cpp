@@ -67,6 +67,7 @@ struct NameCase {
     const char* name;
     const char* file;
     const char* nameBox;  // what the name box holds afterwards; it held "Filename"
+    const char* caption;
 };
 
 void PrintTo(const NameCase& c, std::ostream* out) { *out << c.name; }
@@ -77,15 +78,18 @@ TEST_P(NameBox, TakesTheFileNameOnlyWhereItFitsEightCharacters) {
     const NameCase& c = GetParam();
     ASSERT_TRUE(editor.OpenProblem(scratch.Write(c.file, FormatProblemFile(Stage()))));
     EXPECT_EQ(window.fileName, c.nameBox);
-    EXPECT_EQ(window.caption, c.file);
+    EXPECT_EQ(window.caption, c.caption);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Names, NameBox,
-    ::testing::Values(NameCase{"EightLetters", "stage123", "stage123"},
-                      NameCase{"NineLetters", "stage1234", ""},
-                      NameCase{"EightJapanese", "ステージ一二三四", "ステージ一二三四"},
-                      NameCase{"NineJapanese", "ステージ一二三四五", ""}),
+    ::testing::Values(NameCase{"EightLetters", "stage123", "stage123", "stage123"},
+                      NameCase{"NineLetters", "stage1234", "", "stage1234"},
+                      NameCase{"EightJapanese", "ステージ一二三四", "ステージ一二三四",
+                               "ステージ一二三四"},
+                      NameCase{"NineJapanese", "ステージ一二三四五", "", "ステージ一二三四五"},
+                      // An escape or a line break would act in the caption and the box.
+                      NameCase{"ControlCharacters", "a\x1b[2Jb\nc", "a?[2Jb?c", "a?[2Jb?c"}),
     [](const ::testing::TestParamInfo<NameCase>& info) { return info.param.name; });
 
 TEST_F(OpenAndTestPlay, OutputAfterOpeningALongNameNeverWritesTheFileOpenedBefore) {

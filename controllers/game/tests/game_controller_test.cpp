@@ -387,6 +387,96 @@ INSTANTIATE_TEST_SUITE_P(
                       BestScoreCase{"NotBeaten", 40, 31, 40, "OUT....\r\n  Try again."}),
     [](const ::testing::TestParamInfo<BestScoreCase>& info) { return info.param.name; });
 
+enum class Moment {
+    DuringTheScoreBox,
+    DuringTheLastStagesWipe,
+    InThePauseAfterGivingUp,
+    DisplayLostDuringTheFailureMosaic,
+    AfterAStageInTheMiddleOfARun,
+};
+
+struct SessionEndCase {
+    const char* name;
+    Moment moment;
+    std::int16_t score;  // of the run when it ends
+    std::int16_t expectedBest;
+};
+void PrintTo(const SessionEndCase& c, std::ostream* out) { *out << c.name; }
+
+class SessionEnd : public GameRun, public ::testing::WithParamInterface<SessionEndCase> {
+protected:
+    // Stage 13 with its last goal one move from a red piece: the clearing move is worth 10.
+    void ClearTheLastStage() {
+        game.state().StageNo = 13;
+        game.ContinueRun();
+        GameState& state = game.state();
+        state.TargetsLeft = 1;
+        state.Score = static_cast<std::int16_t>(GetParam().score - 10);
+        state.PlayGrid.at(14, 14) = RedPiece;
+        state.PlayGrid.at(14, 13) = Target;
+        Move(14, 14, 14, 13);
+    }
+    void GiveUp() {
+        game.StartRun();
+        game.state().Score = GetParam().score;
+        game.GiveUp();
+    }
+};
+
+// Whatever ends the game once a run's score is known, the record holds the better of the old
+// best and that score; a stage cleared in the middle of a run scores nothing yet.
+TEST_P(SessionEnd, KeepsTheBestOfTheRecordAndTheEndedRun) {
+    view.files[kRecordName] = " 99 \r\n 5 \r\n";
+    Open();
+    switch (GetParam().moment) {
+        case Moment::DuringTheScoreBox:
+            view.whileBoxIsOpen = [this] { game.CloseGame(); };
+            ClearTheLastStage();
+            Tick(8);
+            ASSERT_EQ(view.messages.size(), 1u);
+            break;
+        case Moment::DuringTheLastStagesWipe:
+            ClearTheLastStage();
+            Tick(3);
+            game.CloseGame();
+            break;
+        case Moment::InThePauseAfterGivingUp:
+            GiveUp();
+            Tick(4);
+            ASSERT_EQ(game.state().EffectState, kEffectFinale);
+            game.CloseGame();
+            break;
+        case Moment::DisplayLostDuringTheFailureMosaic:
+            GiveUp();
+            Tick(1);
+            game.KeepRecord();
+            break;
+        case Moment::AfterAStageInTheMiddleOfARun:
+            game.StartRun();
+            game.state().Score = static_cast<std::int16_t>(GetParam().score - 2);
+            ClearStageOne();
+            Tick(7);
+            game.CloseGame();
+            break;
+    }
+    const std::string& bytes = view.files[kRecordName];
+    EXPECT_EQ(bytes.substr(bytes.find('\n') + 1),
+              " " + std::to_string(GetParam().expectedBest) + " \r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, SessionEnd,
+    ::testing::Values(
+        SessionEndCase{"DuringTheScoreBox", Moment::DuringTheScoreBox, 25, 25},
+        SessionEndCase{"DuringTheLastStagesWipe", Moment::DuringTheLastStagesWipe, 25, 25},
+        SessionEndCase{"InThePauseAfterGivingUp", Moment::InThePauseAfterGivingUp, 25, 25},
+        SessionEndCase{"InThePauseWithALowerScore", Moment::InThePauseAfterGivingUp, 3, 5},
+        SessionEndCase{"DisplayLostDuringTheFailureMosaic",
+                       Moment::DisplayLostDuringTheFailureMosaic, 25, 25},
+        SessionEndCase{"AfterAStageInTheMiddleOfARun", Moment::AfterAStageInTheMiddleOfARun, 25,
+                       5}),
+    [](const ::testing::TestParamInfo<SessionEndCase>& info) { return info.param.name; });
+
 TEST_F(GameRun, StartWhileContinueIsOfferedKeepsItUntilContinueIsChosen) {
     Open();
     view.menu[MenuItem::Continue] = true;

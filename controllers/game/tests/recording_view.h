@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "game_view.h"
@@ -49,6 +50,7 @@ public:
     void SetCounterValue(std::string_view text) override { counterValue = text; }
     void ShowMessage(MessageIcon icon, std::string_view title, std::string_view text) override {
         messages.push_back({icon, std::string(title), std::string(text), caption, timerEnabled});
+        if (whileBoxIsOpen) std::exchange(whileBoxIsOpen, nullptr)();
     }
     void PrintOnBoard(Surface& board, int x, int y, std::string_view line) override {
         printed.emplace_back(line);
@@ -136,6 +138,8 @@ public:
     bool timerEnabled = false;
     int refreshes = 0;
     std::vector<Message> messages;
+    // Runs once, while the next box is open: what a session that ends then does.
+    std::function<void()> whileBoxIsOpen;
     std::vector<std::string> printed;
     std::pair<int, int> printedAt{-1, -1};
 

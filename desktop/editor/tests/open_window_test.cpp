@@ -1,6 +1,8 @@
 // The editor window offscreen opening problem files: by drop, by Ctrl+O through the file dialog,
 // the context menu of the free area, and F5 on a board the game could not play.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -28,6 +30,7 @@
 #include "board_cells.h"
 #include "editor_window_fixture.h"
 #include "problem_file.h"
+#include "problem_file_dialog.h"
 #include "program_start.h"
 #include "solver_task.h"
 #include "surface_view.h"
@@ -81,10 +84,11 @@ protected:
 
     // A file dragged from a file manager and let go at (x, y) of the window, onto whichever
     // control is there; file managers offer the file's address as text too.
-    void Drop(const QString& path, QPoint at) {
+    void Drop(const QString& path, QPoint at) { Drop(QUrl::fromLocalFile(path), at); }
+    void Drop(const QUrl& url, QPoint at) {
         QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(path)});
-        data.setText(QUrl::fromLocalFile(path).toString());
+        data.setUrls({url});
+        data.setText(url.toString());
         QWidget* target = window->childAt(at);
         if (!target) target = window.get();
         const QPoint local = target->mapFrom(window.get(), at);
@@ -134,6 +138,28 @@ TEST_F(OpenWindowTest, ADroppedProblemFileOpensOntoTheBoard) {
     QFile copy("copy");
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(copy.readAll(), bytes);
+}
+
+// A Shift_JIS name from an old archive: its bytes reach the file, the caption shows what it can.
+TEST_F(OpenWindowTest, ADroppedFileWhoseNameIsNotUtf8Opens) {
+    const QByteArray name(
+        "\x83X\x83"
+        "e\xff",
+        5);
+    const QByteArray path = QFile::encodeName(workDirectory.path()) + "/" + name;
+    const std::string bytes = FormatProblemFile(Stage());
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ::close(fd);
+    QString refused;
+    Answerer answerer = BoxReader(refused);
+    Drop(QUrl(QStringLiteral("file://") + QString::fromLatin1(path.toPercentEncoding("/"))),
+         QPoint(200, 200));
+    EXPECT_EQ(window->controller().EditGrid(), Stage());
+    EXPECT_EQ(window->windowTitle(), QString::fromUtf8(name));
+    EXPECT_EQ(answerer.answered, 0) << refused.toStdString();
+    ::unlink(path.constData());  // the toolkit's own removal of the folder cannot name it
 }
 
 TEST_F(OpenWindowTest, ADroppedFileThatIsNoProblemFileIsRefusedAndTheBoardStays) {
@@ -222,6 +248,66 @@ TEST_F(OpenWindowTest, CtrlOOpensTheFileChosenInTheFileDialog) {
     EXPECT_EQ(answerer.answered, 1);
     EXPECT_EQ(title, "問題ファイルを開く");
     EXPECT_EQ(window->controller().EditGrid(), Stage());
+}
+
+// The dialog lists a name that is not UTF-8 with replacement characters; choosing it still opens
+// that very file.
+TEST_F(OpenWindowTest, CtrlOOpensAChosenFileWhoseNameIsNotUtf8) {
+    const QByteArray path = QFile::encodeName(workDirectory.path()) + "/" +
+                            QByteArray(
+                                "\x83X\x83"
+                                "e\xff",
+                                5);
+    const std::string bytes = FormatProblemFile(Stage());
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ::close(fd);
+    QString refused;
+    bool chosen = false;
+    Answerer answerer([&](QWidget* open) {
+        if (auto* box = qobject_cast<QMessageBox*>(open)) {
+            refused = box->text();
+            box->done(QMessageBox::Ok);
+            return true;
+        }
+        auto* dialog = qobject_cast<QFileDialog*>(open);
+        if (!dialog) return false;
+        if (chosen) {
+            dialog->reject();  // it refused the choice and stayed open
+            return true;
+        }
+        chosen = true;
+        dialog->selectFile(QFile::decodeName(path));
+        // As the dialog's Open button does; later, so that a box the dialog opens is answered.
+        QTimer::singleShot(0, dialog, [dialog] { static_cast<QDialog*>(dialog)->accept(); });
+        return true;
+    });
+    QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(window->controller().EditGrid(), Stage()) << refused.toStdString();
+    EXPECT_TRUE(refused.isEmpty()) << refused.toStdString();
+    ::unlink(path.constData());  // the toolkit's own removal of the folder cannot name it
+}
+
+// Two names that show alike are not guessed between: neither is opened.
+TEST(ShownNameToPath, TakesTheOneFileShownSoAndNeverGuesses) {
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path());
+    const QString shown = dir.path() + "/s" + QChar(0xFFFD);
+    EXPECT_EQ(ShownNameToPath(shown), QByteArray());
+    ASSERT_TRUE(QFile(QFile::decodeName(folder + "/plain")).open(QIODevice::WriteOnly));
+    EXPECT_EQ(ShownNameToPath(dir.path() + "/plain"), folder + "/plain");
+    for (const char* name : {"s\xfe", "s\xff"}) {
+        const int fd = ::open((folder + "/" + name).constData(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+        if (name[1] == '\xfe') {
+            EXPECT_EQ(ShownNameToPath(shown), folder + "/s\xfe");
+        }
+    }
+    EXPECT_EQ(ShownNameToPath(shown), QByteArray());
+    // The toolkit's own removal cannot name them.
+    for (const char* name : {"s\xfe", "s\xff"}) ::unlink((folder + "/" + name).constData());
 }
 
 TEST_F(OpenWindowTest, TheFreeAreaOffersOpenAndTestPlayWhereBoardAndPaletteOfferNothing) {

@@ -91,9 +91,18 @@ TEST_F(ProblemFileWriterTest, FailuresLeaveEveryFileAsItWas) {
         {"right-to-left isolate", QString("ab") + QChar(0x2067), [] {}, WriteFailure::NameRefused},
         {"right-to-left mark", QString("ab") + QChar(0x200F), [] {}, WriteFailure::NameRefused},
         {"half an emoji", QString("abcdefg") + QChar(0xD83D), [] {}, WriteFailure::NameRefused},
+        // Characters that break a box's line, or that nobody sees.
+        {"line separator", QString("ab") + QChar(0x2028) + "cd", [] {}, WriteFailure::NameRefused},
+        {"paragraph separator", QString("ab") + QChar(0x2029), [] {}, WriteFailure::NameRefused},
+        {"zero-width space", QString("ab") + QChar(0x200B) + "cd", [] {},
+         WriteFailure::NameRefused},
+        {"soft hyphen", QString("ab") + QChar(0x00AD) + "cd", [] {}, WriteFailure::NameRefused},
         // One character on screen, 601 bytes on disk: longer than any file name may be.
         {"too long for the disk", QString("a") + QString(300, QChar(0x0301)), [] {},
-         WriteFailure::NameRefused},
+         WriteFailure::NameTooLong},
+        // Eight letters in the name box, each under 20 accents: 328 bytes.
+        {"eight letters too long for the disk",
+         QString("a" + QString(20, QChar(0x0301))).repeated(8), [] {}, WriteFailure::NameTooLong},
         {"folder", "taken", [] { QDir().mkdir("taken"); }, WriteFailure::IsDirectory},
         {"current folder", ".", [] {}, WriteFailure::IsDirectory},
         {"parent folder", "..", [] {}, WriteFailure::IsDirectory},

@@ -3,7 +3,8 @@
 # opened by argument (a second copy asked for a file hands it to the running one), test-played
 # with F5 (the game's board is the editor's, pixel for pixel), changed and test-played again,
 # exported under another name byte for byte, F5 on a board without a goal answered with the
-# solver's verdict, and the temporary files gone at the close.
+# solver's verdict, and the temporary files gone at the close; an editor closed at once after F5
+# leaves the game its board, and the next editor's F5 removes what was left.
 # Usage: test_play_end_to_end.sh path/to/LATTICE (tessary is found beside it, as F5 finds it)
 set -euo pipefail
 
@@ -112,4 +113,39 @@ key Return "$box"
 wait_gone '^テストプレイ$' || fail "the verdict did not close"
 close_window "$editor"
 wait "$editor_pid" || fail "the editor ended with an error"
+
+step "ended at once after F5: the game still plays the board, and the next F5 tidies up"
+"$lattice" mystage &
+editor_pid=$!
+editor=$(wait_window '^mystage$') || fail "the editor did not open mystage"
+sleep 0.3
+xdotool windowfocus --sync "$editor" 2>/dev/null || true
+xdotool key F5
+# The moment the game is started, before it can have read its file.
+for _ in $(seq $((poll_tenths * 10))); do
+    pgrep -f -- "$TMPDIR/LATTICE-test-" >/dev/null && break
+    sleep 0.01
+done
+kill -TERM "$editor_pid"
+# Gone first: a window vanishing during the search below would fail it.
+wait "$editor_pid" || fail "the editor ended with an error"
+window=$(wait_window '^Tessary$') || fail "F5 started no game"
+key F5
+caption_is "Tessary  - stage 1 / 0 point - mystage"
+key F9
+wait_gone '^Tessary' || fail "the game did not end"
+"$lattice" mystage &
+editor_pid=$!
+editor=$(wait_window '^mystage$') || fail "the editor did not open mystage"
+window=$editor
+sleep 0.3
+key F5
+window=$(wait_window '^Tessary$') || fail "F5 started no game"
+key F9
+wait_gone '^Tessary' || fail "the game did not end"
+left=$(find "$TMPDIR" -mindepth 1 -maxdepth 1)
+[[ $left == "$TMPDIR/LATTICE-test-$editor_pid-"?????? ]] || fail "in the temporary folder: $left"
+close_window "$editor"
+wait "$editor_pid" || fail "the editor ended with an error"
+[[ -z $(find "$TMPDIR" -mindepth 1) ]] || fail "left behind: $(find "$TMPDIR" -mindepth 1)"
 echo "PASS"

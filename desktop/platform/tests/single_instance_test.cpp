@@ -3,7 +3,9 @@
 #include "single_instance.h"
 
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,10 +16,24 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
+#include <utility>
 
 #include "file_contents.h"
 #include "unprivileged.h"
+
+namespace {
+// Runs once, just before the next lock is taken: what other copies do at that moment.
+std::function<void()> beforeNextLock;
+}  // namespace
+
+// Stands in for the C library's own, which it calls, so that a test can act between a lock
+// file's open and its lock.
+extern "C" int flock(int fd, int operation) noexcept {
+    if (std::function<void()> act = std::exchange(beforeNextLock, nullptr)) act();
+    return static_cast<int>(::syscall(SYS_flock, fd, operation));
+}
 
 namespace tessary {
 namespace {
@@ -25,6 +41,7 @@ namespace {
 using testing::GiveToUnprivileged;
 using testing::Put;
 using testing::Read;
+using testing::RunUnprivileged;
 
 mode_t ModeOf(const QString& path) {
     struct stat info {};
@@ -100,6 +117,8 @@ TEST_P(TakenOver, TheNextStartRunsAndHoldsTheLock) {
     EXPECT_FALSE(SingleInstance("tessary", dir.path()).acquire());
     const QFileInfo lock(instance.lockFilePath());
     EXPECT_TRUE(lock.isFile() && !lock.isSymLink());
+    // Another user's file would be theirs to lock, to keep us out, or to remove under us.
+    EXPECT_EQ(lock.ownerId(), ::geteuid());
     // A link is replaced, never followed: what it pointed at is left alone.
     EXPECT_EQ(Read(aside.filePath("target")), QByteArray("precious"));
 }
@@ -143,6 +162,64 @@ INSTANTIATE_TEST_SUITE_P(
                               ::mkfifo(QFile::encodeName(lock).constData(), 0600) == 0;
                    }}),
     [](const ::testing::TestParamInfo<BrokenLock>& info) { return info.param.name; });
+
+TEST(SingleInstance, ALockFileReplacedBetweenItsOpenAndItsLockIsNotTheLock) {
+    QTemporaryDir dir;
+    SingleInstance late("tessary", dir.path());
+    std::optional<SingleInstance> other;
+    beforeNextLock = [&] {
+        // The copy that held it ends and removes it; another starts and takes a new one.
+        ASSERT_TRUE(QFile::remove(late.lockFilePath()));
+        other.emplace("tessary", dir.path());
+        ASSERT_TRUE(other->acquire());
+    };
+    EXPECT_FALSE(late.acquire());
+    EXPECT_FALSE(beforeNextLock);
+}
+
+struct ForeignLockCase {
+    const char* name;
+    mode_t folderMode;  // without its write bit, nothing in it can be removed
+    bool lockMovesToTheFallback;
+};
+
+void PrintTo(const ForeignLockCase& c, std::ostream* out) { *out << c.name; }
+
+class ForeignLock : public ::testing::TestWithParam<ForeignLockCase> {};
+
+// Another user's lock file that the user may not even open: removed where the folder lets us,
+// else the lock is taken in the fallback folder; a second copy is refused either way.
+TEST_P(ForeignLock, IsReplacedOrAvoidedAndStillKeepsOutASecondCopy) {
+    if (::geteuid() != 0) GTEST_SKIP() << "another user's file needs the superuser to lay out";
+    QTemporaryDir dir;
+    QTemporaryDir fallback;
+    ASSERT_TRUE(dir.isValid() && fallback.isValid());
+    const QString lock = dir.filePath("tessary.lock");
+    // The test's own user stands for the other one: the copies run as "nobody".
+    ASSERT_TRUE(Put(lock, "1\ntessary\n\n"));
+    ASSERT_EQ(::chmod(QFile::encodeName(lock).constData(), 0600), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), GetParam().folderMode), 0);
+    ASSERT_TRUE(GiveToUnprivileged(dir.path()) && GiveToUnprivileged(fallback.path()));
+    const QString expectedLock =
+        GetParam().lockMovesToTheFallback ? fallback.filePath("tessary.lock") : lock;
+    const int result = RunUnprivileged([&] {
+        SingleInstance first("tessary", dir.path(), fallback.path());
+        if (!first.acquire()) return 1;
+        if (first.lockFilePath() != expectedLock) return 2;
+        if (!QFileInfo::exists(expectedLock)) return 3;
+        SingleInstance second("tessary", dir.path(), fallback.path());
+        if (second.acquire()) return 4;
+        return 0;
+    });
+    EXPECT_EQ(result, 0) << "1: refused, 2: elsewhere, 3: no file, 4: a second copy ran";
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, ForeignLock,
+                         ::testing::Values(ForeignLockCase{"InTheUsersFolder", 0700, false},
+                                           ForeignLockCase{"InAFolderTheUserCannotWrite", 0500, true}),
+                         [](const ::testing::TestParamInfo<ForeignLockCase>& info) {
+                             return info.param.name;
+                         });
 
 TEST(SingleInstance, ALockThatCannotBeMadeDoesNotStopTheProgram) {
     QTemporaryDir dir;

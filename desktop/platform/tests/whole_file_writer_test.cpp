@@ -20,6 +20,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <tuple>
 
 #include "file_contents.h"
 #include "unprivileged.h"
@@ -216,6 +217,20 @@ TEST_F(WholeFileWriter, FailuresSayWhyAndWhetherTheEarlierFileIsThere) {
     result = WriteWholeFile(folder + "/no such folder/tessary.yen", "x");
     EXPECT_EQ(result.failure, WriteFailure::CannotCreate);
     EXPECT_FALSE(result.earlierFileKept);
+
+    // Another user's link is left alone, and with it the record it leads to, when there is one.
+    if (::geteuid() == 0) {
+        ASSERT_TRUE(Put(outside + "/linked", " 1 \r\n 9 \r\n"));
+        for (const auto& [name, target, kept] : {std::tuple{"theirs", "/linked", true},
+                                                 std::tuple{"theirs-to-nothing", "/gone", false}}) {
+            const QString link = folder + "/" + name;
+            ASSERT_TRUE(Link(outside + target, link) && GiveToUnprivileged(link));
+            result = WriteWholeFile(link, "x");
+            EXPECT_EQ(result.failure, WriteFailure::UnsafeLink) << name;
+            EXPECT_EQ(result.earlierFileKept, kept) << name;
+        }
+        EXPECT_EQ(Read(outside + "/linked"), QByteArray(" 1 \r\n 9 \r\n"));
+    }
 }
 
 // A folder that refuses new files, holding the file to be written: the in-place write is taken
@@ -295,7 +310,12 @@ TEST_F(Leftovers, AKilledWriteLeavesANameThatSaysWhoseItIs) {
 TEST_F(Leftovers, OnlyOurOwnOldOnesOfGoneProcessesAreRemoved) {
     const QString dead = QString::number(DeadProcess());
     const QString stem = folder + "/tessary.yen.tessary-tmp.";
-    const QString removed[] = {stem + dead + ".Ab3dEf", stem + dead + ".zzzzzz"};
+    const QString removed[] = {
+        stem + dead + ".Ab3dEf",
+        stem + dead + ".zzzzzz",
+        // Older than this process: an earlier one that had the same number, before a restart.
+        stem + QString::number(::getpid()) + ".Ab3dEf",
+    };
     const QString kept[] = {
         stem + "1.Ab3dEf",         // process 1 is alive: another copy's write, perhaps
         stem + dead + ".Ab3dE",    // not our pattern

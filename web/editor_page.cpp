@@ -1,0 +1,161 @@
+// The editor page: the shared editor controller over the page's canvases, name box and buttons.
+#include <emscripten.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor_controller.h"
+#include "page_calls.h"
+#include "pictures.h"
+#include "problem_file.h"
+#include "stage_links.h"
+#include "tiles.h"
+
+namespace tessary::web {
+namespace {
+
+constexpr std::string_view kSiteFolder = "/";
+// The background of the desktop's picture boxes, which the preview shows where it draws nothing.
+constexpr Rgb32 kPictureBackground = Rgb(239, 239, 239);
+
+class EditorPageView final : public EditorView {
+public:
+    EditorController* controller = nullptr;
+
+    bool AcquireSingleInstance() override { return true; }
+    void SetCaption(std::string_view caption) override { SetDocumentTitle(caption); }
+    void SetPartLabel(std::string_view text) override { SetElementText("labPal", text); }
+    void SetOutputEnabled(bool enabled) override { SetElementEnabled("cmdOut", enabled); }
+    std::string FileNameText() const override { return ElementText("Filetxt"); }
+    void SetFileNameText(std::string_view text) override {
+        SetElementText("Filetxt", text);
+        // As the desktop's name box, whose change signal comes before this returns.
+        if (controller) controller->UpdateOutputButton();
+    }
+    void RefreshBoard() override {
+        if (controller) ShowSurface(Canvas::EditorBoard, controller->BoardSurface());
+    }
+    void RefreshPalette() override {
+        if (controller) ShowSurface(Canvas::Palette, controller->PaletteSurface());
+    }
+    void RefreshPreview() override {
+        if (controller) ShowSurface(Canvas::Preview, controller->PreviewSurface());
+    }
+    void ShowBoardCursor(std::optional<GridCell> cell) override {
+        if (!cell) {
+            ShowCursorFrame(Canvas::EditorBoard, std::nullopt);
+            return;
+        }
+        ShowCursorFrame(Canvas::EditorBoard,
+                        GridCell{cell->column * kTileSize, cell->row * kTileSize});
+    }
+    void SetBoardValue(std::string_view text) override { SetElementValue("editor-board", text); }
+    void SetPaletteValue(std::string_view text) override { SetElementValue("Tpic", text); }
+    void ShowMessage(MessageIcon icon, std::string_view title, std::string_view text) override {
+        ShowMessageBox(icon, title, text);
+    }
+    WriteFailure WriteFile(const std::string& path, std::string_view bytes) override {
+        // The browser asks where the download goes; a refused one is the browser's to tell.
+        return DownloadFile(path, bytes) ? WriteFailure::None : WriteFailure::CannotCreate;
+    }
+    std::optional<std::string> WriteTestPlayFile(const std::string& name,
+                                                 const std::string& bytes) override {
+        testPlayBytes_ = bytes;
+        return name;
+    }
+    std::string ProgramDirectory() override { return std::string(kSiteFolder); }
+    std::string ProgramSearchPath() override { return {}; }
+    bool IsExecutableFile(const std::string& path) override {
+        return path == std::string(kSiteFolder) + "tessary";
+    }
+    // The game page plays the stage of the test play's file from a link.
+    bool StartDetached(const std::string&, const std::vector<std::string>&) override {
+        const auto parsed = ParseProblemFile(testPlayBytes_);
+        if (!std::holds_alternative<BoardCells>(parsed)) return false;
+        return OpenPage(StageLink(std::get<BoardCells>(parsed)));
+    }
+
+private:
+    std::string testPlayBytes_;
+};
+
+struct EditorPage {
+    EditorPageView view;
+    std::unique_ptr<EditorController> controller;
+};
+
+EditorPage& Page() {
+    static EditorPage page;
+    return page;
+}
+
+EditorController& Controller() { return *Page().controller; }
+
+}  // namespace
+}  // namespace tessary::web
+
+using tessary::web::Controller;
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void editor_open() {
+    tessary::web::EditorPage& page = tessary::web::Page();
+    page.controller = std::make_unique<tessary::EditorController>(
+        page.view, tessary::web::PictureSurface(tessary::web::Picture::TileAtlas),
+        tessary::web::kPictureBackground, TESSARY_SUBMISSION_ADDRESS);
+    page.view.controller = page.controller.get();
+    page.controller->OpenEditor();
+    // The desktop window shows every picture box when it first paints.
+    page.view.RefreshPalette();
+    page.view.RefreshPreview();
+}
+
+EMSCRIPTEN_KEEPALIVE void editor_paint(double x, double y) { Controller().PaintCell(x, y); }
+EMSCRIPTEN_KEEPALIVE void editor_choose(double x, double y) { Controller().ChoosePart(x, y); }
+EMSCRIPTEN_KEEPALIVE void editor_key(int key) {
+    Controller().BoardKey(static_cast<tessary::CursorKey>(key));
+}
+// 1 when the character chose a part.
+EMSCRIPTEN_KEEPALIVE int editor_part_key(int character) {
+    return Controller().ChoosePartKey(static_cast<char32_t>(character)) ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE void editor_pointer_over() { Controller().PointerOverBoard(); }
+EMSCRIPTEN_KEEPALIVE void editor_name_changed() { Controller().UpdateOutputButton(); }
+EMSCRIPTEN_KEEPALIVE void editor_output() { Controller().ExportProblem(); }
+EMSCRIPTEN_KEEPALIVE void editor_test_play() { Controller().TestPlay(); }
+
+// Opens the bytes the page read from a chosen or dropped file, under its name: the reader finds
+// them in the module's memory file system as it finds a file on disk.
+// `bytes` came from web_buffer and is freed here.
+EMSCRIPTEN_KEEPALIVE void editor_open_file(const char* name, char* bytes, int size) {
+    const std::string folder = "/opened";
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    std::filesystem::create_directories(folder, ignored);
+    std::string base = name ? name : "";
+    if (base.empty() || base == "." || base == ".." || base.find('/') != std::string::npos)
+        base = "problem";
+    {
+        std::ofstream file(folder + "/" + base, std::ios::binary | std::ios::trunc);
+        file.write(bytes, size);
+    }
+    std::free(bytes);
+    // Opened by its bare name, so that a warning names the file as the user knows it.
+    if (chdir(folder.c_str()) != 0) return;
+    Controller().OpenProblem(base);
+}
+
+// The stage's code and the link that plays it, for the page to copy: "code\nlink".
+EMSCRIPTEN_KEEPALIVE const char* editor_stage_code() {
+    static std::string text;
+    const tessary::BoardCells& board = Controller().EditGrid();
+    text = tessary::web::CodeOfStage(board) + "\n" + tessary::web::StageLink(board);
+    return text.c_str();
+}
+
+}  // extern "C"

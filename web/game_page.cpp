@@ -1,0 +1,300 @@
+// The game page: the shared game controller over a view made of the page's canvas and elements.
+#include <emscripten.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bonus_stages.h"
+#include "custom_run.h"
+#include "game_controller.h"
+#include "page_calls.h"
+#include "pictures.h"
+#include "problem_file.h"
+#include "record_file.h"
+#include "stage_links.h"
+#include "tiles.h"
+
+namespace tessary::web {
+namespace {
+
+// The folder the page's own files seem to lie in: the editor is "beside" the game there.
+constexpr std::string_view kSiteFolder = "/";
+constexpr std::string_view kEditorPage = "editor.html";
+
+class GamePageView final : public GameView {
+public:
+    Surface* board = nullptr;
+    bool closeRequested = false;
+    // Another tab holds the built-in run: this one plays nothing and keeps its hands off the
+    // record.
+    bool refused = false;
+
+    void RefreshBoard() override {
+        if (board) ShowSurface(Canvas::GameBoard, *board);
+    }
+    void SetEffectInterval(int milliseconds) override { SetTimerInterval(milliseconds); }
+    void EnableEffectTimer() override { StartTimer(); }
+    void DisableEffectTimer() override { StopTimer(); }
+    void SetCaption(std::string_view caption) override { SetDocumentTitle(caption); }
+    void SetHelpText(std::string_view text) override { SetElementText("HelpTxt", text); }
+    void SetMenuEnabled(MenuItem item, bool enabled) override {
+        SetElementEnabled(MenuId(item), enabled);
+    }
+    // Every board drawing shows the counters again, mostly with the same figures; only a change
+    // goes out to the page.
+    void SetCounterTexts(std::string_view movesUsed, std::string_view moveLimit) override {
+        if (movesUsed != movesUsed_) SetElementText("TeLab", movesUsed_.assign(movesUsed));
+        if (moveLimit != moveLimit_) SetElementText("Mtelab", moveLimit_.assign(moveLimit));
+    }
+    void ShowBoardCursor(std::optional<GridCell> cell) override {
+        if (!cell) {
+            ShowCursorFrame(Canvas::GameBoard, std::nullopt);
+            return;
+        }
+        ShowCursorFrame(Canvas::GameBoard, GridCell{(cell->column - kBoardFirst) * kTileSize,
+                                                    (cell->row - kBoardFirst) * kTileSize});
+    }
+    void SetBoardValue(std::string_view text) override { SetElementValue("board", text); }
+    void SetCounterValue(std::string_view text) override {
+        if (text == counterValue_) return;
+        counterValue_.assign(text);
+        SetElementValue("TeLab", text);
+        SetElementValue("Mtelab", text);
+    }
+    void ShowMessage(MessageIcon icon, std::string_view title, std::string_view text) override {
+        ShowMessageBox(icon, title, text);
+    }
+    void PrintOnBoard(Surface& surface, int x, int y, std::string_view line) override {
+        // The line break only moves the text position on; it is not drawn.
+        while (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+        PrintLine(surface, x, y, line);
+    }
+    // Every tab of the site shares one record, and as on the desktop one game at a time keeps
+    // it. The browser takes a while to grant its lock, so the page's script asks for it as the
+    // page starts, opens the start screen meanwhile and holds back every command until the
+    // answer; a tab refused the lock is stopped through game_refused before anything was played,
+    // and never writes the record.
+    bool AcquireSingleInstance() override { return true; }
+    std::optional<std::string> ReadRecordFile(const std::string& name) override {
+        std::optional<std::string> bytes = ReadStoredFile(name);
+        // As the desktop refuses a file larger than any record file could be.
+        if (bytes && bytes->size() > kRecordFileMaxBytes) return std::nullopt;
+        return bytes;
+    }
+    WriteResult WriteRecordFile(const std::string& name, std::string_view bytes) override {
+        if (refused) return {WriteFailure::WriteFailed, true};
+        if (WriteStoredFile(name, bytes)) return {};
+        // The browser keeps either the old entry or the new one, never half of it.
+        return {WriteFailure::WriteFailed, true};
+    }
+    std::string ProgramDirectory() override { return std::string(kSiteFolder); }
+    std::string ProgramSearchPath() override { return {}; }
+    bool IsExecutableFile(const std::string& path) override {
+        return path == std::string(kSiteFolder) + "LATTICE";
+    }
+    bool StartDetached(const std::string&) override { return OpenPage(kEditorPage); }
+    // A page cannot close itself: the run ends and the start screen comes back.
+    void CloseWindow() override { closeRequested = true; }
+
+private:
+    std::string movesUsed_;
+    std::string moveLimit_;
+    std::string counterValue_;
+
+    static std::string_view MenuId(MenuItem item) {
+        switch (item) {
+            case MenuItem::Start:
+                return "menu_start";
+            case MenuItem::Continue:
+                return "menu_conti";
+            case MenuItem::End:
+                return "menu_end";
+            case MenuItem::GiveUp:
+                return "menu_giveup";
+            case MenuItem::Editor:
+                return "menu_editer";
+        }
+        return "";
+    }
+};
+
+BoardPictures PagePictures() {
+    return {PictureSurface(Picture::TileAtlas), PictureSurface(Picture::Good),
+            PictureSurface(Picture::Out)};
+}
+
+// What the page plays: the built-in run, the bonus stages, or the stage of a link.
+enum class RunKind : int { BuiltIn = 0, Bonus = 1, Link = 2 };
+
+struct GamePage {
+    GamePageView view;
+    std::unique_ptr<GameController> controller;
+    RunKind kind = RunKind::BuiltIn;
+    std::string code;
+};
+
+GamePage& Page() {
+    static GamePage page;
+    return page;
+}
+
+// Writes `bytes` as a file of the module's own memory file system, where the custom run's
+// reader finds it as on a disk.
+bool WriteMemoryFile(const std::string& path, const std::string& bytes) {
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(file);
+}
+
+std::unique_ptr<const StageSource> BonusStages() {
+    const std::string folder = "/bonus";
+    for (const BonusStage& stage : kBonusStages) {
+        WriteMemoryFile(folder + "/" + std::string(stage.name), std::string(stage.bytes));
+    }
+    CustomRun run = BuildCustomRun({folder}, kDefaultSlack);
+    if (run.stages.empty()) return nullptr;
+    return std::make_unique<CustomStages>(std::move(run.stages));
+}
+
+// The stage of a link, or why it cannot be played (the decoder's or the solver's words).
+std::unique_ptr<const StageSource> LinkStages(const std::string& code, std::string& why) {
+    const LinkedStage linked = StageOfCode(code);
+    if (!linked.board) {
+        why = linked.message;
+        return nullptr;
+    }
+    const std::string path = "/link/" + std::string(kLinkedStageName);
+    WriteMemoryFile(path, FormatProblemFile(*linked.board));
+    CustomRun run = BuildCustomRun({path}, kDefaultSlack);
+    if (run.stages.empty()) {
+        for (const std::string& line : run.messages) why += (why.empty() ? "" : "\r\n") + line;
+        return nullptr;
+    }
+    return std::make_unique<CustomStages>(std::move(run.stages));
+}
+
+void OpenRun() {
+    GamePage& page = Page();
+    page.view.closeRequested = false;
+    page.view.ShowBoardCursor(std::nullopt);
+    page.controller = std::make_unique<GameController>(page.view, PagePictures);
+    page.view.board = &page.controller->board();
+    std::string why;
+    std::unique_ptr<const StageSource> stages;
+    if (page.kind == RunKind::Bonus) stages = BonusStages();
+    if (page.kind == RunKind::Link) stages = LinkStages(page.code, why);
+    if (stages) {
+        page.controller->UseStages(std::move(stages));
+    } else {
+        page.kind = RunKind::BuiltIn;
+    }
+    if (!why.empty()) {
+        ShowMessageBox(
+            MessageIcon::Warning, "Tessary",
+            "リンクのステージを遊べません。\r\n" + why + "\r\nふつうのステージで始めます。");
+    }
+    page.controller->OpenGame();
+    // A link plays at once, as a problem file named on the command line starts its run.
+    if (page.kind == RunKind::Link) page.controller->StartRun();
+}
+
+// After any command: End asked for the window to close, which on a page shows the start screen
+// of the same run again, once the record is kept as at a close.
+void AfterCommand() {
+    GamePage& page = Page();
+    if (!page.view.closeRequested) return;
+    page.view.closeRequested = false;
+    StopTimer();
+    page.controller->CloseGame();
+    OpenRun();
+}
+
+GameController& Controller() { return *Page().controller; }
+
+}  // namespace
+}  // namespace tessary::web
+
+using tessary::web::AfterCommand;
+using tessary::web::Controller;
+
+extern "C" {
+
+// kind: 0 the built-in stages, 1 the bonus stages, 2 the stage of `code`.
+EMSCRIPTEN_KEEPALIVE void game_open(int kind, const char* code) {
+    tessary::web::GamePage& page = tessary::web::Page();
+    page.kind = static_cast<tessary::web::RunKind>(kind);
+    page.code = code ? code : "";
+    tessary::web::OpenRun();
+}
+
+// item: the menu items in the order of MenuItem.
+EMSCRIPTEN_KEEPALIVE void game_menu(int item) {
+    using tessary::MenuItem;
+    switch (static_cast<MenuItem>(item)) {
+        case MenuItem::Start:
+            Controller().StartRun();
+            break;
+        case MenuItem::Continue:
+            Controller().ContinueRun();
+            break;
+        case MenuItem::End:
+            Controller().EndGame();
+            break;
+        case MenuItem::GiveUp:
+            Controller().GiveUp();
+            break;
+        case MenuItem::Editor:
+            Controller().LaunchEditor();
+            break;
+    }
+    AfterCommand();
+}
+
+EMSCRIPTEN_KEEPALIVE void game_tick() {
+    Controller().EffectTick();
+    AfterCommand();
+}
+
+EMSCRIPTEN_KEEPALIVE void game_press(int button, double x, double y) {
+    Controller().BoardPress(button, x, y);
+    AfterCommand();
+}
+
+EMSCRIPTEN_KEEPALIVE void game_point(double x, double y) { Controller().ExplainCell(x, y); }
+
+EMSCRIPTEN_KEEPALIVE void game_key(int key) {
+    Controller().BoardKey(static_cast<tessary::CursorKey>(key));
+    AfterCommand();
+}
+
+// Another tab holds the built-in run: the desktop's second copy ends without a word; a page
+// cannot end, so it says why it stays still.
+EMSCRIPTEN_KEEPALIVE void game_refused() {
+    using tessary::MenuItem;
+    tessary::web::GamePage& page = tessary::web::Page();
+    page.view.refused = true;
+    tessary::web::StopTimer();
+    for (const MenuItem item :
+         {MenuItem::Start, MenuItem::Continue, MenuItem::End, MenuItem::GiveUp, MenuItem::Editor}) {
+        page.view.SetMenuEnabled(item, false);
+    }
+    tessary::web::ShowMessageBox(
+        tessary::MessageIcon::Information, "Tessary",
+        "Tessary はほかのタブかウィンドウで動いています。\r\n"
+        "記録を守るため、ここでは始めません。\r\nそちらで遊んでください。");
+}
+
+// The page goes away (closed, reloaded, left): no box can show any more, the record is kept.
+EMSCRIPTEN_KEEPALIVE void game_leave() {
+    if (tessary::web::Page().controller) Controller().KeepRecord();
+}
+
+// Which effect runs, for tests that catch the wipe's last frame during the pause after it.
+EMSCRIPTEN_KEEPALIVE int game_effect_state() { return Controller().state().EffectState; }
+
+}  // extern "C"

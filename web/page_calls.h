@@ -1,0 +1,59 @@
+// What the C++ side of the page asks of the page's script: drawing, widgets, boxes and storage.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "board_geometry.h"
+#include "message_icon.h"
+#include "surface.h"
+
+namespace tessary::web {
+
+// Which canvas a surface goes to; the script knows each by this number.
+enum class Canvas : int { GameBoard = 0, EditorBoard = 1, Palette = 2, Preview = 3 };
+
+// Shows `surface` 1:1 in its canvas.
+void ShowSurface(Canvas canvas, const Surface& surface);
+// The frame over the square at (x, y) pixels of a canvas, or none.
+void ShowCursorFrame(Canvas canvas, std::optional<GridCell> topLeftPixel);
+
+// One widget's text (its element id), its enabled state, and what assistive technology reads.
+void SetElementText(std::string_view id, std::string_view text);
+void SetElementEnabled(std::string_view id, bool enabled);
+void SetElementValue(std::string_view id, std::string_view text);
+void SetDocumentTitle(std::string_view title);
+
+// A modal box; returns once it is closed (the page waits, not the browser).
+void ShowMessageBox(MessageIcon icon, std::string_view title, std::string_view text);
+
+// Draws one line of text into `surface` with its top-left corner at (x, y), in the page's
+// board font and black, over whatever the surface holds.
+void PrintLine(Surface& surface, int x, int y, std::string_view line);
+
+// The page's timer that feeds the effect ticks.
+void SetTimerInterval(int milliseconds);
+void StartTimer();
+void StopTimer();
+
+// The browser's local storage, holding the exact bytes of a file; nothing when there is no
+// entry or storage cannot be read.
+std::optional<std::string> ReadStoredFile(std::string_view key);
+// False when the browser refused to keep the bytes (storage full or switched off).
+bool WriteStoredFile(std::string_view key, std::string_view bytes);
+
+// Offers `bytes` for download as the file `name`.
+bool DownloadFile(std::string_view name, std::string_view bytes);
+// Opens another page of the site (relative address) in a new tab; false when it was blocked.
+bool OpenPage(std::string_view address);
+
+}  // namespace tessary::web
+
+namespace tessary::web {
+
+// The text of a text box (its element id), as the user typed it.
+std::string ElementText(std::string_view id);
+
+}  // namespace tessary::web
