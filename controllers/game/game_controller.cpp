@@ -420,8 +420,13 @@ void GameController::OpenStageList() {
 
 void GameController::PlayStage(int stage) {
     if (!Practising() || hintRunning_ || stage < 1 || stage > StageCount()) return;
-    // Whatever effect was running belongs to the stage left behind.
+    // Whatever effect was running belongs to the stage left behind, and so does a wait for the
+    // stage after it.
     StopEffects();
+    if (waitingForStage_) {
+        waitingForStage_ = false;
+        view_.ShowWaitingForStages(false);
+    }
     state_.StageNo = static_cast<std::int16_t>(stage);
     BeginRun(StageCaption(stage, 0));
 }

@@ -352,6 +352,33 @@ TEST_F(Practice, TheStageListPlaysTheStageChosen) {
     EXPECT_EQ(game.state().InputMode, kInputChoosePiece);
 }
 
+TEST_F(Practice, AStageChosenWhileTheNextOneIsAwaitedEndsTheWait) {
+    auto stages = std::make_unique<CustomStages>(
+        std::vector<CustomStage>{StageOf("one", RedBelowGoal(5), 0)}, true);
+    CustomStages& growing = *stages;
+    game.UseStages(std::move(stages));
+    ASSERT_TRUE(game.OpenGame());
+    game.StartRun();
+    PlaySolverMoves();
+    TickUntilStill();
+    ASSERT_TRUE(game.WaitingForStages());
+    ASSERT_TRUE(view.waitingShown);
+
+    game.OpenStageList();
+    ASSERT_EQ(view.stageLists.size(), 1u);
+    view.ChooseStage(1);
+    EXPECT_FALSE(game.WaitingForStages());
+    EXPECT_FALSE(view.waitingShown);
+    EXPECT_EQ(game.state().StageNo, 1);
+    EXPECT_EQ(game.state().InputMode, kInputChoosePiece);
+    // The stage that arrives then waits for its turn.
+    growing.Add(StageOf("two", RedBelowGoal(2), 0));
+    game.StagesAdded();
+    EXPECT_EQ(game.state().StageNo, 1);
+    EXPECT_EQ(game.state().MovesUsed, 0);
+    EXPECT_EQ(game.state().PlayGrid.at(15, 15), RedPiece);
+}
+
 // The file of cleared bonus stages: what the game reads back, and what it reads as nothing.
 TEST(ClearedStagesFile, ReadsBackWhatItWritesAndADamagedFileAsNothing) {
     const std::string a = ClearedStageKey("bonus-01", RedBelowGoal(5));
