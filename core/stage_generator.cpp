@@ -127,6 +127,8 @@ int TransformCell(int symmetry, int cell) {
     return (x + 9) / 2 + (y + 9) / 2 * 10;
 }
 
+}  // namespace
+
 BoardCells DrawCandidate(StageRandom& random) {
     BoardCells board;
     board.cells.fill(Hole);
@@ -162,6 +164,8 @@ BoardCells DrawCandidate(StageRandom& random) {
     }
     return board;
 }
+
+namespace {
 
 const std::vector<BoardCells>& BuiltInBoards() {
     static const std::vector<BoardCells> boards = [] {

@@ -87,6 +87,10 @@ double StageDifficulty(const BoardCells& board, const std::vector<SolverMove>& s
 // longer, few shortest solutions. None when a rule fails or a check reaches its budget.
 std::optional<StageQuality> JudgeStage(const BoardCells& board, const GeneratorOptions& options);
 
+// One board as the generator draws it, before any check: a block of floor with a few holes in a
+// field of holes, two to four goals and a few more pieces of three or four kinds.
+BoardCells DrawCandidate(StageRandom& random);
+
 struct GeneratedStage {
     BoardCells board;
     StageQuality quality;

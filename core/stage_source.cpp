@@ -1,6 +1,8 @@
 // Setting up a run's stages from the catalogue or from problem files.
 #include "stage_source.h"
 
+#include <algorithm>
+
 #include "grid.h"
 #include "stage_catalogue.h"
 
@@ -36,6 +38,12 @@ void CustomStages::SetUp(GameState& state, GameWindowPort& window, std::int16_t 
     state.TargetsLeft = custom ? custom->targets : 0;
     state.StageHint = custom ? std::string_view(custom->hint) : std::string_view();
     window.DrawBoard();
+}
+
+void CustomStages::Insert(std::int16_t at, CustomStage stage) {
+    const std::size_t index =
+        at < 1 ? 0 : std::min(static_cast<std::size_t>(at - 1), stages_.size());
+    stages_.insert(stages_.begin() + static_cast<std::ptrdiff_t>(index), std::move(stage));
 }
 
 std::string_view CustomStages::StageName(std::int16_t stage) const {

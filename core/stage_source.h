@@ -48,9 +48,9 @@ public:
     bool KeepsRecord() const override { return true; }
 };
 
-// One stage read from a problem file, its limits already settled.
+// One stage read from a problem file or a stage code, its limits already settled.
 struct CustomStage {
-    std::string name;  // the file's name, without its folder
+    std::string name;  // the file's name, without its folder, or the code shortened
     BoardCells board{};
     std::int16_t moveLimit = 0;
     std::int16_t targets = 0;
@@ -64,9 +64,11 @@ struct CustomStage {
 // end while the run is played, as their files are checked.
 class CustomStages final : public StageSource {
 public:
-    explicit CustomStages(std::vector<CustomStage> stages, bool moreToCome = false)
+    // `slack`: what the run adds to the least count of a stage, also of one pasted later.
+    explicit CustomStages(std::vector<CustomStage> stages, bool moreToCome = false, int slack = 2)
         : stages_(std::make_move_iterator(stages.begin()), std::make_move_iterator(stages.end())),
-          moreToCome_(moreToCome) {}
+          moreToCome_(moreToCome),
+          slack_(slack) {}
 
     int StageCount() const override { return static_cast<int>(stages_.size()); }
     // A number outside the run sets up an all-hole board that cannot be played.
@@ -76,15 +78,22 @@ public:
     bool MoreToCome() const override { return moreToCome_; }
     const CustomStage* CustomStageAt(std::int16_t stage) const override { return Find(stage); }
 
+    int slack() const { return slack_; }
+
     // The stages already added keep their place in memory: the game holds their hints.
     void Add(CustomStage stage) { stages_.push_back(std::move(stage)); }
     void NoMoreToCome() { moreToCome_ = false; }
+    // Puts a pasted `stage` in as stage number `at` (1..StageCount() + 1); the later ones move
+    // up one. Names and hints handed out before may point into moved stages: lay out a stage
+    // afterwards.
+    void Insert(std::int16_t at, CustomStage stage);
 
 private:
     const CustomStage* Find(std::int16_t stage) const;
 
     std::deque<CustomStage> stages_;
     bool moreToCome_;
+    int slack_;
 };
 
 }  // namespace tessary

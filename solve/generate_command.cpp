@@ -117,7 +117,8 @@ bool ParseRequest(int argc, char** argv, GenerateRequest& request) {
     return true;
 }
 
-// Creates `path` with the stage's bytes; an existing file of that name is never replaced.
+}  // namespace
+
 std::optional<std::string> WriteNewFile(const std::string& path, const std::string& bytes) {
     const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (file < 0)
@@ -142,6 +143,8 @@ std::optional<std::string> WriteNewFile(const std::string& path, const std::stri
     }
     return std::nullopt;
 }
+
+namespace {
 
 // Makes `folder` and any folder above it that is missing (0755, as mkdir -p), before a single
 // stage is generated, so that a wrong name costs no generating; says what it made. False, with

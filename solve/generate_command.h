@@ -1,6 +1,9 @@
 // `tessary-solve --generate`: new stages from a seed, written as problem files.
 #pragma once
 
+#include <optional>
+#include <string>
+
 namespace tessary {
 
 // Whether the command line asks for new stages (--generate before any "--").
@@ -9,5 +12,9 @@ bool AsksToGenerate(int argc, char** argv);
 // Parses the generator's options, writes the stages and prints one line for each. Exit status:
 // 0 every stage asked for was written, 1 fewer good stages were found, 2 a usage or write error.
 int RunGenerateCommand(int argc, char** argv);
+
+// Creates `path` with `bytes`; an existing file of that name is never replaced. Why not, when
+// the file was not written (nothing of it is left behind then).
+std::optional<std::string> WriteNewFile(const std::string& path, const std::string& bytes);
 
 }  // namespace tessary

@@ -1,4 +1,5 @@
-// tessary-solve: least moves and one move list for problem files and the built-in stages.
+// tessary-solve: least moves and one move list for problem files, built-in stages and codes;
+// stage codes in and out.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +22,7 @@
 #include "problem_file.h"
 #include "solver.h"
 #include "stage_catalogue.h"
+#include "stage_code.h"
 #include "standard_streams.h"
 #include "window_port.h"
 
@@ -54,12 +56,15 @@ void Combine(int& overall, int status) {
 }
 
 // The usage text around the two options that name the number of built-in stages.
-constexpr std::string_view kHelpBeforeStages = R"(使い方: tessary-solve [オプション] ファイル...
+constexpr std::string_view kHelpBeforeStages =
+    R"(使い方: tessary-solve [オプション] ファイル|コード...
        tessary-solve [オプション] --stage N
        tessary-solve [オプション] --all-stages
+       tessary-solve --encode ファイル|N...
+       tessary-solve --decode コード [--out ファイル]
 
-問題ファイル (エディタの出力) や組み込みのステージを解き、クリアできる最少の手数と、
-その手数で解ける手順をひとつ表示します。問題ファイルでは、ファイルにある目的地を
+問題ファイル (エディタの出力) やステージのコード、組み込みのステージを解き、クリアできる
+最少の手数と、その手数で解ける手順をひとつ表示します。問題ファイルとコードでは、ある目的地を
 すべて使い切るとクリアです。組み込みのステージでは、そのステージの目的地の数と
 制限手数 (MoveLimit) を使い、最少手数の横に制限手数を表示します。
 目的地がひとつもない問題ファイルは、ゲームと同じく最初の 1 手でクリアになるものとして
@@ -72,9 +77,17 @@ constexpr std::string_view kHelpAfterStages =
   --max-positions N  探索で覚える局面の上限 (既定 4000000、1 局面およそ 30〜70 バイト)
   --generate N       よいステージを新しく N 個作り、問題ファイル gen-S-1... に書く
                      (--moves 7-12: 最少手数の範囲、--seed S: 種、--out DIR: 書き出す先)
+  --encode           解く代わりに、問題ファイル・ステージ番号 N・--stage N ごとに
+                     ステージのコード (T1 で始まる短い英数字) を 1 行ずつ表示する
+  --decode コード    コードの盤面を問題ファイル (312 バイト) にして標準出力に書く
+  --out ファイル     --decode の問題ファイルをこのファイルに書く (あるファイルは上書きしない)
   --help             この説明を表示して終了
   --version          版を表示して終了
-  --                 これより後はすべてファイル名として扱う
+  --                 これより後はすべてファイル名として扱う (コードとしては読まない)
+
+ステージのコード:
+  ある名前のファイルもフォルダもない引数は、コードとして読みます。コードは盤面だけを
+  持ち、書き間違いや途中で切れたものは読まずに断ります。
 
 手順の書き方:
   ステージ 4: 9 手 (制限 11 手)
@@ -87,7 +100,7 @@ constexpr std::string_view kHelpAfterStages =
 終了コード:
   0  すべて解けた
   1  制限手数 (または --limit) 以内の解がない
-  2  ファイルや引数が正しくない
+  2  ファイルや引数、コードが正しくない
   3  局面の上限に達して探索を打ち切った (--max-positions で上限を上げてください)
   複数を解いたときは 2、3、1、0 の順に重いものを返します。
 )";
@@ -100,12 +113,16 @@ std::string HelpText() {
 }
 
 struct Job {
-    std::string file;  // empty for a built-in stage
+    std::string file;  // empty for a built-in stage; a file name or a stage code
     int stage = 0;
+    bool fileOnly = false;  // after "--": never read as a code
 };
 
 struct Options {
     std::vector<Job> jobs;
+    bool encode = false;
+    std::optional<std::string> decode;  // the code of --decode
+    std::optional<std::string> out;     // the file of --out
     std::optional<int> limit;
     std::uint64_t maxPositions = kDefaultMaxPositions;
 };
@@ -166,7 +183,7 @@ bool ParseArguments(int argc, char** argv, Options& options, bool& stop) {
     for (int i = 1; i < argc; ++i) {
         std::string_view argument = argv[i];
         if (filesOnly || argument.empty() || argument[0] != '-' || argument == "-") {
-            options.jobs.push_back({std::string(argument), 0});
+            options.jobs.push_back({std::string(argument), 0, filesOnly});
             continue;
         }
         if (argument == "--") {
@@ -185,6 +202,10 @@ bool ParseArguments(int argc, char** argv, Options& options, bool& stop) {
             stop = true;
             return true;
         }
+        if (argument == "--encode") {
+            options.encode = true;
+            continue;
+        }
         if (argument == "--all-stages") {
             for (int stage = 1; stage <= kStageCount; ++stage) options.jobs.push_back({"", stage});
             continue;
@@ -196,7 +217,8 @@ bool ParseArguments(int argc, char** argv, Options& options, bool& stop) {
             value = argument.substr(equals + 1);
             hasValue = true;
         }
-        if (name != "--stage" && name != "--limit" && name != "--max-positions") {
+        const bool takesText = name == "--decode" || name == "--out";
+        if (name != "--stage" && name != "--limit" && name != "--max-positions" && !takesText) {
             // A file whose name begins with "-" (the editor's name box allows it) reads as an
             // option; say how to name it as a file.
             struct stat file {};
@@ -211,15 +233,38 @@ bool ParseArguments(int argc, char** argv, Options& options, bool& stop) {
         }
         if (!hasValue) {
             if (i + 1 >= argc) {
-                UsageError(std::string(name) + " のあとに数を指定してください");
+                UsageError(std::string(name) +
+                           (name == "--decode" ? " のあとにコードを"
+                            : name == "--out"  ? " のあとにファイル名を"
+                                               : " のあとに数を") +
+                           "指定してください");
                 return false;
             }
             value = argv[++i];
         }
-        if (!ApplyNumberOption(name, value, options)) return false;
+        if (name == "--decode") {
+            options.decode = std::string(value);
+        } else if (name == "--out") {
+            options.out = std::string(value);
+        } else if (!ApplyNumberOption(name, value, options)) {
+            return false;
+        }
+    }
+    if (options.decode) {
+        if (!options.jobs.empty() || options.encode) {
+            UsageError("--decode にはコードをひとつだけ指定してください");
+            return false;
+        }
+        return true;
+    }
+    if (options.out) {
+        UsageError("--out は --decode と一緒に指定してください");
+        return false;
     }
     if (options.jobs.empty()) {
-        UsageError("解くファイルか --stage N か --all-stages を指定してください");
+        UsageError(options.encode
+                       ? "コードにするファイルかステージ番号を指定してください"
+                       : "解くファイルかコード、--stage N か --all-stages を指定してください");
         return false;
     }
     return true;
@@ -328,18 +373,38 @@ int Report(const std::string& title, const SolveResult& result, int targetsLeft,
     return kBudgetReached;
 }
 
-int SolveFile(const std::string& name, const Options& options) {
+// The board of a file, or of a stage code when nothing of that name exists; none after the
+// reason is reported. An argument that is neither is reported as a missing file.
+std::optional<BoardCells> BoardOf(const Job& job) {
+    const std::string& name = job.file;
+    struct stat info {};
+    if (!job.fileOnly && ::stat(name.c_str(), &info) != 0 && errno == ENOENT) {
+        const auto decoded = DecodeStageCode(name);
+        if (const auto* board = std::get_if<BoardCells>(&decoded)) return *board;
+        const StageCodeError& error = std::get<StageCodeError>(decoded);
+        if (error.kind != StageCodeError::Kind::NotACode) {
+            Error(name, error.message);
+            return std::nullopt;
+        }
+    }
     auto read = ReadProblemFile(name);
     if (read.index() == 1) {
         Error(name, std::get<1>(read));
-        return kBadInput;
+        return std::nullopt;
     }
     const auto parsed = ParseProblemFile(std::get<0>(read));
     if (const auto* error = std::get_if<ProblemFileError>(&parsed)) {
         Error(name, error->message);
-        return kBadInput;
+        return std::nullopt;
     }
-    const BoardCells& board = std::get<BoardCells>(parsed);
+    return std::get<BoardCells>(parsed);
+}
+
+int SolveFile(const Job& job, const Options& options) {
+    const std::string& name = job.file;
+    const std::optional<BoardCells> read = BoardOf(job);
+    if (!read) return kBadInput;
+    const BoardCells& board = *read;
     int goals = 0;
     for (CellCode code : board.cells) goals += code == Target ? 1 : 0;
     // The game clears a board without goals by its first move, whatever the move. The answer
@@ -359,6 +424,48 @@ int SolveStage(int stage, const Options& options) {
                   options.limit, options.maxPositions);
 }
 
+// A whole number names a built-in stage unless a file of that name exists.
+int EncodeJob(Job job) {
+    if (job.stage == 0 && !job.fileOnly && !job.file.empty() &&
+        job.file.find_first_not_of("0123456789") == std::string::npos &&
+        ::access(job.file.c_str(), F_OK) != 0) {
+        const auto stage = ParseNumber<int>(job.file, 1, kStageCount);
+        if (!stage) {
+            Error(job.file,
+                  "組み込みのステージの番号は 1 から " + std::to_string(kStageCount) + " です。");
+            return kBadInput;
+        }
+        job.stage = *stage;
+    }
+    std::optional<BoardCells> board;
+    if (job.stage > 0) {
+        board = BuiltInStageBoardOf(job.stage).board;
+    } else {
+        board = BoardOf(job);
+    }
+    if (!board) return kBadInput;
+    std::printf("%s\n", EncodeStageCode(*board).c_str());
+    return kSolved;
+}
+
+int DecodeCode(const std::string& code, const std::optional<std::string>& out) {
+    const auto decoded = DecodeStageCode(code);
+    if (const auto* error = std::get_if<StageCodeError>(&decoded)) {
+        Error(code, error->message);
+        return kBadInput;
+    }
+    const std::string file = FormatProblemFile(std::get<BoardCells>(decoded));
+    if (!out) {
+        std::fwrite(file.data(), 1, file.size(), stdout);
+        return kSolved;
+    }
+    if (const auto why = WriteNewFile(*out, file)) {
+        Error(*out, "書き込めませんでした (" + *why + ")。");
+        return kBadInput;
+    }
+    return kSolved;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -370,12 +477,18 @@ int main(int argc, char** argv) {
     if (!ParseArguments(argc, argv, options, stop)) return kBadInput;
     if (stop) return kSolved;
 
+    if (options.decode) return DecodeCode(*options.decode, options.out);
+
     BuildStageTable();
     BuildMovePatterns();
     int overall = kSolved;
     for (const Job& job : options.jobs) {
-        Combine(overall,
-                job.stage > 0 ? SolveStage(job.stage, options) : SolveFile(job.file, options));
+        if (options.encode) {
+            Combine(overall, EncodeJob(job));
+        } else {
+            Combine(overall,
+                    job.stage > 0 ? SolveStage(job.stage, options) : SolveFile(job, options));
+        }
         std::fflush(stdout);
     }
     return overall;

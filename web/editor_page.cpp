@@ -56,6 +56,7 @@ public:
     }
     void SetBoardValue(std::string_view text) override { SetElementValue("editor-board", text); }
     void SetPaletteValue(std::string_view text) override { SetElementValue("Tpic", text); }
+    void SetClipboardText(std::string_view text) override { WriteClipboardText(text); }
     void ShowMessage(MessageIcon icon, std::string_view title, std::string_view text) override {
         ShowMessageBox(icon, title, text);
     }

@@ -151,7 +151,7 @@ bool WriteMemoryFile(const std::string& path, const std::string& bytes) {
     return static_cast<bool>(file);
 }
 
-std::unique_ptr<const StageSource> BonusStages() {
+std::unique_ptr<StageSource> BonusStages() {
     const std::string folder = "/bonus";
     for (const BonusStage& stage : kBonusStages) {
         WriteMemoryFile(folder + "/" + std::string(stage.name), std::string(stage.bytes));
@@ -162,7 +162,7 @@ std::unique_ptr<const StageSource> BonusStages() {
 }
 
 // The stage of a link, or why it cannot be played (the decoder's or the solver's words).
-std::unique_ptr<const StageSource> LinkStages(const std::string& code, std::string& why) {
+std::unique_ptr<StageSource> LinkStages(const std::string& code, std::string& why) {
     const LinkedStage linked = StageOfCode(code);
     if (!linked.board) {
         why = linked.message;
@@ -185,7 +185,7 @@ void OpenRun() {
     page.controller = std::make_unique<GameController>(page.view, PagePictures);
     page.view.board = &page.controller->board();
     std::string why;
-    std::unique_ptr<const StageSource> stages;
+    std::unique_ptr<StageSource> stages;
     if (page.kind == RunKind::Bonus) stages = BonusStages();
     if (page.kind == RunKind::Link) stages = LinkStages(page.code, why);
     if (stages) {

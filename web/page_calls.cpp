@@ -59,6 +59,10 @@ EM_JS(int, js_download, (const char* name, int nameBytes, const char* bytes, int
                ? 1
                : 0;
 });
+EM_JS(void, js_write_clipboard, (const char* text, int textBytes), {
+    const copied = UTF8ToString(text, textBytes);
+    if (navigator.clipboard) navigator.clipboard.writeText(copied).catch(() => {});
+});
 EM_JS(int, js_open_page, (const char* address, int addressBytes),
       { return Module.page.openPage(UTF8ToString(address, addressBytes)) ? 1 : 0; });
 
@@ -142,6 +146,8 @@ std::optional<std::string> ReadStoredFile(std::string_view key) {
 bool WriteStoredFile(std::string_view key, std::string_view bytes) {
     return js_write_stored(key.data(), Bytes(key), bytes.data(), Bytes(bytes)) != 0;
 }
+
+void WriteClipboardText(std::string_view text) { js_write_clipboard(text.data(), Bytes(text)); }
 
 bool DownloadFile(std::string_view name, std::string_view bytes) {
     return js_download(name.data(), Bytes(name), bytes.data(), Bytes(bytes)) != 0;

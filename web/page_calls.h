@@ -44,6 +44,9 @@ std::optional<std::string> ReadStoredFile(std::string_view key);
 // False when the browser refused to keep the bytes (storage full or switched off).
 bool WriteStoredFile(std::string_view key, std::string_view bytes);
 
+// Puts `text` on the system clipboard, when the browser lets the page write it.
+void WriteClipboardText(std::string_view text);
+
 // Offers `bytes` for download as the file `name`.
 bool DownloadFile(std::string_view name, std::string_view bytes);
 // Opens another page of the site (relative address) in a new tab; false when it was blocked.

@@ -13,6 +13,7 @@
 #include "problem_file_reader.h"
 #include "program_lookup.h"
 #include "stage_check.h"
+#include "stage_code.h"
 #include "tiles.h"
 
 namespace tessary {
@@ -424,6 +425,49 @@ void EditorController::StartTestPlay(const BoardCells& board, const std::string&
     view_.ShowMessage(MessageIcon::Warning, kTestPlayTitle,
                       ProgramNotStartedMessage("ゲーム", name, "エディタ", programDirectory,
                                                "もう一度 F5 を押してください"));
+}
+
+void EditorController::CopyStageCode() {
+    if (checking_) return;
+    checking_ = true;
+    const BoardCells board = editGrid_;
+    auto check = std::make_shared<StageCheck>();
+    view_.RunSolverAside(
+        "コードにする盤面",
+        [board, check](const std::atomic<bool>& cancel) {
+            SolveOptions options;
+            options.cancel = &cancel;
+            *check = CheckStage(board, options);
+        },
+        [this, board, check](bool completed) {
+            checking_ = false;
+            if (!completed) return;
+            if (!check->playable) {
+                view_.ShowMessage(
+                    MessageIcon::Warning, kCopyCodeTitle,
+                    "この盤面はコードにできません。\r\n" + check->verdict +
+                        "\r\n盤面を直してから、もう一度 Ctrl+Shift+C を押してください。");
+                return;
+            }
+            const std::string code = EncodeStageCode(board);
+            view_.SetClipboardText(code);
+            view_.ShowMessage(MessageIcon::Information, kCopyCodeTitle,
+                              "この盤面のコードをコピーしました。" +
+                                  std::to_string(check->leastMoves) + " 手でクリアできます。\r\n" +
+                                  code + "\r\nチャットやメールに貼り付けて送れます。");
+        });
+}
+
+void EditorController::PasteStageCode(std::string_view text) {
+    const auto decoded = DecodeStageCode(text);
+    if (const auto* error = std::get_if<StageCodeError>(&decoded)) {
+        view_.ShowMessage(MessageIcon::Warning, kPasteCodeTitle,
+                          "クリップボードの内容はステージのコードとして読めません。\r\n" +
+                              error->message + "\r\n作成中の盤面はそのまま残っています。");
+        return;
+    }
+    // One step of undo, as an opened file is.
+    ReplaceBoard(std::get<BoardCells>(decoded));
 }
 
 }  // namespace tessary

@@ -51,6 +51,8 @@ inline constexpr std::string_view kCheckTitle = "盤面のチェック";
 
 // More steps than any stage maker takes on one board; the oldest go first beyond it.
 inline constexpr std::size_t kUndoSteps = 100'000;
+inline constexpr std::string_view kCopyCodeTitle = "コードをコピー";
+inline constexpr std::string_view kPasteCodeTitle = "コードを貼り付け";
 
 // The name the test play's file takes, which the game's caption shows: the name box's text when
 // it is a plain file name, else a fixed one.
@@ -92,6 +94,14 @@ public:
     // aside (see EditorView::RunSolverAside): the board may be painted on meanwhile, the test
     // play is of the board as it was, and F5 again while it runs starts nothing.
     void TestPlay();
+    // Puts the board's stage code on the clipboard once the solver has shown the board can be
+    // cleared, and says so with the code; otherwise shows the solver's verdict, as TestPlay does.
+    // The solver runs aside as for TestPlay, on the board as it was; while either check runs,
+    // neither starts again.
+    void CopyStageCode();
+    // Paints the board a stage code in `text` (a paste) holds. A bad code gets a warning that
+    // says what is wrong, and the board stays as it was.
+    void PasteStageCode(std::string_view text);
     bool TestPlayChecking() const { return checking_; }
 
     // Ctrl+Z and Ctrl+Y: every painted cell, an opened file, a pasted board and a cleared board

@@ -43,6 +43,9 @@ public:
     virtual void SetBoardValue(std::string_view text) = 0;
     virtual void SetPaletteValue(std::string_view text) = 0;
 
+    // Puts `text` on the system's clipboard; a front end without one shows it to copy by hand.
+    virtual void SetClipboardText(std::string_view text) = 0;
+
     // Runs `work`, then `done(true)`; or `done(false)` alone when the user cancelled first. A
     // window runs `work` off its own thread, saying meanwhile that it checks `what`, and goes on
     // answering; `work` must touch nothing but what it holds, and pass `cancel` to the solver.

@@ -11,6 +11,7 @@
 #include "problem_file_reader.h"
 #include "record_file.h"
 #include "stage_check.h"
+#include "stage_code.h"
 
 namespace tessary {
 namespace {
@@ -21,6 +22,28 @@ std::optional<int> ParseSlack(const std::string& text, int most = kMaxSlack) {
     const auto [stop, error] = std::from_chars(text.data(), end, value);
     if (error != std::errc{} || stop != end || value < 0 || value > most) return std::nullopt;
     return value;
+}
+
+// Whole as far as the help panel has room for it beside the rest: every shipped stage's code.
+std::string CodeStageHint(const std::string& code, int leastMoves) {
+    constexpr std::size_t kWhole = 40, kKept = 38;
+    const std::string shown = code.size() <= kWhole ? code : code.substr(0, kKept) + "…";
+    return "コード「" + shown + "」のステージです。" + std::to_string(leastMoves) +
+           " 手でクリアできます。";
+}
+
+// `name` is printable already; a code stage's hint gives the code.
+CustomStage StageOf(const BoardCells& board, const StageCheck& check, const std::string& name,
+                    int slack, bool fromCode) {
+    CustomStage stage;
+    stage.name = name;
+    stage.board = board;
+    stage.moveLimit = static_cast<std::int16_t>(std::min(check.leastMoves + slack, 32767));
+    stage.targets = static_cast<std::int16_t>(check.targets);
+    stage.leastMoves = static_cast<std::int16_t>(std::min(check.leastMoves, 32767));
+    stage.hint = fromCode ? CodeStageHint(EncodeStageCode(board), check.leastMoves)
+                          : CustomStageHint(name, check.leastMoves);
+    return stage;
 }
 
 std::string Line(const std::string& path, const std::string& why) {
@@ -95,11 +118,26 @@ CustomRunChecks::CustomRunChecks(const std::vector<std::string>& paths, int slac
     : slack_(slack), leastMoves_(paths.size() == 1 ? leastMoves : std::nullopt) {
     for (const std::string& path : paths) {
         std::error_code error;
+        if (std::filesystem::symlink_status(path, error).type() ==
+            std::filesystem::file_type::not_found) {
+            // What is not a code at all stays the missing file it is.
+            const auto decoded = DecodeStageCode(path);
+            if (const auto* board = std::get_if<BoardCells>(&decoded)) {
+                entries_.push_back(
+                    {path, ShortStageCode(EncodeStageCode(*board)), -1, false, {}, *board});
+                continue;
+            }
+            const StageCodeError& refused = std::get<StageCodeError>(decoded);
+            if (refused.kind != StageCodeError::Kind::NotACode) {
+                entries_.push_back({path, {}, -1, false, refused.message, {}});
+                continue;
+            }
+        }
         if (std::filesystem::is_directory(path, error)) {
             AddFolder(path, !bonusFolder.empty() && path == bonusFolder);
         } else {
             entries_.push_back(
-                {path, std::filesystem::path(path).filename().string(), -1, false, {}});
+                {path, std::filesystem::path(path).filename().string(), -1, false, {}, {}});
         }
     }
     // A proved count holds for one file named as such, never for what a folder happens to hold.
@@ -127,14 +165,15 @@ void CustomRunChecks::AddFolder(const std::string& folder, bool bonus) {
              {},
              -1,
              false,
-             error ? "フォルダーを読めません。" : "問題ファイルがひとつもありません。"});
+             error ? "フォルダーを読めません。" : "問題ファイルがひとつもありません。",
+             {}});
         return;
     }
     std::sort(files.begin(), files.end(),
               [](const auto& a, const auto& b) { return a.filename() < b.filename(); });
     const int index = static_cast<int>(folders_.size());
     for (const std::filesystem::path& file : files)
-        entries_.push_back({file.string(), file.filename().string(), index, bonus, {}});
+        entries_.push_back({file.string(), file.filename().string(), index, bonus, {}, {}});
     folders_.push_back({folder, Count() - 1, 0});
 }
 
@@ -143,6 +182,15 @@ CheckedFile CustomRunChecks::Check(int index, const SolveOptions& options) const
     CheckedFile checked;
     if (entry.message) {
         checked.message = Line(entry.path, *entry.message);
+        return checked;
+    }
+    if (entry.code) {
+        const StageCheck check = CheckStage(*entry.code, options);
+        if (!check.playable) {
+            checked.message = Line(entry.path, check.verdict + "ステージから外しました。");
+        } else {
+            checked.stage = StageOf(*entry.code, check, entry.name, slack_, true);
+        }
         return checked;
     }
     auto read = ReadProblemFileBytes(entry.path);
@@ -172,15 +220,8 @@ CheckedFile CustomRunChecks::Check(int index, const SolveOptions& options) const
         checked.message = Line(entry.path, check.verdict + "ステージから外しました。");
         return checked;
     }
-    CustomStage stage;
-    stage.name = PrintableText(entry.name);
-    stage.board = board;
-    stage.moveLimit = static_cast<std::int16_t>(std::min(check.leastMoves + slack_, 32767));
-    stage.targets = static_cast<std::int16_t>(check.targets);
-    stage.leastMoves = static_cast<std::int16_t>(std::min(check.leastMoves, 32767));
-    stage.bonus = entry.bonus;
-    stage.hint = CustomStageHint(stage.name, check.leastMoves);
-    checked.stage = std::move(stage);
+    checked.stage = StageOf(board, check, PrintableText(entry.name), slack_, false);
+    checked.stage->bonus = entry.bonus;
     return checked;
 }
 
@@ -206,6 +247,24 @@ CustomRun BuildCustomRun(const std::vector<std::string>& paths, int slack,
         if (checked.stage) run.stages.push_back(std::move(*checked.stage));
     }
     return run;
+}
+
+std::string ShortStageCode(std::string_view code) {
+    constexpr std::size_t kWhole = 12, kKept = 10;
+    std::string shown =
+        PrintableText(std::string(code.size() <= kWhole ? code : code.substr(0, kKept)));
+    if (code.size() > kWhole) shown += "…";
+    return shown;
+}
+
+std::variant<CustomStage, std::string> CustomStageOfCode(std::string_view code, int slack,
+                                                         const SolveOptions& options) {
+    const auto decoded = DecodeStageCode(code);
+    if (const auto* error = std::get_if<StageCodeError>(&decoded)) return error->message;
+    const BoardCells& board = std::get<BoardCells>(decoded);
+    const StageCheck check = CheckStage(board, options);
+    if (!check.playable) return check.verdict;
+    return StageOf(board, check, ShortStageCode(EncodeStageCode(board)), slack, true);
 }
 
 std::string CustomStageHint(const std::string& name, int leastMoves) {

@@ -1,8 +1,11 @@
-// A custom run: the game's arguments, and the problem files they name turned into stages.
+// A custom run: the game's arguments, and the problem files and stage codes they name turned
+// into stages.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <variant>
 #include <vector>
 
 #include "solver.h"
@@ -15,7 +18,8 @@ inline constexpr int kDefaultSlack = 2;
 inline constexpr int kMaxSlack = 99;
 
 struct GameArguments {
-    std::vector<std::string> paths;  // problem files and folders, in the order given
+    // problem files, folders and stage codes, in the order given
+    std::vector<std::string> paths;
     int slack = kDefaultSlack;
     // --bonus: the bonus stages shipped with the game, played after the paths given.
     bool bonus = false;
@@ -50,7 +54,8 @@ struct CheckedFile {
 class CustomRunChecks {
 public:
     // Lists what the paths name, reading no file yet: a folder gives its entries in name order,
-    // leaving out without a word hidden names, subfolders and the game's record file.
+    // leaving out without a word hidden names, subfolders and the game's record file. A path
+    // that names nothing on disk is read as a stage code.
     // `leastMoves`, when given, is the least count of the run's one file, already proved.
     // The stages of `bonusFolder`, when it is one of the paths, are the bonus set's, whose clears
     // the game remembers.
@@ -62,8 +67,8 @@ public:
     const std::string& PathOf(int index) const {
         return entries_.at(static_cast<std::size_t>(index)).path;
     }
-    // Reads file `index` and has the solver clear it: TargetsLeft is the number of goal squares
-    // and MoveLimit the least count plus the slack.
+    // Reads file `index` (or decodes the code) and has the solver clear it: TargetsLeft is the
+    // number of goal squares and MoveLimit the least count plus the slack.
     CheckedFile Check(int index, const SolveOptions& options = {}) const;
     // The lines for the file just checked, and for its folder when it was the folder's last and
     // the folder held no problem file. Called for each index in order.
@@ -73,9 +78,11 @@ private:
     struct Entry {
         std::string path;
         std::string name;
-        int folder = -1;                     // the folder it was listed from, or -1
-        bool bonus = false;                  // listed from the bonus folder
-        std::optional<std::string> message;  // a folder that could not be listed or was empty
+        int folder = -1;     // the folder it was listed from, or -1
+        bool bonus = false;  // listed from the bonus folder
+        // a folder that could not be listed or was empty, or a code that was refused
+        std::optional<std::string> message;
+        std::optional<BoardCells> code;  // the board of a stage code, named by the code
     };
     struct Folder {
         std::string path;
@@ -97,5 +104,14 @@ CustomRun BuildCustomRun(const std::vector<std::string>& paths, int slack,
 
 // The hint of a custom stage: which file it is and in how few moves it can be cleared.
 std::string CustomStageHint(const std::string& name, int leastMoves);
+
+// A stage code as a caption names it: whole up to 12 characters, else its first 10 and "…".
+// The hint gives it whole up to 40 characters (every built-in and bonus stage), else 38 and "…".
+std::string ShortStageCode(std::string_view code);
+
+// The stage a code holds with its limits, as a custom run plays it, or why it cannot be played:
+// the refusal of a bad code or the solver's verdict, one Japanese line.
+std::variant<CustomStage, std::string> CustomStageOfCode(std::string_view code, int slack,
+                                                         const SolveOptions& options = {});
 
 }  // namespace tessary

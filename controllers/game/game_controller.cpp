@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <variant>
 
 #include "board_geometry.h"
 #include "cell_codes.h"
 #include "cleared_stages.h"
+#include "custom_run.h"
 #include "editor_lookup.h"
 #include "help_texts.h"
 #include "move_history.h"
@@ -126,9 +128,7 @@ const BoardPictures& GameController::Pictures() {
     return *pictures_;
 }
 
-void GameController::UseStages(std::unique_ptr<const StageSource> stages) {
-    stages_ = std::move(stages);
-}
+void GameController::UseStages(std::unique_ptr<StageSource> stages) { stages_ = std::move(stages); }
 
 std::string GameController::NamedCaption(std::string caption, std::int16_t stage) const {
     const std::string_view name = stages_->StageName(stage);
@@ -429,6 +429,44 @@ void GameController::PlayStage(int stage) {
     }
     state_.StageNo = static_cast<std::int16_t>(stage);
     BeginRun(StageCaption(stage, 0));
+}
+
+void GameController::PasteStageCode(std::string_view text) {
+    auto* custom = dynamic_cast<CustomStages*>(stages_.get());
+    if (!custom) return;
+    const bool playing = state_.InputMode != kInputLocked;
+    // Locked with an effect on the board (wipe, mosaic, the pause, the finale): not now. The
+    // effect state outlives the advance's pause, so only a locked board tells it still plays.
+    if (!playing && !waitingForStage_ && state_.EffectState != kEffectIdle) return;
+    auto stage = CustomStageOfCode(text, custom->slack());
+    if (const auto* why = std::get_if<std::string>(&stage)) {
+        view_.ShowMessage(MessageIcon::Warning, kProductCaption,
+                          "貼り付けたコードのステージは遊べません。\r\n" + *why);
+        return;
+    }
+    // The run stands at the advance to a stage still being checked: the pasted one is that stage.
+    if (waitingForStage_) {
+        custom->Insert(state_.StageNo, std::move(std::get<CustomStage>(stage)));
+        StagesAdded();
+        return;
+    }
+    if (playing) {
+        custom->Insert(static_cast<std::int16_t>(state_.StageNo + 1),
+                       std::move(std::get<CustomStage>(stage)));
+        ++state_.StageNo;
+        state_.MovesUsed = 0;
+        state_.InputMode = kInputChoosePiece;
+        view_.SetCaption(NamedCaption(StageCaption(state_.StageNo, state_.Score), state_.StageNo));
+        LayOutStage();
+        SyncCursor();
+    } else {
+        if (state_.StageNo < 1) state_.StageNo = 1;
+        custom->Insert(state_.StageNo, std::move(std::get<CustomStage>(stage)));
+        // No file checked yet: the wait for a first stage is over.
+        if (startWaits_) StagesAdded();
+        view_.SetMenuEnabled(MenuItem::Continue, false);
+        BeginRun(StageCaption(state_.StageNo, 0));
+    }
 }
 
 void GameController::GiveUp() {

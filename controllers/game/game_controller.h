@@ -57,7 +57,7 @@ public:
 
     // Plays the run from `stages` instead of the built-in catalogue; call before OpenGame. A
     // source that keeps no record makes the game take no lock and never touch the record file.
-    void UseStages(std::unique_ptr<const StageSource> stages);
+    void UseStages(std::unique_ptr<StageSource> stages);
     const StageSource& stages() const { return *stages_; }
 
     // The stage source has more stages, or has said that no more will come. A run waiting at
@@ -81,6 +81,11 @@ public:
     void GiveUp();
     void EndGame();
     void LaunchEditor();
+    // In a custom run: the stage of the code in `text` (a paste) joins the run right after the
+    // stage on the board and is played at once; before a run starts, or after it ends, the run
+    // starts with it. A bad code or a stage the solver cannot clear gets a warning and changes
+    // nothing. The built-in run, and any moment an effect runs, ignore it.
+    void PasteStageCode(std::string_view text);
 
     // One tick of the effect timer; the timer itself is the view's, no clock is read here.
     void EffectTick();
@@ -171,7 +176,7 @@ private:
     GameView& view_;
     std::function<BoardPictures()> loadPictures_;
     std::optional<BoardPictures> pictures_;
-    std::unique_ptr<const StageSource> stages_;
+    std::unique_ptr<StageSource> stages_;
     GameState state_;
     MoveHistory history_;
     // Counts every change of the position, so that an answer found for an earlier one is dropped.

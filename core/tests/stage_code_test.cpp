@@ -90,6 +90,19 @@ TEST(StageCode, KeepsTheCodesItOnceWrote) {
     EXPECT_EQ(EncodeStageCode(FilledBoard(Hole)), kPinnedAllHoles);
 }
 
+// Boards as the generator draws them come back from their codes, as short as shipped stages.
+TEST(StageCode, TenThousandGeneratedBoardsGoFileToCodeToFileByteForByte) {
+    StageRandom random(1);
+    std::size_t longest = 0;
+    for (int i = 0; i < 10'000; ++i) {
+        const std::string file = FormatProblemFile(DrawCandidate(random));
+        const std::string code = EncodeStageCode(BoardOfFile(file));
+        longest = std::max(longest, code.size());
+        ASSERT_EQ(FileOfCode(code), file) << code;
+    }
+    EXPECT_LE(longest, 40u);
+}
+
 // Every board the editor can paint, the densest included, comes back unchanged in a code of
 // at most kStageCodeMaxLength characters; a board of all ten codes at random is the densest,
 // since no model of stages helps with it.

@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -38,6 +39,7 @@
 #include "problem_file_writer.h"
 #include "program_launch.h"
 #include "solver_task.h"
+#include "stage_code.h"
 #include "surface_view.h"
 #include "text_helpers.h"
 #include "tiles.h"
@@ -59,6 +61,16 @@ QByteArray DraggedFile(const QMimeData* data) {
             return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
     }
     return {};
+}
+
+// A code, or what was meant as one (too long for the name box, refused only for damage or a
+// later format), rather than a name to type.
+bool IsMeantAsStageCode(const QString& text) {
+    const std::string bytes = text.trimmed().toStdString();
+    const auto decoded = DecodeStageCode(bytes);
+    if (std::holds_alternative<BoardCells>(decoded)) return true;
+    return std::get<StageCodeError>(decoded).kind != StageCodeError::Kind::NotACode &&
+           text.trimmed().size() > 8;
 }
 
 // The file dialog's sizes and dates follow the system's locale, which may be plain C ("312
@@ -193,7 +205,19 @@ void EditorWindow::BuildNameAndOutput() {
     check_->setObjectName(QStringLiteral("actionCheck"));
     check_->setShortcut(QKeySequence(Qt::Key_F6));
     connect(check_, &QAction::triggered, this, [this] { controller_->CheckBoard(); });
-    for (QAction* action : {open_, testPlay_, undo_, redo_, clear_, check_}) {
+    copyCode_ = new QAction(QStringLiteral("コードをコピー"), this);
+    copyCode_->setObjectName(QStringLiteral("actionCopyCode"));
+    copyCode_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    connect(copyCode_, &QAction::triggered, this, [this] { controller_->CopyStageCode(); });
+    // The name box keeps its own Ctrl+V for text: a focused line edit takes the key first.
+    pasteCode_ = new QAction(QStringLiteral("コードを貼り付け"), this);
+    pasteCode_->setObjectName(QStringLiteral("actionPasteCode"));
+    pasteCode_->setShortcut(QKeySequence::Paste);
+    connect(pasteCode_, &QAction::triggered, this, [this] {
+        controller_->PasteStageCode(QGuiApplication::clipboard()->text().toStdString());
+    });
+    for (QAction* action :
+         {open_, testPlay_, undo_, redo_, clear_, check_, copyCode_, pasteCode_}) {
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);
     }
@@ -303,6 +327,9 @@ void EditorWindow::contextMenuEvent(QContextMenuEvent* event) {
     menu.addAction(undo_);
     menu.addAction(redo_);
     menu.addAction(clear_);
+    menu.addSeparator();
+    menu.addAction(copyCode_);
+    menu.addAction(pasteCode_);
     menu.exec(event->globalPos());
     undo_->setEnabled(true);
     redo_->setEnabled(true);
@@ -331,6 +358,15 @@ bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
                 drag->acceptProposedAction();
                 return true;
             }
+            case QEvent::KeyPress:
+                // A code cannot be a name of eight characters: pasted into the name box, it goes
+                // onto the board instead. Any other text is the box's.
+                if (static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste) &&
+                    IsMeantAsStageCode(QGuiApplication::clipboard()->text())) {
+                    pasteCode_->trigger();
+                    return true;
+                }
+                break;
             case QEvent::Drop: {
                 auto* drop = static_cast<QDropEvent*>(event);
                 if (DraggedFile(drop->mimeData()).isEmpty()) break;
@@ -372,6 +408,10 @@ void EditorWindow::SetBoardValue(std::string_view text) {
 
 void EditorWindow::SetPaletteValue(std::string_view text) {
     SetAccessibleValue(palette_, FromUtf8(text));
+}
+
+void EditorWindow::SetClipboardText(std::string_view text) {
+    QGuiApplication::clipboard()->setText(FromUtf8(text));
 }
 
 void EditorWindow::ShowMessage(MessageIcon icon, std::string_view title, std::string_view text) {

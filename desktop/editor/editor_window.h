@@ -61,6 +61,7 @@ public:
     void ShowBoardCursor(std::optional<GridCell> cell) override;
     void SetBoardValue(std::string_view text) override;
     void SetPaletteValue(std::string_view text) override;
+    void SetClipboardText(std::string_view text) override;
     void ShowMessage(MessageIcon icon, std::string_view title, std::string_view text) override;
     bool Ask(std::string_view title, std::string_view question) override;
     WriteFailure WriteFile(const std::string& path, std::string_view bytes) override;
@@ -103,6 +104,8 @@ private:
     QAction* redo_ = nullptr;
     QAction* clear_ = nullptr;
     QAction* check_ = nullptr;
+    QAction* copyCode_ = nullptr;
+    QAction* pasteCode_ = nullptr;
     // The test play's problem files live here until the next test play or the window's close.
     TestPlayFolder testPlayFolder_;
     // After the controller, so that it goes first: its thread is stopped before anything the

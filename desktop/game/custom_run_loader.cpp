@@ -37,7 +37,7 @@ CustomRunLoader::CustomRunLoader(Mform& window, const std::vector<std::string>& 
     : QObject(&window),
       window_(window),
       checks_(std::make_shared<CustomRunChecks>(paths, slack, leastMoves, bonusFolder)) {
-    auto stages = std::make_unique<CustomStages>(std::vector<CustomStage>{}, true);
+    auto stages = std::make_unique<CustomStages>(std::vector<CustomStage>{}, true, slack);
     stages_ = stages.get();
     window_.controller().UseStages(std::move(stages));
     UpdateDetail();

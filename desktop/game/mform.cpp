@@ -4,10 +4,12 @@
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -149,6 +151,15 @@ void Mform::BuildMenus() {
     openMenus->setObjectName(QStringLiteral("openMenus"));
     connect(openMenus, &QShortcut::activated, this,
             [this, main] { menuBar()->setActiveAction(main->menuAction()); });
+
+    // A stage code on the clipboard joins a custom run; the built-in run ignores it.
+    auto* pasteCode = new QShortcut(QKeySequence::Paste, this);
+    pasteCode->setObjectName(QStringLiteral("pasteStageCode"));
+    connect(pasteCode, &QShortcut::activated, this, [this] {
+        if (controller_.stages().KeepsRecord()) return;
+        controller_.PasteStageCode(QGuiApplication::clipboard()->text().toStdString());
+        board_->update();
+    });
 }
 
 void Mform::BuildClientArea() {

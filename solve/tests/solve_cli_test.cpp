@@ -359,5 +359,90 @@ TEST_F(SolveProgram, RefusesBadGeneratorOptions) {
     }
 }
 
+// A stage goes out as a code and comes back as the same 312 bytes; a code is solved like the
+// file it came from; built-in stages go out by number.
+TEST_F(SolveProgram, StageCodesGoOutAndComeBackAsTheSameFile) {
+    const std::string file = Write("stage4", StageFourFile());
+    Outcome run = Solve({"--encode", file, "4", "--stage", "4"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    ASSERT_EQ(Lines(run.out), 3) << run.out;
+    const std::string code = run.out.substr(0, run.out.find('\n'));
+    EXPECT_EQ(run.out, code + "\n" + code + "\n" + code + "\n");
+    EXPECT_LE(code.size(), 40u);
+
+    const Outcome solvedFile = Solve({file});
+    const Outcome solvedCode = Solve({code});
+    EXPECT_EQ(solvedCode.status, 0);
+    EXPECT_EQ(solvedCode.err, "");
+    EXPECT_EQ(solvedCode.out.rfind(code + ": 9 手\n", 0), 0u) << solvedCode.out;
+    EXPECT_EQ(solvedCode.out.substr(code.size()), solvedFile.out.substr(file.size()));
+
+    run = Solve({"--decode", code});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, StageFourFile());
+    const std::string out = (dir_ / "back").string();
+    run = Solve({"--decode", code, "--out", out});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out + run.err, "");
+    EXPECT_EQ(Slurp(out), StageFourFile());
+
+    // An existing file is never replaced by a decoded one.
+    const std::string kept = Write("mine", "mine");
+    run = Solve({"--decode", code, "--out", kept});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("同じ名前のファイルがすでにあります"), std::string::npos) << run.err;
+    EXPECT_EQ(Slurp(kept), "mine");
+    // A file whose name is a code is a file.
+    BoardCells other;
+    other.cells.fill(Floor);
+    other.at(0, 0) = RedPiece;
+    other.at(0, 1) = Target;
+    Write(code, FormatProblemFile(other));
+    const fs::path before = fs::current_path();
+    fs::current_path(dir_);
+    EXPECT_EQ(Solve({code}).out.rfind(code + ": 1 手\n", 0), 0u);
+    fs::current_path(before);
+}
+
+TEST_F(SolveProgram, ABadCodeExitsWithTwoAndOneLineSayingWhatIsWrong) {
+    const std::string encoded = Solve({"--encode", "4"}).out;
+    const std::string code = encoded.substr(0, encoded.find('\n'));
+    std::string damaged = code;
+    damaged[5] = damaged[5] == 'A' ? 'B' : 'A';
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string where, mentions;
+    };
+    const Case cases[] = {
+        {{damaged}, damaged, "壊れています"},
+        {{code.substr(0, 12)}, code.substr(0, 12), "壊れています"},
+        {{"T2" + code.substr(2)}, "T2" + code.substr(2), "新しい形式"},
+        {{"--decode", damaged}, damaged, "壊れています"},
+        {{"--decode", "T7abc"}, "T7abc", "新しい形式"},
+        {{"--decode", "stage4"}, "stage4", "コードではありません"},
+        {{"--encode", "14"}, "14", "1 から 13"},
+    };
+    for (const Case& bad : cases) {
+        SCOPED_TRACE(bad.where);
+        const Outcome run = Solve(bad.arguments);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(Lines(run.err), 1) << run.err;
+        EXPECT_EQ(run.err.rfind("tessary-solve: " + bad.where + ": ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find(bad.mentions), std::string::npos) << run.err;
+    }
+    // What is neither a file nor a code is still the missing file it always was.
+    EXPECT_NE(Solve({(dir_ / "missing").string()}).err.find("見つかりません"), std::string::npos);
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--decode"},
+                                                      {"--decode", code, "stage4"},
+                                                      {"--out", "x", "--stage", "1"},
+                                                      {"--encode"}}) {
+        const Outcome run = Solve(arguments);
+        EXPECT_EQ(run.status, 2) << ::testing::PrintToString(arguments);
+        EXPECT_EQ(Lines(run.err), 1) << run.err;
+    }
+}
+
 }  // namespace
 }  // namespace tessary

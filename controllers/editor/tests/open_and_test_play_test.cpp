@@ -10,6 +10,7 @@
 #include "recording_editor_window.h"
 #include "scratch_folder.h"
 #include "stage_check.h"
+#include "stage_code.h"
 #include "tiles.h"
 
 namespace tessary {
@@ -242,6 +243,16 @@ TEST_P(Verdict, ABoardTheGameCouldNotPlayGetsTheSolversVerdictInstead) {
     EXPECT_EQ(window.messages[0].title, "テストプレイ");
     EXPECT_NE(window.messages[0].text.find(c.verdict), std::string::npos)
         << window.messages[0].text;
+
+    // Nor does it get a code: only a board the solver proved clearable travels.
+    window.messages.clear();
+    editor.CopyStageCode();
+    EXPECT_EQ(window.clipboard, "");
+    ASSERT_EQ(window.messages.size(), 1u);
+    EXPECT_EQ(window.messages[0].icon, MessageIcon::Warning);
+    EXPECT_EQ(window.messages[0].title, "コードをコピー");
+    EXPECT_NE(window.messages[0].text.find(c.verdict), std::string::npos)
+        << window.messages[0].text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -269,6 +280,55 @@ TEST_F(OpenAndTestPlay, AFailedTemporaryFileIsReportedAndNothingStarts) {
     EXPECT_TRUE(window.started.empty());
     ASSERT_EQ(window.messages.size(), 1u);
     EXPECT_NE(window.messages[0].text.find("一時ファイル"), std::string::npos);
+}
+
+// A clearable board goes out as its code and comes back onto a board painted over since.
+TEST_F(OpenAndTestPlay, ACopiedCodePastesBackTheSameBoard) {
+    ASSERT_TRUE(editor.OpenProblem(scratch.Write("mine", FormatProblemFile(Stage()))));
+    editor.CopyStageCode();
+    EXPECT_EQ(window.clipboard, EncodeStageCode(Stage()));
+    ASSERT_EQ(window.messages.size(), 1u);
+    EXPECT_EQ(window.messages[0].icon, MessageIcon::Information);
+    EXPECT_NE(window.messages[0].text.find(window.clipboard), std::string::npos);
+    EXPECT_NE(window.messages[0].text.find(std::to_string(CheckStage(Stage()).leastMoves) +
+                                           " 手でクリアできます"),
+              std::string::npos);
+
+    editor.PaintCell(3 * 40 + 5, 5 * 40 + 5);  // the floor over the red piece
+    ASSERT_NE(editor.EditGrid(), Stage());
+    const int refreshes = window.boardRefreshes;
+    window.messages.clear();
+    editor.PasteStageCode(" " + window.clipboard + "\r\n");
+    EXPECT_TRUE(window.messages.empty());
+    EXPECT_EQ(editor.EditGrid(), Stage());
+    EXPECT_GT(window.boardRefreshes, refreshes);
+    EXPECT_EQ(editor.BoardSurface().pixel(9 * 40 + 5, 5), kBlack);
+    editor.ExportProblem();
+    EXPECT_EQ(window.files.at("mine"), FormatProblemFile(Stage()));
+}
+
+TEST_F(OpenAndTestPlay, ABadPasteIsAWarningAndLeavesTheBoardAsItWas) {
+    ASSERT_TRUE(editor.OpenProblem(scratch.Write("mine", FormatProblemFile(Stage()))));
+    std::string damaged = EncodeStageCode(FilledBoard(Hole));
+    damaged.pop_back();
+    const struct {
+        std::string text;
+        const char* says;
+    } cases[] = {{"hello", "コードではありません"},
+                 {damaged, "壊れています"},
+                 {"T3AAAAAA", "新しい形式"},
+                 {"", "コードではありません"}};
+    for (const auto& [text, says] : cases) {
+        SCOPED_TRACE(text);
+        window.messages.clear();
+        editor.PasteStageCode(text);
+        EXPECT_EQ(editor.EditGrid(), Stage());
+        ASSERT_EQ(window.messages.size(), 1u);
+        EXPECT_EQ(window.messages[0].icon, MessageIcon::Warning);
+        EXPECT_EQ(window.messages[0].title, "コードを貼り付け");
+        EXPECT_NE(window.messages[0].text.find(says), std::string::npos) << window.messages[0].text;
+        EXPECT_NE(window.messages[0].text.find("そのまま残っています"), std::string::npos);
+    }
 }
 
 }  // namespace

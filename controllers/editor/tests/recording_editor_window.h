@@ -26,6 +26,7 @@ class RecordingEditorWindow : public EditorView {
 public:
     bool instanceFree = true;
     std::string caption = "Gridwright";
+    std::string clipboard;
     std::string partLabel;
     bool outputEnabled = true;
     std::string fileName = "Filename";
@@ -96,6 +97,7 @@ public:
     }
     void SetBoardValue(std::string_view text) override { boardValue = text; }
     void SetPaletteValue(std::string_view text) override { paletteValue = text; }
+    void SetClipboardText(std::string_view text) override { clipboard = text; }
     void ShowMessage(MessageIcon icon, std::string_view title, std::string_view text) override {
         messages.push_back({std::string(title), std::string(text), icon, outputEnabled, caption});
     }

@@ -15,6 +15,9 @@
 #include "recorded_game.h"
 #include "recording_view.h"
 #include "scratch_folder.h"
+#include "stage_catalogue.h"
+#include "stage_code.h"
+#include "stage_generator.h"
 #include "synthetic_pictures.h"
 
 namespace tessary {
@@ -264,6 +267,55 @@ TEST(CustomRunFiles, ControlCharactersInANameAreShownAsQuestionMarks) {
     EXPECT_EQ(run.stages[0].name, "a?b?");
 }
 
+// A code is a stage beside files: named by the code, shortened, in the caption and whole in the
+// hint; a bad one is left out saying why; what is neither code nor file is a missing file, and a
+// file whose name looks like a code is a file.
+TEST(CustomRunCodes, AreStagesBesideFilesAndAFileOfTheSameNameIsAFile) {
+    ScratchFolder folder;
+    const std::string code = EncodeStageCode(RedBelowGoal(5));
+    ASSERT_GT(code.size(), 12u);
+    std::string damaged = code;
+    damaged[4] = damaged[4] == 'A' ? 'B' : 'A';
+    const std::string file = folder.Write("mystage", kOtherGood);
+    const CustomRun run = BuildCustomRun(
+        {code, file, damaged, "T9" + code.substr(2), EncodeStageCode(WalledIn()), folder.Path("x")},
+        kDefaultSlack);
+    ASSERT_EQ(run.stages.size(), 2u);
+    const CustomStage& stage = run.stages[0];
+    EXPECT_EQ(stage.name, code.substr(0, 10) + "…");
+    EXPECT_EQ(stage.board, RedBelowGoal(5));
+    EXPECT_EQ(stage.moveLimit, 4 + kDefaultSlack);
+    EXPECT_EQ(stage.hint, "コード「" + code + "」のステージです。4 手でクリアできます。");
+    EXPECT_EQ(run.stages[1].name, "mystage");
+    ASSERT_EQ(run.messages.size(), 4u) << ::testing::PrintToString(run.messages);
+    EXPECT_NE(run.messages[0].find(damaged + ": コードが壊れています"), std::string::npos);
+    EXPECT_NE(run.messages[1].find("新しい形式"), std::string::npos);
+    EXPECT_NE(run.messages[2].find("クリアできません"), std::string::npos);
+    EXPECT_NE(run.messages[3].find("見つかりません"), std::string::npos);
+
+    folder.Write(code, kOtherGood);
+    const CustomRun named = BuildCustomRun({folder.Path(code)}, kDefaultSlack);
+    ASSERT_EQ(named.stages.size(), 1u);
+    EXPECT_EQ(named.stages[0].board, RedBelowGoal(2));
+    EXPECT_EQ(ShortStageCode("T1abcdefghij"), "T1abcdefghij");
+
+    // A code too long for the help panel is shortened there too: a goal beside a red piece in
+    // a field of holes, floors and pieces at random, which the shaped model cannot shrink.
+    BoardCells dense;
+    StageRandom random(5);
+    constexpr CellCode kinds[] = {Hole, Floor, GreenPiece, YellowPiece, StarPiece, PurplePiece};
+    for (CellCode& cell : dense.cells) cell = kinds[random.Below(6)];
+    dense.at(0, 0) = Target;
+    dense.at(1, 0) = RedPiece;
+    const std::string longCode = EncodeStageCode(dense);
+    ASSERT_GT(longCode.size(), 40u);
+    const auto fromCode = CustomStageOfCode(longCode, kDefaultSlack);
+    ASSERT_TRUE(std::holds_alternative<CustomStage>(fromCode)) << std::get<std::string>(fromCode);
+    EXPECT_EQ(
+        std::get<CustomStage>(fromCode).hint.rfind("コード「" + longCode.substr(0, 38) + "…」", 0),
+        0u);
+}
+
 // A run of two custom stages through the controller, as the window drives it.
 class CustomGame : public ::testing::Test, protected testing::RecordedGame {
 protected:
@@ -398,6 +450,116 @@ TEST_F(CustomGame, NothingCheckedAndNoMoreToComeOffersNoStart) {
     game.StagesAdded();
     EXPECT_FALSE(view.waitingShown);
     EXPECT_FALSE(view.enabled(MenuItem::Start));
+}
+
+// A pasted code joins the run after the stage on the board and is played at once; the stage
+// after it is still the one that came next before.
+TEST_F(CustomGame, APastedCodeIsPlayedAtOnceAndTheRunGoesOnAfterIt) {
+    ASSERT_TRUE(game.OpenGame());
+    game.StartRun();
+    const std::string code = EncodeStageCode(RedBelowGoal(8));
+    game.PasteStageCode("  " + code + "\n");
+    EXPECT_TRUE(view.messages.empty());
+    EXPECT_EQ(view.caption, "Tessary  - stage 2 / 0 point - " + code.substr(0, 10) + "…");
+    EXPECT_EQ(game.state().PlayGrid.at(18, 15), RedPiece);
+    EXPECT_EQ(game.state().PlayGrid.at(15, 15), Floor);
+    EXPECT_EQ(game.state().MoveLimit, 6);
+    EXPECT_EQ(game.state().MovesUsed, 0);
+    game.ExplainCell(-1, -1);
+    EXPECT_EQ(view.helpText, "コード「" + code + "」のステージです。4 手でクリアできます。");
+
+    ClearColumn(18);
+    Tick(8);
+    EXPECT_EQ(view.caption, "Tessary  - stage 3 / 2 point - second");
+    EXPECT_EQ(game.state().PlayGrid.at(12, 15), RedPiece);
+
+    // After an advance, too: the pause is over once the next stage is on the board.
+    game.PasteStageCode(code);
+    EXPECT_EQ(view.caption, "Tessary  - stage 4 / 2 point - " + code.substr(0, 10) + "…");
+    EXPECT_EQ(game.state().PlayGrid.at(18, 15), RedPiece);
+}
+
+TEST_F(CustomGame, APasteBeforeTheRunStartsItWithThePastedStage) {
+    ASSERT_TRUE(game.OpenGame());
+    game.PasteStageCode(EncodeStageCode(RedBelowGoal(8)));
+    EXPECT_EQ(game.state().StageNo, 1);
+    EXPECT_EQ(game.state().PlayGrid.at(18, 15), RedPiece);
+    EXPECT_EQ(game.state().InputMode, kInputChoosePiece);
+    EXPECT_FALSE(view.enabled(MenuItem::Start));
+    EXPECT_TRUE(view.enabled(MenuItem::GiveUp));
+    EXPECT_EQ(game.stages().StageCount(), 3);
+}
+
+// While files are still being checked, a pasted stage ends either wait: for a first stage, and
+// at the advance to a stage not checked yet, where it is that stage.
+TEST_F(CustomGame, APasteEndsTheWaitForStagesStillBeingChecked) {
+    auto stages = std::make_unique<CustomStages>(std::vector<CustomStage>{}, true);
+    CustomStages& growing = *stages;
+    game.UseStages(std::move(stages));
+    ASSERT_TRUE(game.OpenGame());
+    ASSERT_TRUE(view.waitingShown);
+    game.PasteStageCode(EncodeStageCode(RedBelowGoal(5)));
+    EXPECT_FALSE(view.waitingShown);
+    EXPECT_FALSE(game.WaitingForStages());
+    EXPECT_EQ(game.state().StageNo, 1);
+    EXPECT_EQ(game.state().InputMode, kInputChoosePiece);
+    EXPECT_EQ(game.state().PlayGrid.at(15, 15), RedPiece);
+
+    ClearColumn(15);
+    Tick(8);
+    ASSERT_TRUE(game.WaitingForStages());
+    const std::string code = EncodeStageCode(RedBelowGoal(8));
+    game.PasteStageCode(code);
+    EXPECT_FALSE(game.WaitingForStages());
+    EXPECT_FALSE(view.waitingShown);
+    EXPECT_EQ(view.caption, "Tessary  - stage 2 / 2 point - " + code.substr(0, 10) + "…");
+    EXPECT_EQ(game.state().PlayGrid.at(18, 15), RedPiece);
+    EXPECT_EQ(game.state().InputMode, kInputChoosePiece);
+    EXPECT_TRUE(view.enabled(MenuItem::GiveUp));
+
+    // A file checked later comes after it.
+    growing.Add({"second", RedBelowGoal(2), 5, 1, CustomStageHint("second", 4)});
+    game.StagesAdded();
+    EXPECT_EQ(game.stages().StageName(3), "second");
+}
+
+// A bad code or a stage the solver cannot clear: a warning, and the stage on the board stays.
+TEST_F(CustomGame, APasteThatCannotBePlayedIsAWarningAndChangesNothing) {
+    ASSERT_TRUE(game.OpenGame());
+    game.StartRun();
+    game.BoardPress(kLeftButton, 5 * 40 + 20, 5 * 40 + 20);
+    const GameState before = game.state();
+    std::string damaged = EncodeStageCode(RedBelowGoal(8));
+    damaged[3] = damaged[3] == 'A' ? 'B' : 'A';
+    for (const std::string& text :
+         {damaged, std::string("hello"), EncodeStageCode(WalledIn()), std::string()}) {
+        SCOPED_TRACE(text);
+        view.messages.clear();
+        game.PasteStageCode(text);
+        ASSERT_EQ(view.messages.size(), 1u);
+        EXPECT_EQ(view.messages[0].icon, MessageIcon::Warning);
+        EXPECT_EQ(view.messages[0].text.rfind("貼り付けたコードのステージは遊べません。\r\n", 0),
+                  0u);
+        EXPECT_EQ(game.state().PlayGrid, before.PlayGrid);
+        EXPECT_EQ(game.state().InputMode, before.InputMode);
+        EXPECT_EQ(game.stages().StageCount(), 2);
+    }
+}
+
+// The built-in run takes no pasted stage at all: nothing is shown and nothing changes.
+TEST(BuiltInGame, IgnoresAPastedCode) {
+    testing::RecordedGame recorded;
+    ASSERT_TRUE(recorded.game.OpenGame());
+    recorded.view.messages.clear();
+    recorded.game.StartRun();
+    const GameState before = recorded.game.state();
+    const std::string caption = recorded.view.caption;
+    recorded.game.PasteStageCode(EncodeStageCode(RedBelowGoal(8)));
+    recorded.game.PasteStageCode("hello");
+    EXPECT_TRUE(recorded.view.messages.empty());
+    EXPECT_EQ(recorded.game.state().PlayGrid, before.PlayGrid);
+    EXPECT_EQ(recorded.view.caption, caption);
+    EXPECT_EQ(recorded.game.stages().StageCount(), kStageCount);
 }
 
 }  // namespace

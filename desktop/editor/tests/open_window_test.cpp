@@ -1,10 +1,12 @@
 // The editor window offscreen opening problem files: by drop, by Ctrl+O through the file dialog,
-// the context menu of the free area, and F5 on a board the game could not play.
+// the context menu of the free area, F5 on a board the game could not play, and stage codes
+// through the clipboard.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -33,6 +35,7 @@
 #include "problem_file_dialog.h"
 #include "program_start.h"
 #include "solver_task.h"
+#include "stage_code.h"
 #include "surface_view.h"
 
 namespace tessary {
@@ -310,10 +313,17 @@ TEST(ShownNameToPath, TakesTheOneFileShownSoAndNeverGuesses) {
     for (const char* name : {"s\xfe", "s\xff"}) ::unlink((folder + "/" + name).constData());
 }
 
-TEST_F(OpenWindowTest, TheFreeAreaOffersOpenAndTestPlayWhereBoardAndPaletteOfferNothing) {
-    const QStringList expected{
-        "開く…\tCtrl+O",    "テストプレイ\tF5", "ソルバーでチェック\tF6", "\t",
-        "元に戻す\tCtrl+Z", "やり直す\tCtrl+Y", "盤面を消す…\tCtrl+N"};
+TEST_F(OpenWindowTest, TheFreeAreaOffersOpenTestPlayAndCodesWhereBoardAndPaletteOfferNothing) {
+    const QStringList expected{"開く…\tCtrl+O",
+                               "テストプレイ\tF5",
+                               "ソルバーでチェック\tF6",
+                               "\t",
+                               "元に戻す\tCtrl+Z",
+                               "やり直す\tCtrl+Y",
+                               "盤面を消す…\tCtrl+N",
+                               "\t",
+                               "コードをコピー\tCtrl+Shift+C",
+                               "コードを貼り付け\tCtrl+V"};
     EXPECT_EQ(ContextMenuAt(QPoint(460, 335)), expected);  // between the preview and the name box
     EXPECT_EQ(ContextMenuAt(QPoint(470, 225)), expected);  // on the part label
     EXPECT_EQ(ContextMenuAt(QPoint(100, 100)), QStringList());  // the board
@@ -375,6 +385,74 @@ TEST_F(OpenWindowTest, F5ChecksAsideWithTheBusyBoxWhileTheWindowAnswersAndEscape
     ASSERT_TRUE(window->solverTask().Running());
     QTest::mouseClick(Control<QPushButton>("busyCancel"), Qt::LeftButton);
     EXPECT_FALSE(window->solverTask().Running());
+}
+
+// Ctrl+Shift+C copies only a board the solver proved clearable; Ctrl+V paints the code back,
+// also from the name box, which has the keyboard from the start and keeps Ctrl+V for any text
+// that is not a code.
+TEST_F(OpenWindowTest, CodesGoToTheClipboardAndComeBackOntoTheBoard) {
+    const BoardCells clearable =
+        testing::FilledBoard(Floor, {{2, 3, Target}, {2, 6, RedPiece}, {7, 7, Hole}});
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const auto keyAfterBox = [this](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QString text;
+        Answerer answerer = BoxReader(text);
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        // The solver checks aside; the box comes when it is done.
+        for (int wait = 0; wait < 1000 && answerer.answered == 0; ++wait) QTest::qWait(10);
+        EXPECT_EQ(answerer.answered, 1);
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        return text;
+    };
+    clipboard->setText(QStringLiteral("untouched"));
+    QString text = keyAfterBox(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(text.startsWith("コードをコピー|この盤面はコードにできません。"))
+        << text.toStdString();
+    EXPECT_EQ(clipboard->text(), QStringLiteral("untouched"));
+
+    const std::string code = EncodeStageCode(clearable);
+    clipboard->setText(QString::fromStdString(code) + "\n");
+    ASSERT_EQ(QApplication::focusWidget(), NameBox());
+    NameBox()->setText(QStringLiteral("stage1"));
+    QTest::keyClick(NameBox(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(window->controller().EditGrid(), clearable);
+    EXPECT_EQ(NameBox()->text(), QStringLiteral("stage1"));
+
+    clipboard->clear();
+    text = keyAfterBox(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(clipboard->text().toStdString(), code);
+    EXPECT_TRUE(text.startsWith("コードをコピー|この盤面のコードをコピーしました。"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromStdString(code))) << text.toStdString();
+
+    // With the keyboard on the board, Ctrl+V paints it too.
+    Press("Mpic", 2 * 40 + 5, 3 * 40 + 5);
+    ASSERT_NE(window->controller().EditGrid(), clearable);
+    clipboard->setText(QString::fromStdString(code));
+    QTest::keyClick(NameBox(), Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), Control<SurfaceView>("Mpic"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(window->controller().EditGrid(), clearable);
+
+    // Text that is no code goes into the name box, as in any text box.
+    clipboard->setText(QStringLiteral("abc"));
+    NameBox()->setFocus();
+    NameBox()->clear();
+    QTest::keyClick(NameBox(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(NameBox()->text(), QStringLiteral("abc"));
+    EXPECT_EQ(window->controller().EditGrid(), clearable);
+}
+
+TEST_F(OpenWindowTest, ABadCodeOnTheClipboardIsAWarningAndTheBoardStays) {
+    QGuiApplication::clipboard()->setText(QStringLiteral("T1AAAA"));
+    QString text;
+    Answerer answerer = BoxReader(text);
+    window->findChild<QAction*>("actionPasteCode")->trigger();
+    EXPECT_EQ(answerer.answered, 1);
+    EXPECT_TRUE(text.startsWith("コードを貼り付け|クリップボードの内容はステージのコードとして"))
+        << text.toStdString();
+    EXPECT_EQ(window->controller().EditGrid(), testing::FilledBoard(Floor));
 }
 
 }  // namespace

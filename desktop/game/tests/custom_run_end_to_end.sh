@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A custom run of the real tessary on a virtual display: a problem file played with the solver's
 # moves to its score box and finale, the record file never touched, the lock of the real game
-# still holding while a custom run starts beside it, and a run left with no stage ending with 2.
+# still holding while a custom run starts beside it, a stage code played the same way, and a run
+# left with no stage ending with 2.
 # Usage: custom_run_end_to_end.sh path/to/tessary path/to/tessary-solve
 set -euo pipefail
 
@@ -85,6 +86,22 @@ key F9
 wait "$real_pid" || fail "the game ended with an error"
 # The game itself rewrites the record at its close; what a custom run must leave is that.
 cp tessary.yen record-before
+
+step "a stage code plays as the stage of its file, named by the code's start"
+code=$("$solver" --encode mystage) || fail "the solver gave no code for mystage"
+"$game" "$code" &
+pid=$!
+window=$(window_of "$pid") || fail "the window of a run of a code did not appear"
+key F5
+caption_is "Tessary  - stage 1 / 0 point - ${code:0:10}…"
+play_solution "$solver" "$code"
+box=$(wait_window '^あなたのスコアは 2 でした。$') || fail "no score box after the code's stage"
+key Return "$box"
+wait_gone '^あなたのスコアは' || fail "the score box did not close"
+key F9
+wait_ended "$pid" || fail "the run of a code is still running after F9"
+wait "$pid" || fail "the run of a code ended with an error"
+cmp -s tessary.yen record-before || fail "a run of a code touched the record file"
 
 step "a run with no stage left says why and ends with 2"
 printf 'not a stage\n' >broken

@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -18,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRawFont>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -27,12 +29,14 @@
 #include "board_cursor.h"
 #include "board_view.h"
 #include "cell_codes.h"
+#include "custom_run.h"
 #include "file_contents.h"
 #include "fonts.h"
 #include "help_texts.h"
 #include "opened_game_window.h"
 #include "pictures.h"
 #include "stage_catalogue.h"
+#include "stage_code.h"
 #include "surface_view.h"
 #include "tiles.h"
 
@@ -213,6 +217,58 @@ TEST_F(GameWindow, FunctionKeysActOnlyWhileTheirItemIsEnabled) {
     const QByteArray record = Read(QStringLiteral("tessary.yen"));
     EXPECT_TRUE(record.endsWith(" \r\n 5 \r\n")) << record.constData();
     EXPECT_TRUE(record.startsWith(' ')) << record.constData();
+}
+
+// The built-in run takes no pasted stage: Ctrl+V with a code on the clipboard changes nothing.
+TEST_F(GameWindow, CtrlVDoesNothingInTheBuiltInRun) {
+    BoardCells board;
+    board.cells.fill(Floor);
+    board.at(5, 1) = Target;
+    board.at(5, 5) = RedPiece;
+    QGuiApplication::clipboard()->setText(QString::fromStdString(EncodeStageCode(board)));
+    const QImage before = Shown();
+    QTest::keyClick(window.get(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Tessary"));
+    EXPECT_EQ(Shown(), before);
+    Key(Qt::Key_F5);
+    const GameState playing = State();
+    QTest::keyClick(window.get(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Tessary  - stage 1 / 0 point -"));
+    EXPECT_EQ(State().PlayGrid, playing.PlayGrid);
+    EXPECT_EQ(window->controller().stages().StageCount(), kStageCount);
+}
+
+// In a custom run Ctrl+V plays the code on the clipboard at once, as the run's next stage.
+TEST(PastedCodeWindow, CtrlVPlaysTheCodeOnTheClipboardAsTheNextStage) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    BoardCells first;
+    first.cells.fill(Floor);
+    first.at(5, 1) = Target;
+    first.at(5, 5) = RedPiece;
+    std::vector<CustomStage> stages(1);
+    stages[0] = {"first", first, 6, 1, CustomStageHint("first", 4)};
+    Mform window(home.path());
+    window.controller().UseStages(std::make_unique<CustomStages>(std::move(stages)));
+    ASSERT_TRUE(window.OpenGame());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_F5);
+
+    BoardCells pasted = first;
+    pasted.at(5, 5) = Floor;
+    pasted.at(8, 5) = RedPiece;
+    pasted.at(8, 1) = Target;
+    pasted.at(5, 1) = Floor;
+    const std::string code = EncodeStageCode(pasted);
+    QGuiApplication::clipboard()->setText(QString::fromStdString(code + "\n"));
+    QTest::keyClick(&window, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(window.windowTitle().toStdString(),
+              "Tessary  - stage 2 / 0 point - " + code.substr(0, 10) + "…");
+    EXPECT_EQ(window.controller().state().PlayGrid.at(18, 15), RedPiece);
+    EXPECT_EQ(window.controller().stages().StageCount(), 2);
 }
 
 TEST_F(GameWindow, TheTimerPlaysAClearedStageOnToTheNext) {
