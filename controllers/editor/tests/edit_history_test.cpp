@@ -9,6 +9,7 @@
 #include "editor_controller.h"
 #include "recording_editor_window.h"
 #include "scratch_folder.h"
+#include "stage_code.h"
 #include "tiles.h"
 
 namespace tessary {
@@ -117,7 +118,7 @@ TEST_F(EditHistory, NoStageMakerMeetsTheLimit) {
     EXPECT_EQ(editor.EditGrid(), FilledBoard(Floor));
 }
 
-TEST_F(EditHistory, AnOpenedFileAndAClearedBoardAreOneStepEach) {
+TEST_F(EditHistory, AnOpenedFileAClearedBoardAndAPastedCodeAreOneStepEach) {
     Paint({Target, 3, 1});
     const BoardCells painted = editor.EditGrid();
     const BoardCells file = FilledBoard(Hole, {{0, 0, Target}, {1, 1, GreenPiece}});
@@ -135,13 +136,23 @@ TEST_F(EditHistory, AnOpenedFileAndAClearedBoardAreOneStepEach) {
     editor.ClearBoard();
     EXPECT_EQ(window.questions.size(), 2u);
 
+    // A pasted code is one step too; a code that cannot be read is none.
+    const BoardCells pasted = FilledBoard(Floor, {{4, 4, Target}, {4, 7, PurplePiece}});
+    editor.PasteStageCode(EncodeStageCode(pasted));
+    EXPECT_EQ(editor.EditGrid(), pasted);
+    editor.PasteStageCode("T1-not-a-code");
+    EXPECT_EQ(editor.EditGrid(), pasted);
+    editor.UndoPaint();
+    EXPECT_EQ(editor.EditGrid(), FilledBoard(Floor));
+
     editor.UndoPaint();
     EXPECT_EQ(editor.EditGrid(), file);
     editor.UndoPaint();
     EXPECT_EQ(editor.EditGrid(), painted);
     editor.RedoPaint();
     editor.RedoPaint();
-    EXPECT_EQ(editor.EditGrid(), FilledBoard(Floor));
+    editor.RedoPaint();
+    EXPECT_EQ(editor.EditGrid(), pasted);
     EXPECT_EQ(window.files.size(), 0u) << "undo writes nothing";
 }
 
