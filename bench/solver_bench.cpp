@@ -160,24 +160,57 @@ PaintedBoard GuardedBoard(int free) {
     return {"guarded", std::to_string(free) + " free", board, 2};
 }
 
-// Pieces on every square but `empty` ones in the middle, every corner a goal closed in by purple
-// pieces beside it: they must be shuffled out of the way through the few empty squares.
-PaintedBoard CrowdedBoard(int empty) {
+// Pieces on every square of a `side` x `side` block but `empty` ones in its middle, two
+// opposite corners goals closed in by purple pieces beside them (which can never land there):
+// the pieces must be shuffled out of the way through the few empty squares. Small enough that
+// the plain search decides every one of them.
+PaintedBoard CrowdedBoard(int side, int empty) {
     std::mt19937 random(2);
+    BoardCells board = EmptyBoard(Hole);
+    const CellCode mix[] = {RedPiece, RedPiece, GreenPiece, BluePiece, CyanPiece, YellowPiece};
+    for (int row = 0; row < side; ++row) {
+        for (int column = 0; column < side; ++column) board.at(column, row) = mix[random() % 6];
+    }
+    for (const int corner : {0, side - 1}) {
+        const int d = corner == 0 ? 1 : -1;
+        board.at(corner, corner) = Target;
+        for (const auto& [x, y] : {std::pair{1, 0}, {0, 1}, {1, 1}, {1, 2}, {2, 1}})
+            board.at(corner + x * d, corner + y * d) = PurplePiece;
+        board.at(corner + 3 * d, corner) = GreenPiece;
+        board.at(corner, corner + 3 * d) = GreenPiece;
+    }
+    const int middle = side / 2 - 1;
+    for (int square = 0; square < empty; ++square)
+        board.at(middle + square % 3, middle + square / 3) = Floor;
+    return {
+        "crowded",
+        std::to_string(side) + "x" + std::to_string(side) + " " + std::to_string(empty) + " empty",
+        board, 2};
+}
+
+// The whole board packed with pieces of six kinds, the first `goals` squares in reading order
+// goals (all of them wanted) and `empty` empty squares among the rest: every move is a shuffle,
+// and the bound, which ignores how pieces block one another, is far below the truth. The solver
+// is slowest here.
+PaintedBoard PackedBoard(int seed, int goals, int empty) {
+    std::mt19937 random(static_cast<unsigned>(seed));
     BoardCells board;
     const CellCode mix[] = {RedPiece, RedPiece, GreenPiece, BluePiece, CyanPiece, YellowPiece};
     for (CellCode& cell : board.cells) cell = mix[random() % 6];
-    for (int corner : {0, 9, 90, 99}) {
-        const int column = corner % 10, row = corner / 10;
-        const int dx = column == 0 ? 1 : -1, dy = row == 0 ? 1 : -1;
-        board.at(column, row) = Target;
-        for (const auto& [x, y] : {std::pair{1, 0}, {0, 1}, {1, 1}, {1, 2}, {2, 1}})
-            board.at(column + x * dx, row + y * dy) = PurplePiece;
-        board.at(column + 3 * dx, row) = GreenPiece;
-        board.at(column, row + 3 * dy) = GreenPiece;
+    std::vector<int> rest;
+    for (int square = 0; square < 100; ++square) {
+        if (square < goals) {
+            board.cells[static_cast<std::size_t>(square)] = Target;
+        } else {
+            rest.push_back(square);
+        }
     }
-    for (int square = 0; square < empty; ++square) board.at(4 + square % 3, 4 + square / 3) = Floor;
-    return {"crowded", std::to_string(empty) + " empty", board, 4};
+    std::shuffle(rest.begin(), rest.end(), random);
+    for (int square = 0; square < empty; ++square)
+        board.cells[static_cast<std::size_t>(rest[static_cast<std::size_t>(square)])] = Floor;
+    return {"packed",
+            std::to_string(goals) + "g " + std::to_string(empty) + "e #" + std::to_string(seed),
+            board, goals};
 }
 
 const std::vector<PaintedBoard>& PaintedBoards() {
@@ -185,7 +218,20 @@ const std::vector<PaintedBoard>& PaintedBoards() {
         std::vector<PaintedBoard> all;
         for (int goals : {2, 4, 6, 8, 9, 10, 12, 16, 20}) all.push_back(GoalCountBoard(goals));
         for (int free : {2, 4, 6, 8}) all.push_back(GuardedBoard(free));
-        for (int empty : {1, 2, 4, 6, 8}) all.push_back(CrowdedBoard(empty));
+        for (const auto& [side, empty] :
+             {std::pair{6, 2}, {6, 4}, {7, 4}, {7, 6}, {8, 2}, {8, 6}, {9, 1}, {9, 3}, {9, 6}})
+            all.push_back(CrowdedBoard(side, empty));
+        return all;
+    }();
+    return boards;
+}
+
+// Twenty packed boards of 10 to 20 goals and 1 to 8 empty squares.
+const std::vector<PaintedBoard>& PackedBoards() {
+    static const std::vector<PaintedBoard> boards = [] {
+        std::vector<PaintedBoard> all;
+        for (int i = 0; i < 20; ++i)
+            all.push_back(PackedBoard(100 + i, 10 + i * 10 / 19, 1 + i % 8));
         return all;
     }();
     return boards;
@@ -222,6 +268,18 @@ void SolvePainted(benchmark::State& state) {
 
 constexpr std::uint64_t kPlainBudget = 3'000'000;
 
+// One run each: the slowest take seconds, and the figure wanted is how long one takes.
+void SolvePacked(benchmark::State& state) {
+    const PaintedBoard& packed = PackedBoards()[static_cast<std::size_t>(state.range(0))];
+    SolveResult result;
+    long long peak = 0;
+    for (auto _ : state) {
+        peak = PeakDuring([&] { result = SolveBoard(packed.board, packed.targetsLeft); });
+        benchmark::DoNotOptimize(result.moves);
+    }
+    ReportPainted(state, result, peak);
+}
+
 void PlainSearchPainted(benchmark::State& state) {
     const PaintedBoard& painted = PaintedBoards()[static_cast<std::size_t>(state.range(0))];
     const SolveResult solved = SolveBoard(painted.board, painted.targetsLeft);
@@ -245,7 +303,7 @@ long PeakResidentKiB() {
 
 struct Figures {
     double seconds = 0, positions = 0, expanded = 0, moves = 0, limit = 0, outcome = 0, proved = 0,
-           bytes = 0;
+           bytes = 0, iterations = 0;
 };
 
 // Shows every run as usual and keeps the figures for the table of ratios at the end.
@@ -253,8 +311,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            const std::string name = run.run_name.str();
+            // A repeated run counts by its median, a single one by itself.
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if ((run.run_type != Run::RT_Iteration && !median) || run.error_occurred) continue;
+            if (run.run_type == Run::RT_Iteration && run.repetitions > 1) continue;
+            const std::string name = run.run_name.function_name + "/" + run.run_name.args;
             Figures figures;
             figures.seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
             auto counter = [&](const char* key) {
@@ -271,6 +332,7 @@ public:
             runs_[name] = figures;
             // The plain search comes last and needs far more memory; take the solver's peak first.
             if (name.rfind("SolveAllStages", 0) == 0) solverPeakKiB_ = PeakResidentKiB();
+            runs_[name].iterations = static_cast<double>(run.iterations);
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -282,8 +344,7 @@ public:
         Figures solver, plain;
         for (int number = 1; number <= kStageCount; ++number) {
             const auto ours = runs_.find("SolveStage/stage:" + std::to_string(number));
-            const auto floor =
-                runs_.find("PlainSearchStage/stage:" + std::to_string(number) + "/iterations:1");
+            const auto floor = runs_.find("PlainSearchStage/stage:" + std::to_string(number));
             if (ours == runs_.end() || floor == runs_.end()) continue;
             const Figures& a = ours->second;
             const Figures& b = floor->second;
@@ -321,8 +382,7 @@ public:
         const auto& boards = PaintedBoards();
         for (std::size_t i = 0; i < boards.size(); ++i) {
             const auto ours = runs_.find("SolvePainted/board:" + std::to_string(i));
-            const auto floor =
-                runs_.find("PlainSearchPainted/board:" + std::to_string(i) + "/iterations:1");
+            const auto floor = runs_.find("PlainSearchPainted/board:" + std::to_string(i));
             if (ours == runs_.end()) continue;
             const Figures& a = ours->second;
             std::printf("%-8s %-8s %-12s | %9.0f %9.3f %9.0f %6.0f", boards[i].family.c_str(),
@@ -344,6 +404,29 @@ public:
                     static_cast<unsigned long long>(kPlainBudget));
     }
 
+    // The packed boards at the default budget, one run each, with the peak resident memory.
+    void PrintPackedTable() const {
+        std::printf("\n%-14s %-12s | %9s %10s %9s %6s\n", "packed", "answer", "positions",
+                    "time ms", "pos/s", "B/pos");
+        int decided = 0;
+        double slowest = 0, slowestDecided = 0;
+        const auto& boards = PackedBoards();
+        for (std::size_t i = 0; i < boards.size(); ++i) {
+            const auto ours = runs_.find("SolvePacked/board:" + std::to_string(i));
+            if (ours == runs_.end()) continue;
+            const Figures& a = ours->second;
+            std::printf("%-14s %-12s | %9.0f %10.1f %9.0f %6.0f\n", boards[i].name.c_str(),
+                        Answer(a).c_str(), a.positions, a.seconds * 1e3, a.positions / a.seconds,
+                        a.bytes / std::max(1.0, a.positions));
+            const bool gaveUp = a.outcome == static_cast<double>(SolveOutcome::BudgetReached);
+            decided += gaveUp ? 0 : 1;
+            slowest = std::max(slowest, a.seconds);
+            if (!gaveUp) slowestDecided = std::max(slowestDecided, a.seconds);
+        }
+        std::printf("decided %d of %zu; slowest %.1f s, slowest decided %.1f s\n", decided,
+                    boards.size(), slowest, slowestDecided);
+    }
+
 private:
     static std::string Answer(const Figures& figures) {
         if (figures.outcome == static_cast<double>(SolveOutcome::Solved))
@@ -363,6 +446,8 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("SolveStage", SolveStage)
         ->ArgName("stage")
         ->DenseRange(1, kStageCount)
+        ->Repetitions(3)
+        ->ReportAggregatesOnly(true)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("SolveAllStages", SolveAllStages)
         ->ArgName("told_limit")
@@ -372,16 +457,27 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("SolvePainted", SolvePainted)
         ->ArgName("board")
         ->DenseRange(0, static_cast<int>(PaintedBoards().size()) - 1)
+        ->Repetitions(3)
+        ->ReportAggregatesOnly(true)
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("SolvePacked", SolvePacked)
+        ->ArgName("board")
+        ->DenseRange(0, static_cast<int>(PackedBoards().size()) - 1)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    // The floors run as often as their own time allows, three times over, and count by the
+    // median: a single short run says little on a shared machine.
     benchmark::RegisterBenchmark("PlainSearchPainted", PlainSearchPainted)
         ->ArgName("board")
         ->DenseRange(0, static_cast<int>(PaintedBoards().size()) - 1)
-        ->Iterations(1)
+        ->Repetitions(3)
+        ->ReportAggregatesOnly(true)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("PlainSearchStage", PlainSearchStage)
         ->ArgName("stage")
         ->DenseRange(1, kStageCount)
-        ->Iterations(1)
+        ->Repetitions(3)
+        ->ReportAggregatesOnly(true)
         ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
@@ -389,6 +485,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintTable();
     reporter.PrintPaintedTable();
+    reporter.PrintPackedTable();
     benchmark::Shutdown();
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "board_jumps.h"
+#include "pieces.h"
 
 namespace tessary {
 namespace {
@@ -24,6 +25,22 @@ constexpr int kMostMoves = std::numeric_limits<std::uint16_t>::max() - 1;
 
 using Cells = std::array<std::int8_t, kCells>;
 
+// The codes past the last piece kind are no cell the rules know; they are read as holes.
+constexpr CellCode kLastPieceCode = RedPiece + kPieceKindCount - 1;
+static_assert(kPieceKinds.back().code == kLastPieceCode, "piece codes run on from RedPiece");
+// A field's value (a kind, or a lone piece's square) and a move's squares fit in a byte.
+static_assert(kPieceKindCount < 255 && kCells < 256);
+
+Cells CellsOf(const BoardCells& board) {
+    Cells cells{};
+    for (int cell = 0; cell < kCells; ++cell) {
+        CellCode code = board.cells[static_cast<std::size_t>(cell)];
+        if (code < Floor || code > kLastPieceCode) code = Hole;
+        cells[static_cast<std::size_t>(cell)] = static_cast<std::int8_t>(code);
+    }
+    return cells;
+}
+
 int ColumnOf(int cell) { return cell % 10; }
 int RowOf(int cell) { return cell / 10; }
 
@@ -31,12 +48,24 @@ struct Move {
     std::uint8_t from = 0, to = 0;
 };
 
-// splitmix64: fixed values for the position hash, the same on every run.
-std::uint64_t NextRandom(std::uint64_t& state) {
-    std::uint64_t z = (state += 0x9E3779B97F4A7C15u);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-    return z ^ (z >> 31);
+// The pieces that can never move; see BoardFacts.
+std::array<bool, kCells> FrozenSquares(const Cells& cells) {
+    std::array<bool, kCells> frozen{};
+    for (int cell = 0; cell < kCells; ++cell) frozen[cell] = HoldsPiece(cells[cell]);
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (int cell = 0; cell < kCells; ++cell) {
+            if (!frozen[cell]) continue;
+            for (std::uint8_t to : kBoardJumps[PieceKind(cells[cell])][cell]) {
+                if (MayLandOn(cells[to]) || (HoldsPiece(cells[to]) && !frozen[to])) {
+                    frozen[cell] = false;
+                    changed = true;
+                    break;
+                }
+            }
+        }
+    }
+    return frozen;
 }
 
 // What holds for every position the search can reach, worked out once from the start.
@@ -59,10 +88,9 @@ std::uint64_t NextRandom(std::uint64_t& state) {
 struct BoardFacts {
     Cells start{};
     Cells background{};  // the start with every field square empty and every live goal open
-    bool frozen[kCells] = {};
+    std::array<bool, kCells> frozen{};
     bool wall[kCells] = {};
-    int goalsAtStart = 0;  // open goals at the start, dead ones included
-    int targetsLeft = 0;
+    std::array<bool, kPieceKindCount + 1> present{};  // kinds with a piece that can move
 
     std::vector<std::uint8_t> goals;  // live goals: some piece can land on each
     std::array<std::int8_t, kCells> goalIndex{};
@@ -70,7 +98,7 @@ struct BoardFacts {
     std::vector<std::uint8_t> fieldSquares;
     std::array<std::uint16_t, kCells> fieldOffset{};
     std::array<std::uint8_t, kCells> fieldWidth{};
-    std::array<std::array<std::uint8_t, 8>, kCells> kindOf{};
+    std::array<std::array<std::uint8_t, kPieceKindCount + 1>, kCells> kindOf{};
     // Kinds with a field of their own: the squares its values 1, 2, ... stand for.
     std::array<std::vector<std::uint8_t>, kPieceKindCount + 1> loneSquares;
     std::array<std::uint16_t, kPieceKindCount + 1> loneOffset{};
@@ -87,22 +115,13 @@ struct BoardFacts {
     // that are not walls and not goals.
     std::vector<std::uint8_t> distance;
 
-    // The hash is the XOR of one fixed random word per set key bit, so a move that changes a
-    // field changes the hash by the XOR of the words of the changed bits.
-    std::vector<std::uint64_t> bitHash;
-    std::array<std::array<std::uint64_t, kPieceKindCount + 1>, kCells> pieceHash{};
-    // nibbleHash[n * 16 + v]: the hash of a key whose only bits are v in its n-th four bits.
-    std::vector<std::uint64_t> nibbleHash;
-
-    BoardFacts(const BoardCells& board, int targets);
-    void FindFrozen();
+    explicit BoardFacts(const BoardCells& board);
     std::array<bool, kCells> ReachOf(int kind, const std::vector<std::uint8_t>& from) const;
     using Reach = std::array<std::array<bool, kCells>, kPieceKindCount + 1>;
     using KindSet = std::array<bool, kPieceKindCount + 1>;
     int KeyBitsOf(const Reach& reach, const KindSet& alone) const;
     void LayOutKey(const Reach& reach, const std::array<int, kPieceKindCount + 1>& pieces);
-    void MakeHashes();
-    void MeasureDistances();
+    void MeasureDistances(const Reach& reach);
 
     bool CanStand(int cell) const { return !wall[cell] && start[cell] != Target; }
     int Distance(int kind, int goal, int cell) const {
@@ -111,14 +130,9 @@ struct BoardFacts {
     }
 };
 
-BoardFacts::BoardFacts(const BoardCells& board, int targets) : targetsLeft(targets) {
-    for (int cell = 0; cell < kCells; ++cell) {
-        CellCode code = board.cells[static_cast<std::size_t>(cell)];
-        if (code < Floor || code > StarPiece) code = Hole;
-        start[cell] = static_cast<std::int8_t>(code);
-        goalsAtStart += code == Target ? 1 : 0;
-    }
-    FindFrozen();
+BoardFacts::BoardFacts(const BoardCells& board) {
+    start = CellsOf(board);
+    frozen = FrozenSquares(start);
     std::array<std::vector<std::uint8_t>, kPieceKindCount + 1> piecesOfKind;
     for (int cell = 0; cell < kCells; ++cell) {
         wall[cell] = start[cell] == Hole || start[cell] == TargetTrace || frozen[cell];
@@ -128,7 +142,8 @@ BoardFacts::BoardFacts(const BoardCells& board, int targets) : targetsLeft(targe
     Reach reach{};
     std::array<int, kPieceKindCount + 1> pieces{};
     for (int kind = 1; kind <= kPieceKindCount; ++kind) {
-        if (!piecesOfKind[kind].empty()) reach[kind] = ReachOf(kind, piecesOfKind[kind]);
+        present[kind] = !piecesOfKind[kind].empty();
+        if (present[kind]) reach[kind] = ReachOf(kind, piecesOfKind[kind]);
         pieces[kind] = static_cast<int>(piecesOfKind[kind].size());
     }
     goalIndex.fill(-1);
@@ -143,24 +158,7 @@ BoardFacts::BoardFacts(const BoardCells& board, int targets) : targetsLeft(targe
         goals.push_back(static_cast<std::uint8_t>(cell));
     }
     LayOutKey(reach, pieces);
-    MeasureDistances();
-}
-
-void BoardFacts::FindFrozen() {
-    for (int cell = 0; cell < kCells; ++cell) frozen[cell] = HoldsPiece(start[cell]);
-    for (bool changed = true; changed;) {
-        changed = false;
-        for (int cell = 0; cell < kCells; ++cell) {
-            if (!frozen[cell]) continue;
-            for (std::uint8_t to : kBoardJumps[PieceKind(start[cell])][cell]) {
-                if (MayLandOn(start[to]) || (HoldsPiece(start[to]) && !frozen[to])) {
-                    frozen[cell] = false;
-                    changed = true;
-                    break;
-                }
-            }
-        }
-    }
+    MeasureDistances(reach);
 }
 
 std::array<bool, kCells> BoardFacts::ReachOf(int kind,
@@ -233,48 +231,29 @@ void BoardFacts::LayOutKey(const Reach& reach, const std::array<int, kPieceKindC
     }
     keyBits +=
         static_cast<int>(goals.size());  // goal g's bit, set once used, is keyBits - goals + g
-    MakeHashes();
 }
 
-void BoardFacts::MakeHashes() {
-    std::uint64_t random = 0x5EED0F7E55A27ull;
-    for (int bit = 0; bit < keyBits; ++bit) bitHash.push_back(NextRandom(random));
-    for (int cell = 0; cell < kCells; ++cell) {
-        for (int kind = 1; kind <= kPieceKindCount; ++kind) {
-            const FieldBits field = fieldOf[cell][kind];
-            for (int bit = 0; bit < 8; ++bit) {
-                if (field.value >> bit & 1)
-                    pieceHash[cell][kind] ^= bitHash[static_cast<std::size_t>(field.offset + bit)];
-            }
-        }
-    }
-    for (int nibble = 0; nibble * 4 < keyBits; ++nibble) {
-        for (int value = 0; value < 16; ++value) {
-            std::uint64_t hash = 0;
-            for (int bit = 0; bit < 4 && nibble * 4 + bit < keyBits; ++bit) {
-                if (value >> bit & 1) hash ^= bitHash[static_cast<std::size_t>(nibble * 4 + bit)];
-            }
-            nibbleHash.push_back(hash);
-        }
-    }
-}
-
-void BoardFacts::MeasureDistances() {
+void BoardFacts::MeasureDistances(const Reach& reach) {
     const int goalCount = static_cast<int>(goals.size());
     distance.assign(static_cast<std::size_t>((kPieceKindCount + 1) * goalCount * kCells),
                     kNoDistance);
     std::vector<std::uint8_t> queue;
     for (int kind = 1; kind <= kPieceKindCount; ++kind) {
+        // No piece of an absent kind is ever asked about.
+        if (!present[kind]) continue;
         for (int goal = 0; goal < goalCount; ++goal) {
             std::uint8_t* steps =
                 &distance[static_cast<std::size_t>((kind * goalCount + goal) * kCells)];
             queue.assign(1, goals[static_cast<std::size_t>(goal)]);
             steps[queue[0]] = 0;
-            // Backwards from the goal: the squares one jump away reach it in one more jump.
+            // Backwards from the goal: the squares one jump away reach it in one more jump. Only
+            // squares the kind can reach are ever asked about, and a shortest way from one of
+            // them stays among them.
             for (std::size_t next = 0; next < queue.size(); ++next) {
                 const std::uint8_t at = queue[next];
                 for (std::uint8_t from : kBoardJumps[kind][at]) {
-                    if (!CanStand(from) || steps[from] != kNoDistance) continue;
+                    if (!reach[kind][from] || !CanStand(from) || steps[from] != kNoDistance)
+                        continue;
                     steps[from] = static_cast<std::uint8_t>(steps[at] + 1);
                     queue.push_back(from);
                 }
@@ -293,40 +272,92 @@ struct PieceAt {
 // distinct pieces to `need` of the open goals never overestimates. Each move changes one piece
 // by one jump, so the bound drops by at most one a move. Infinite when no assignment exists.
 //
-// Solved exactly for any number of goals by the Hungarian method over goals (rows) against
-// pieces (columns), with one zero-cost column per goal that may stay open.
-//
 // Only a few pieces are offered. In a cheapest assignment, a goal whose piece is not among its
 // `need` nearest can take one of those that the other need - 1 goals leave free, at no greater
 // cost; so offering each goal its `need` nearest pieces changes nothing. A child moves one piece
 // and needs no more goals than its parent, so each goal's `need` nearest in the child are among
 // its need + 1 nearest in the parent or are the moved piece: the parent's offer, worked out once
 // when it is expanded, serves every child with that piece added at its new square.
+//
+// Solved once per expanded position, and per child only where the child differs. The parent's
+// assignment is made square: rows are the open goals and then phantom rows that cost nothing
+// anywhere; columns are the offered pieces, one free column per goal that may stay open
+// (R - need of them, cost 0), and one spare column for a moved piece that was not offered
+// (cost "no way" until it is used). A phantom row takes whatever column no goal takes, so the
+// square optimum is the rectangular one. A square optimum is any perfect matching with
+// potentials u (rows) and v (columns) such that u_i + v_j <= c_ij everywhere, with equality on
+// the matching; no sign condition remains. A child changes one column (the moved piece's
+// distances at its new square, or "no way" once it is gone) and, when it lands on a goal, one
+// row (that goal, now a phantom row, as the need drops by one with it: R - need stays). Setting
+// the changed column's v_j to min_i (c'_ij - u_i) keeps every constraint; the changed row is
+// freed and set right by the first step of its own augmentation. Unmatching what changed leaves
+// at most two free rows, and one shortest augmenting path each (Dijkstra over reduced costs,
+// which stay non-negative) restores an optimum: exactly the value solving the child anew gives,
+// at the cost of a path or two instead of the whole table.
 class AssignmentBound {
 public:
     explicit AssignmentBound(const BoardFacts& facts) : facts_(facts) {}
-    // The indices into `pieces` of each goal's need + 1 nearest pieces, in `offered`.
-    void Offer(const PieceAt* pieces, int pieceCount, const std::uint8_t* goals, int goalCount,
-               int need, std::vector<std::uint8_t>& offered);
+    // Offers the pieces of the expanded position and solves its assignment; returns its bound.
+    // `pieces` and `goals` must stay as they are while its children are asked for.
+    int SetParent(const PieceAt* pieces, int pieceCount, const std::uint8_t* goals, int goalCount,
+                  int need);
+    // The bound of the child in which piece `pieceIndex` jumped to `to`, using up the goal there
+    // when `usesGoal`.
+    int Child(int pieceIndex, std::uint8_t to, bool usesGoal);
+    // The same bound solved anew over every piece given, for checking the above.
     int Least(const PieceAt* offered, int offeredCount, const std::uint8_t* goals, int goalCount,
               int need);
 
 private:
     // Sums of distances stay far below it; an assignment that needs one is no assignment.
     static constexpr int kNoWay = 1 << 20;
+
+    // A square assignment in progress, 1-based; column 0 is the search's root.
+    struct Duals {
+        std::vector<int> rowPotential, columnPotential, rowOfColumn;
+    };
+
+    void Offer(const PieceAt* pieces, int pieceCount, const std::uint8_t* goals, int goalCount,
+               int need);
+    int Cost(int row, int column) const {
+        return row > goalRows_ ? 0
+                               : cost_[static_cast<std::size_t>((row - 1) * size_ + column - 1)];
+    }
+    int CostTo(int kind, std::uint8_t cell, int row) const {
+        const int d = facts_.Distance(kind, goalOfRow_[static_cast<std::size_t>(row)], cell);
+        return d == kNoDistance ? kNoWay : d;
+    }
+    // One shortest augmenting path from the free row `row`.
+    void Augment(Duals& duals, int row);
+    int Value(const Duals& duals) const;
     int Hungarian(int rows, int columns);
 
     const BoardFacts& facts_;
-    std::vector<int> cost_;  // rows x columns
-    std::vector<int> rowPotential_, columnPotential_, rowOfColumn_, way_, slack_;
+    // The expanded position's square assignment.
+    const PieceAt* pieces_ = nullptr;
+    int need_ = 0;
+    int goalRows_ = 0, size_ = 0, spareColumn_ = 0;
+    int parentValue_ = 0;
+    std::vector<int> cost_;              // goal rows x columns; phantom rows cost nothing
+    std::vector<int> columnOfPiece_;     // 0 when not offered
+    std::vector<std::uint8_t> offered_;  // piece indices, column 1 first
+    std::vector<std::uint8_t> goalOfRow_;
+    std::array<std::int16_t, kCells> rowOfGoal_{};
+    Duals parent_, child_;
+    std::vector<int> savedColumn_, savedRow_;
+    std::vector<int> slack_, way_;
     std::vector<char> usedColumn_, marked_;
-    std::vector<std::uint8_t> rowGoal_;
     std::vector<int> near_;
+    // For Least, solved anew.
+    std::vector<int> fullCost_;
+    std::vector<int> rowPotential_, columnPotential_, rowOfColumn_, fullWay_, fullSlack_;
+    std::vector<char> fullUsedColumn_;
+    int fullRows_ = 0;
 };
 
 void AssignmentBound::Offer(const PieceAt* pieces, int pieceCount, const std::uint8_t* goals,
-                            int goalCount, int need, std::vector<std::uint8_t>& offered) {
-    offered.clear();
+                            int goalCount, int need) {
+    offered_.clear();
     marked_.assign(static_cast<std::size_t>(pieceCount), 0);
     const auto keep = static_cast<std::size_t>(std::max(need, 0) + 1);
     for (int g = 0; g < goalCount; ++g) {
@@ -341,35 +372,231 @@ void AssignmentBound::Offer(const PieceAt* pieces, int pieceCount, const std::ui
                              near_.end());
         for (std::size_t i = 0; i < nearest; ++i) {
             const auto p = static_cast<std::size_t>(near_[i] & 255);
-            if (!marked_[p]) offered.push_back(static_cast<std::uint8_t>(p));
+            if (!marked_[p]) offered_.push_back(static_cast<std::uint8_t>(p));
             marked_[p] = 1;
         }
     }
+}
+
+int AssignmentBound::SetParent(const PieceAt* pieces, int pieceCount, const std::uint8_t* goals,
+                               int goalCount, int need) {
+    pieces_ = pieces;
+    need_ = need;
+    if (need <= 0) return parentValue_ = 0;
+    Offer(pieces, pieceCount, goals, goalCount, need);
+    goalRows_ = goalCount;
+    const int offered = static_cast<int>(offered_.size());
+    // Every piece that reaches a goal is offered when fewer than need + 1 reach each: too few.
+    if (offered < need) {
+        parentValue_ = kNoWay;
+        return kInfinite;
+    }
+    size_ = offered + (goalCount - need) + 1;
+    spareColumn_ = size_;
+    const auto size = static_cast<std::size_t>(size_ + 1);
+    goalOfRow_.assign(static_cast<std::size_t>(goalCount + 1), 0);
+    for (int g = 0; g < goalCount; ++g) {
+        goalOfRow_[static_cast<std::size_t>(g + 1)] = goals[g];
+        rowOfGoal_[goals[g]] = static_cast<std::int16_t>(g + 1);
+    }
+    columnOfPiece_.assign(static_cast<std::size_t>(pieceCount), 0);
+    for (int c = 0; c < offered; ++c) columnOfPiece_[offered_[static_cast<std::size_t>(c)]] = c + 1;
+    cost_.assign(static_cast<std::size_t>(goalCount * size_), 0);
+    for (int row = 1; row <= goalCount; ++row) {
+        int* line = &cost_[static_cast<std::size_t>((row - 1) * size_)];
+        for (int c = 0; c < offered; ++c) {
+            const PieceAt piece = pieces[offered_[static_cast<std::size_t>(c)]];
+            line[c] = CostTo(piece.kind, piece.cell, row);
+        }
+        line[size_ - 1] = kNoWay;  // the spare column, until a child moves an unoffered piece
+    }
+    parent_.rowPotential.assign(size, 0);
+    parent_.columnPotential.assign(size, 0);
+    parent_.rowOfColumn.assign(size, 0);
+    slack_.resize(size);
+    way_.resize(size);
+    usedColumn_.resize(size);
+    // Each goal first takes its cheapest piece at that piece's cost, where that piece is still
+    // free: u_i = min_j c_ij with v = 0 keeps every constraint and every free column at 0. Only
+    // the goals left over need a path; on most boards they are few.
+    for (int row = 1; row <= goalCount; ++row) {
+        const int* line = &cost_[static_cast<std::size_t>((row - 1) * size_)];
+        int best = 0;
+        for (int column = 1; column <= size_; ++column) {
+            if (best == 0 || line[column - 1] < line[best - 1]) best = column;
+        }
+        parent_.rowPotential[static_cast<std::size_t>(row)] = line[best - 1];
+        if (parent_.rowOfColumn[static_cast<std::size_t>(best)] == 0)
+            parent_.rowOfColumn[static_cast<std::size_t>(best)] = row;
+    }
+    std::vector<char>& matched = marked_;
+    matched.assign(static_cast<std::size_t>(goalCount + 1), 0);
+    for (int column = 1; column <= size_; ++column)
+        matched[static_cast<std::size_t>(parent_.rowOfColumn[static_cast<std::size_t>(column)])] =
+            1;
+    for (int row = 1; row <= goalCount; ++row) {
+        if (!matched[static_cast<std::size_t>(row)]) Augment(parent_, row);
+    }
+    // The phantom rows take the columns left, at no cost: every column potential is at most 0
+    // and a free column's is 0, so u = 0 keeps every constraint.
+    int row = goalCount + 1;
+    for (int column = 1; column <= size_; ++column) {
+        if (parent_.rowOfColumn[static_cast<std::size_t>(column)] == 0)
+            parent_.rowOfColumn[static_cast<std::size_t>(column)] = row++;
+    }
+    parentValue_ = Value(parent_);
+    return parentValue_ >= kNoWay ? kInfinite : parentValue_;
+}
+
+int AssignmentBound::Child(int pieceIndex, std::uint8_t to, bool usesGoal) {
+    if (need_ - (usesGoal ? 1 : 0) <= 0) return 0;
+    // Moving a piece keeps the goals it can reach, and a child that used a goal with the moved
+    // piece would give the parent an assignment one larger: no child of a parent without an
+    // assignment has one.
+    if (parentValue_ >= kNoWay) return kInfinite;
+    const int column = columnOfPiece_[static_cast<std::size_t>(pieceIndex)] != 0
+                           ? columnOfPiece_[static_cast<std::size_t>(pieceIndex)]
+                           : spareColumn_;
+    std::array<int, 2> freeRows{};
+    int freeCount = 0;
+    const bool columnChanges = !usesGoal || column != spareColumn_;
+    if (columnChanges) {
+        savedColumn_.resize(static_cast<std::size_t>(goalRows_));
+        const int kind = pieces_[pieceIndex].kind;
+        for (int row = 1; row <= goalRows_; ++row) {
+            int& cost = cost_[static_cast<std::size_t>((row - 1) * size_ + column - 1)];
+            savedColumn_[static_cast<std::size_t>(row - 1)] = cost;
+            cost = usesGoal ? kNoWay : CostTo(kind, to, row);
+        }
+        int least = std::numeric_limits<int>::max();
+        for (int row = 1; row <= size_; ++row)
+            least = std::min(
+                least, Cost(row, column) - parent_.rowPotential[static_cast<std::size_t>(row)]);
+        const int matched = parent_.rowOfColumn[static_cast<std::size_t>(column)];
+        // Still tight where it was matched: the parent's matching, with that one potential
+        // changed, meets every condition of an optimum, so the value moves by the edge's cost.
+        if (!usesGoal &&
+            Cost(matched, column) - parent_.rowPotential[static_cast<std::size_t>(matched)] ==
+                least) {
+            const int value = matched <= goalRows_
+                                  ? parentValue_ -
+                                        savedColumn_[static_cast<std::size_t>(matched - 1)] +
+                                        Cost(matched, column)
+                                  : parentValue_;
+            for (int row = 1; row <= goalRows_; ++row)
+                cost_[static_cast<std::size_t>((row - 1) * size_ + column - 1)] =
+                    savedColumn_[static_cast<std::size_t>(row - 1)];
+            return value >= kNoWay ? kInfinite : value;
+        }
+        child_ = parent_;
+        child_.columnPotential[static_cast<std::size_t>(column)] = least;
+        freeRows[static_cast<std::size_t>(freeCount++)] = matched;
+        child_.rowOfColumn[static_cast<std::size_t>(column)] = 0;
+    } else {
+        child_ = parent_;
+    }
+    int goalRow = 0;
+    if (usesGoal) {
+        goalRow = rowOfGoal_[static_cast<std::size_t>(facts_.goalIndex[to])];
+        int* line = &cost_[static_cast<std::size_t>((goalRow - 1) * size_)];
+        savedRow_.assign(line, line + size_);
+        std::fill(line, line + size_, 0);
+        for (int c = 1; c <= size_; ++c) {
+            if (child_.rowOfColumn[static_cast<std::size_t>(c)] != goalRow) continue;
+            child_.rowOfColumn[static_cast<std::size_t>(c)] = 0;
+            freeRows[static_cast<std::size_t>(freeCount++)] = goalRow;
+            break;
+        }
+    }
+    for (int f = 0; f < freeCount; ++f) Augment(child_, freeRows[static_cast<std::size_t>(f)]);
+    const int value = Value(child_);
+    // In the reverse order of the changes: the row was saved with the column changed.
+    if (usesGoal)
+        std::copy(savedRow_.begin(), savedRow_.end(),
+                  &cost_[static_cast<std::size_t>((goalRow - 1) * size_)]);
+    if (columnChanges) {
+        for (int row = 1; row <= goalRows_; ++row)
+            cost_[static_cast<std::size_t>((row - 1) * size_ + column - 1)] =
+                savedColumn_[static_cast<std::size_t>(row - 1)];
+    }
+    return value >= kNoWay ? kInfinite : value;
+}
+
+void AssignmentBound::Augment(Duals& duals, int row) {
+    auto& u = duals.rowPotential;
+    auto& v = duals.columnPotential;
+    auto& rowOf = duals.rowOfColumn;
+    std::fill(slack_.begin(), slack_.end(), std::numeric_limits<int>::max());
+    std::fill(usedColumn_.begin(), usedColumn_.end(), 0);
+    rowOf[0] = row;
+    int column = 0;
+    do {
+        usedColumn_[static_cast<std::size_t>(column)] = 1;
+        const int at = rowOf[static_cast<std::size_t>(column)];
+        const auto uat = static_cast<std::size_t>(at);
+        int delta = std::numeric_limits<int>::max(), next = 0;
+        for (int j = 1; j <= size_; ++j) {
+            const auto uj = static_cast<std::size_t>(j);
+            if (usedColumn_[uj]) continue;
+            const int reduced = Cost(at, j) - u[uat] - v[uj];
+            if (reduced < slack_[uj]) {
+                slack_[uj] = reduced;
+                way_[uj] = column;
+            }
+            if (slack_[uj] < delta) {
+                delta = slack_[uj];
+                next = j;
+            }
+        }
+        for (int j = 0; j <= size_; ++j) {
+            const auto uj = static_cast<std::size_t>(j);
+            if (usedColumn_[uj]) {
+                u[static_cast<std::size_t>(rowOf[uj])] += delta;
+                v[uj] -= delta;
+            } else {
+                slack_[uj] -= delta;
+            }
+        }
+        column = next;
+    } while (rowOf[static_cast<std::size_t>(column)] != 0);
+    do {
+        const int previous = way_[static_cast<std::size_t>(column)];
+        rowOf[static_cast<std::size_t>(column)] = rowOf[static_cast<std::size_t>(previous)];
+        column = previous;
+    } while (column != 0);
+}
+
+int AssignmentBound::Value(const Duals& duals) const {
+    int total = 0;
+    for (int column = 1; column <= size_; ++column) {
+        const int row = duals.rowOfColumn[static_cast<std::size_t>(column)];
+        if (row <= goalRows_) total += Cost(row, column);
+    }
+    return total;
 }
 
 int AssignmentBound::Least(const PieceAt* offered, int offeredCount, const std::uint8_t* goals,
                            int goalCount, int need) {
     if (need <= 0) return 0;
     if (offeredCount < need) return kInfinite;
-    rowGoal_.clear();
-    cost_.clear();
+    fullCost_.clear();
+    fullRows_ = 0;
     for (int g = 0; g < goalCount; ++g) {
         bool reached = false;
         for (int c = 0; c < offeredCount; ++c) {
             const int d = facts_.Distance(offered[c].kind, goals[g], offered[c].cell);
             reached = reached || d != kNoDistance;
-            cost_.push_back(d == kNoDistance ? kNoWay : d);
+            fullCost_.push_back(d == kNoDistance ? kNoWay : d);
         }
         // A goal no piece reaches can only stay open.
         if (reached) {
-            rowGoal_.push_back(goals[g]);
+            ++fullRows_;
         } else {
-            cost_.resize(cost_.size() - static_cast<std::size_t>(offeredCount));
+            fullCost_.resize(fullCost_.size() - static_cast<std::size_t>(offeredCount));
         }
     }
-    const int rows = static_cast<int>(rowGoal_.size());
-    if (rows < need) return kInfinite;
-    const int total = Hungarian(rows, offeredCount + rows - need);
+    if (fullRows_ < need) return kInfinite;
+    const int total = Hungarian(fullRows_, offeredCount + fullRows_ - need);
     return total >= kNoWay ? kInfinite : total;
 }
 
@@ -377,48 +604,48 @@ int AssignmentBound::Least(const PieceAt* offered, int offeredCount, const std::
 // columns past the pieces are the goals that may stay open.
 int AssignmentBound::Hungarian(int rows, int columns) {
     const auto size = static_cast<std::size_t>(columns + 1);
-    const int real = static_cast<int>(cost_.size()) / rows;  // the rest cost nothing
+    const int real = static_cast<int>(fullCost_.size()) / rows;  // the rest cost nothing
     rowPotential_.assign(static_cast<std::size_t>(rows + 1), 0);
     columnPotential_.assign(size, 0);
     rowOfColumn_.assign(size, 0);
-    way_.assign(size, 0);
+    fullWay_.assign(size, 0);
     for (int row = 1; row <= rows; ++row) {
         rowOfColumn_[0] = row;
         int column = 0;
-        slack_.assign(size, std::numeric_limits<int>::max());
-        usedColumn_.assign(size, 0);
+        fullSlack_.assign(size, std::numeric_limits<int>::max());
+        fullUsedColumn_.assign(size, 0);
         do {
-            usedColumn_[static_cast<std::size_t>(column)] = 1;
+            fullUsedColumn_[static_cast<std::size_t>(column)] = 1;
             const int at = rowOfColumn_[static_cast<std::size_t>(column)];
             int delta = std::numeric_limits<int>::max(), next = 0;
             for (int j = 1; j <= columns; ++j) {
                 const auto uj = static_cast<std::size_t>(j);
-                if (usedColumn_[uj]) continue;
+                if (fullUsedColumn_[uj]) continue;
                 const int reduced =
-                    (j <= real ? cost_[static_cast<std::size_t>((at - 1) * real + j - 1)] : 0) -
+                    (j <= real ? fullCost_[static_cast<std::size_t>((at - 1) * real + j - 1)] : 0) -
                     rowPotential_[static_cast<std::size_t>(at)] - columnPotential_[uj];
-                if (reduced < slack_[uj]) {
-                    slack_[uj] = reduced;
-                    way_[uj] = column;
+                if (reduced < fullSlack_[uj]) {
+                    fullSlack_[uj] = reduced;
+                    fullWay_[uj] = column;
                 }
-                if (slack_[uj] < delta) {
-                    delta = slack_[uj];
+                if (fullSlack_[uj] < delta) {
+                    delta = fullSlack_[uj];
                     next = j;
                 }
             }
             for (int j = 0; j <= columns; ++j) {
                 const auto uj = static_cast<std::size_t>(j);
-                if (usedColumn_[uj]) {
+                if (fullUsedColumn_[uj]) {
                     rowPotential_[static_cast<std::size_t>(rowOfColumn_[uj])] += delta;
                     columnPotential_[uj] -= delta;
                 } else {
-                    slack_[uj] -= delta;
+                    fullSlack_[uj] -= delta;
                 }
             }
             column = next;
         } while (rowOfColumn_[static_cast<std::size_t>(column)] != 0);
         do {
-            const int previous = way_[static_cast<std::size_t>(column)];
+            const int previous = fullWay_[static_cast<std::size_t>(column)];
             rowOfColumn_[static_cast<std::size_t>(column)] =
                 rowOfColumn_[static_cast<std::size_t>(previous)];
             column = previous;
@@ -426,7 +653,6 @@ int AssignmentBound::Hungarian(int rows, int columns) {
     }
     return -columnPotential_[0];
 }
-
 // Positions live in blocks that never move, so memory grows by one block at a time and never
 // holds an old and a new copy at once.
 template <typename T>
@@ -441,7 +667,6 @@ public:
         if ((size_ & kMask) == 0) blocks_.push_back(std::unique_ptr<T[]>(new T[kMask + 1]));
         (*this)[size_++] = value;
     }
-    std::size_t Bytes() const { return blocks_.size() * (kMask + 1) * sizeof(T); }
 
 private:
     static constexpr int kShift = 12;
@@ -525,7 +750,10 @@ class Search {
 public:
     using Key = std::array<std::uint64_t, Words>;
 
-    Search(const BoardFacts& facts, const SolveOptions& options);
+    // From `start`, a position played from the board of `facts`, until `targetsLeft` more goals
+    // are used up.
+    Search(const BoardFacts& facts, const Cells& start, int targetsLeft,
+           const SolveOptions& options, BoundAudit* audit);
     SolveResult Run();
     // What is proved when memory gave out before the budget did: the same as a reached budget.
     SolveResult OutOfMemory() const;
@@ -539,6 +767,7 @@ private:
     Step TryMove(std::uint32_t index, int pieceIndex, std::uint8_t to);
     void Rediscover(std::uint32_t seen, std::uint32_t parent, Move move, int moves, int bound);
     int ChildBound(int pieceIndex, std::uint8_t to, bool usesGoal);
+    void AuditChild(int pieceIndex, std::uint8_t to, bool usesGoal, int bound);
 
     std::uint64_t HashOf(const Key& key) const;
     // Index of the kept position with `key`, or -1; `slot` is where to keep it if absent.
@@ -551,6 +780,10 @@ private:
     SolveResult BudgetReached() const;
 
     const BoardFacts& facts_;
+    const Cells& start_;
+    int targetsFromStart_;
+    int targetsLeft_ = 0;  // goals used up, counted from the board of `facts_`, that clear it
+    BoundAudit* audit_;
     int reportLimit_;  // the caller's limit, kInfinite for none
     int limit_;        // the one searched to, no more than a node's move count holds
     std::uint64_t maxPositions_;
@@ -566,22 +799,24 @@ private:
 
     // The position being expanded.
     Key key_{};
-    std::uint64_t hash_ = 0;
     Cells cells_{};
     std::array<PieceAt, kCells> pieces_{};
     int pieceCount_ = 0;
     std::array<std::uint8_t, kCells> openGoals_{};
     int openGoalCount_ = 0;
     int used_ = 0;
-    std::vector<std::uint8_t> offered_;  // the bound's offer for every child, see AssignmentBound
     std::array<PieceAt, kCells> childPieces_{};
     std::array<std::uint8_t, kCells> childGoals_{};
     SolveResult solved_;
 };
 
 template <int Words>
-Search<Words>::Search(const BoardFacts& facts, const SolveOptions& options)
+Search<Words>::Search(const BoardFacts& facts, const Cells& start, int targetsLeft,
+                      const SolveOptions& options, BoundAudit* audit)
     : facts_(facts),
+      start_(start),
+      targetsFromStart_(targetsLeft),
+      audit_(audit),
       reportLimit_(options.moveLimit ? std::max(*options.moveLimit, -1) : kInfinite),
       limit_(std::min(reportLimit_, kMostMoves)),
       maxPositions_(std::min<std::uint64_t>(options.maxPositions,
@@ -626,15 +861,16 @@ void Search<Words>::Decode(const Key& key) {
     }
 }
 
+// Word by word: a key is at most five words, and a table that grows rehashes every one it holds.
 template <int Words>
 std::uint64_t Search<Words>::HashOf(const Key& key) const {
-    std::uint64_t hash = 0;
-    const std::size_t nibbles = facts_.nibbleHash.size() / 16;
-    for (std::size_t nibble = 0; nibble < nibbles; ++nibble) {
-        const auto value = key[nibble / 16] >> (nibble % 16 * 4) & 15;
-        hash ^= facts_.nibbleHash[nibble * 16 + value];
+    std::uint64_t hash = 0x9E3779B97F4A7C15u;
+    for (std::size_t word = 0; word < Words; ++word) {
+        hash = (hash ^ key[word]) * 0xBF58476D1CE4E5B9u;
+        hash ^= hash >> 31;
     }
-    return hash;
+    hash *= 0x94D049BB133111EBu;
+    return hash ^ hash >> 29;
 }
 
 template <int Words>
@@ -682,10 +918,6 @@ template <int Words>
 SolveResult Search<Words>::Finish(SolveResult result) const {
     result.positionsStored = nodes_.size();
     result.positionsExpanded = positionsExpanded_;
-    std::size_t open = 0;
-    for (const auto& bucket : open_) open += bucket.capacity();
-    result.memoryBytes = nodes_.Bytes() + table_.capacity() * sizeof(std::uint32_t) +
-                         open * sizeof(std::uint32_t) + facts_.distance.size();
     return result;
 }
 
@@ -706,26 +938,33 @@ SolveResult Search<Words>::OutOfMemory() const {
 
 template <int Words>
 int Search<Words>::ChildBound(int pieceIndex, std::uint8_t to, bool usesGoal) {
-    int offered = 0;
-    for (std::uint8_t p : offered_) {
-        if (p != pieceIndex) childPieces_[static_cast<std::size_t>(offered++)] = pieces_[p];
+    const int bound = bound_.Child(pieceIndex, to, usesGoal);
+    if (audit_ != nullptr) AuditChild(pieceIndex, to, usesGoal, bound);
+    return bound;
+}
+
+// The child's bound solved anew from every piece and open goal it has, beside the one updated
+// from its parent's.
+template <int Words>
+void Search<Words>::AuditChild(int pieceIndex, std::uint8_t to, bool usesGoal, int bound) {
+    int pieces = 0;
+    for (int p = 0; p < pieceCount_; ++p) {
+        if (p != pieceIndex)
+            childPieces_[static_cast<std::size_t>(pieces++)] = pieces_[static_cast<std::size_t>(p)];
     }
-    int goals = openGoalCount_;
-    if (usesGoal) {
-        const auto goal = static_cast<std::uint8_t>(facts_.goalIndex[to]);
-        goals = 0;
-        for (int g = 0; g < openGoalCount_; ++g) {
-            if (openGoals_[static_cast<std::size_t>(g)] != goal)
-                childGoals_[static_cast<std::size_t>(goals++)] =
-                    openGoals_[static_cast<std::size_t>(g)];
-        }
-    } else {
-        childPieces_[static_cast<std::size_t>(offered++)] = {
+    if (!usesGoal)
+        childPieces_[static_cast<std::size_t>(pieces++)] = {
             to, pieces_[static_cast<std::size_t>(pieceIndex)].kind};
-        std::copy_n(openGoals_.begin(), openGoalCount_, childGoals_.begin());
+    int goals = 0;
+    for (int g = 0; g < openGoalCount_; ++g) {
+        const std::uint8_t goal = openGoals_[static_cast<std::size_t>(g)];
+        if (!usesGoal || goal != facts_.goalIndex[to])
+            childGoals_[static_cast<std::size_t>(goals++)] = goal;
     }
-    const int need = facts_.targetsLeft - used_ - (usesGoal ? 1 : 0);
-    return bound_.Least(childPieces_.data(), offered, childGoals_.data(), goals, need);
+    const int need = targetsLeft_ - used_ - (usesGoal ? 1 : 0);
+    ++audit_->bounds;
+    if (bound_.Least(childPieces_.data(), pieces, childGoals_.data(), goals, need) != bound)
+        ++audit_->differences;
 }
 
 template <int Words>
@@ -746,7 +985,7 @@ typename Search<Words>::Step Search<Words>::TryMove(std::uint32_t index, int pie
     const Move move{piece.cell, to};
     const bool usesGoal = cells_[to] == Target;
     const int moves = nodes_[index].moves() + 1;
-    if (usesGoal && used_ + 1 >= facts_.targetsLeft) {
+    if (usesGoal && used_ + 1 >= targetsLeft_) {
         std::vector<Move> path{move};
         for (std::uint32_t at = index; at != 0; at = nodes_[at].parent)
             path.push_back(nodes_[at].move);
@@ -754,25 +993,23 @@ typename Search<Words>::Step Search<Words>::TryMove(std::uint32_t index, int pie
         solved_.outcome = SolveOutcome::Solved;
         solved_.moves = moves;
         solved_.provedImpossibleUpTo = moves - 1;
-        solved_.solution = Replay(facts_.start, path);
+        solved_.solution = Replay(start_, path);
         return Step::Solved;
     }
     // A move changes two fields: the square left goes empty, and the square landed on takes the
     // piece, or the goal there is marked used and the piece is gone.
     Key key = key_;
-    std::uint64_t hash = hash_ ^ facts_.pieceHash[piece.cell][piece.kind];
     const auto [leftOffset, leftValue] = facts_.fieldOf[piece.cell][piece.kind];
     FlipBits<Words>(key, leftOffset, leftValue);
     if (usesGoal) {
         const int bit =
             facts_.keyBits - static_cast<int>(facts_.goals.size()) + facts_.goalIndex[to];
         FlipBits<Words>(key, bit, 1);
-        hash ^= facts_.bitHash[static_cast<std::size_t>(bit)];
     } else {
         const auto [takenOffset, takenValue] = facts_.fieldOf[to][piece.kind];
         FlipBits<Words>(key, takenOffset, takenValue);
-        hash ^= facts_.pieceHash[to][piece.kind];
     }
+    const std::uint64_t hash = HashOf(key);
     std::size_t slot;
     const std::int64_t known = Find(key, hash, slot);
     if (known >= 0) {
@@ -797,10 +1034,9 @@ typename Search<Words>::Step Search<Words>::TryMove(std::uint32_t index, int pie
 template <int Words>
 typename Search<Words>::Step Search<Words>::Expand(std::uint32_t index) {
     key_ = nodes_[index].key;
-    hash_ = HashOf(key_);
     Decode(key_);
-    bound_.Offer(pieces_.data(), pieceCount_, openGoals_.data(), openGoalCount_,
-                 facts_.targetsLeft - used_, offered_);
+    bound_.SetParent(pieces_.data(), pieceCount_, openGoals_.data(), openGoalCount_,
+                     targetsLeft_ - used_);
     for (int p = 0; p < pieceCount_; ++p) {
         const PieceAt piece = pieces_[static_cast<std::size_t>(p)];
         for (std::uint8_t to : kBoardJumps[piece.kind][piece.cell]) {
@@ -815,25 +1051,33 @@ typename Search<Words>::Step Search<Words>::Expand(std::uint32_t index) {
 template <int Words>
 SolveResult Search<Words>::Run() {
     Key root{};
-    std::uint64_t rootHash = 0;
+    const int goalBase = facts_.keyBits - static_cast<int>(facts_.goals.size());
     for (int cell = 0; cell < kCells; ++cell) {
-        if (!HoldsPiece(facts_.start[cell]) || facts_.wall[cell]) continue;
-        const int kind = PieceKind(facts_.start[cell]);
+        if (facts_.wall[cell]) continue;
+        if (start_[cell] == TargetTrace) {
+            // A goal used up on the way from the board of `facts_` to this start.
+            const int bit = goalBase + facts_.goalIndex[cell];
+            FlipBits<Words>(root, bit, 1);
+        }
+        if (!HoldsPiece(start_[cell])) continue;
+        const int kind = PieceKind(start_[cell]);
         FlipBits<Words>(root, facts_.fieldOf[cell][kind].offset, facts_.fieldOf[cell][kind].value);
-        rootHash ^= facts_.pieceHash[cell][kind];
     }
     Decode(root);
-    bound_.Offer(pieces_.data(), pieceCount_, openGoals_.data(), openGoalCount_, facts_.targetsLeft,
-                 offered_);
-    int offered = 0;
-    for (std::uint8_t p : offered_) childPieces_[static_cast<std::size_t>(offered++)] = pieces_[p];
-    const int rootBound = bound_.Least(childPieces_.data(), offered, openGoals_.data(),
-                                       openGoalCount_, facts_.targetsLeft);
+    targetsLeft_ = targetsFromStart_ + used_;
+    const int rootBound = bound_.SetParent(pieces_.data(), pieceCount_, openGoals_.data(),
+                                           openGoalCount_, targetsFromStart_);
+    if (audit_ != nullptr) {
+        ++audit_->bounds;
+        if (bound_.Least(pieces_.data(), pieceCount_, openGoals_.data(), openGoalCount_,
+                         targetsFromStart_) != rootBound)
+            ++audit_->differences;
+    }
     if (rootBound >= kInfinite) return Finish(Unsolvable(reportLimit_));
     if (rootBound > limit_) return Finish(NoneWithin(limit_));
     level_ = rootBound;
     if (maxPositions_ < 1) return BudgetReached();
-    Push(Keep(root, rootHash, 0, Move{}, 0), rootBound);
+    Push(Keep(root, HashOf(root), 0, Move{}, 0), rootBound);
 
     // With a bound that drops by at most one a move, f never decreases along a path, so the
     // first pop at f proves every count below f impossible, and the first clearing move seen
@@ -861,8 +1105,9 @@ SolveResult Search<Words>::Run() {
 }
 
 template <int Words>
-SolveResult SearchWith(const BoardFacts& facts, const SolveOptions& options) {
-    Search<Words> search(facts, options);
+SolveResult SearchWith(const BoardFacts& facts, const Cells& start, int targetsLeft,
+                       const SolveOptions& options, BoundAudit* audit) {
+    Search<Words> search(facts, start, targetsLeft, options, audit);
     try {
         return search.Run();
     } catch (const std::bad_alloc&) {
@@ -872,44 +1117,106 @@ SolveResult SearchWith(const BoardFacts& facts, const SolveOptions& options) {
 }
 
 // Nothing is left to cover, yet the verdict comes only after a move: any jump clears.
-SolveResult SolveWithoutGoals(const BoardFacts& facts, int limit) {
+SolveResult SolveWithoutGoals(const Cells& start, int limit) {
     for (int from = 0; from < kCells; ++from) {
-        if (!HoldsPiece(facts.start[from])) continue;
-        for (std::uint8_t to : kBoardJumps[PieceKind(facts.start[from])][from]) {
-            if (!MayLandOn(facts.start[to])) continue;
+        if (!HoldsPiece(start[from])) continue;
+        for (std::uint8_t to : kBoardJumps[PieceKind(start[from])][from]) {
+            if (!MayLandOn(start[to])) continue;
             if (limit < 1) return NoneWithin(0);
             SolveResult result;
             result.outcome = SolveOutcome::Solved;
             result.moves = 1;
             result.provedImpossibleUpTo = 0;
-            result.solution = Replay(facts.start, {Move{static_cast<std::uint8_t>(from), to}});
+            result.solution = Replay(start, {Move{static_cast<std::uint8_t>(from), to}});
             return result;
         }
     }
     return Unsolvable(limit);
 }
 
-}  // namespace
-
-SolveResult SolveBoard(const BoardCells& board, int targetsLeft, const SolveOptions& options) {
+SolveResult SolveWith(const BoardFacts& facts, const Cells& start, int targetsLeft,
+                      const SolveOptions& options, BoundAudit* audit) {
     const int limit = options.moveLimit ? std::max(*options.moveLimit, -1) : kInfinite;
-    const BoardFacts facts(board, targetsLeft);
-    if (targetsLeft < 1) return SolveWithoutGoals(facts, limit);
+    if (targetsLeft < 1) return SolveWithoutGoals(start, limit);
     // More goals wanted than pieces can ever reach: refuted before any search.
-    if (targetsLeft > static_cast<int>(facts.goals.size())) return Unsolvable(limit);
+    int open = 0;
+    for (std::uint8_t goal : facts.goals) open += start[goal] == Target ? 1 : 0;
+    if (targetsLeft > open) return Unsolvable(limit);
     switch ((facts.keyBits + 63) / 64) {
         case 0:
         case 1:
-            return SearchWith<1>(facts, options);
+            return SearchWith<1>(facts, start, targetsLeft, options, audit);
         case 2:
-            return SearchWith<2>(facts, options);
+            return SearchWith<2>(facts, start, targetsLeft, options, audit);
         case 3:
-            return SearchWith<3>(facts, options);
+            return SearchWith<3>(facts, start, targetsLeft, options, audit);
         case 4:
-            return SearchWith<4>(facts, options);
+            return SearchWith<4>(facts, start, targetsLeft, options, audit);
         default:
-            return SearchWith<5>(facts, options);
+            return SearchWith<5>(facts, start, targetsLeft, options, audit);
     }
+}
+
+// Whether a search from `position` can stand on the facts of `facts`' board and find exactly
+// what facts of its own would let it find: the walls are the same (so the distances, the
+// offers and the bound are), every piece stands where its kind has a field, every used goal was
+// live. Reach and dead goals may be wider than the position's own; that only costs key bits, as
+// a goal no piece can reach any more never enters an assignment.
+bool PlayedFrom(const BoardFacts& facts, const Cells& position) {
+    std::array<int, kPieceKindCount + 1> pieces{};
+    for (int cell = 0; cell < kCells; ++cell) {
+        const std::int8_t code = position[cell];
+        if (facts.wall[cell]) {
+            if (code != facts.start[cell]) return false;
+        } else if (facts.start[cell] == Target) {
+            if (code != Target && (code != TargetTrace || facts.goalIndex[cell] < 0)) return false;
+        } else if (HoldsPiece(code)) {
+            const int kind = PieceKind(code);
+            if (facts.fieldOf[cell][kind].value == 0) return false;
+            ++pieces[kind];
+        } else if (code != Floor || facts.background[cell] != Floor) {
+            if (code != facts.start[cell]) return false;
+        }
+    }
+    for (int kind = 1; kind <= kPieceKindCount; ++kind) {
+        if (facts.loneWidth[kind] != 0 && pieces[kind] > 1) return false;
+    }
+    // A piece that can no longer move is a wall to facts of the position's own, which would
+    // change the distances; so would it here, so such a position gets its own.
+    return FrozenSquares(position) == facts.frozen;
+}
+
+}  // namespace
+
+struct SolverBoard::Layout {
+    BoardFacts facts;
+};
+
+SolverBoard::SolverBoard(const BoardCells& board)
+    : layout_(std::make_shared<const Layout>(Layout{BoardFacts(board)})) {}
+
+SolveResult SolverBoard::Solve(int targetsLeft, const SolveOptions& options) const {
+    return SolveWith(layout_->facts, layout_->facts.start, targetsLeft, options, nullptr);
+}
+
+SolveResult SolverBoard::SolveFrom(const BoardCells& position, int targetsLeft,
+                                   const SolveOptions& options) const {
+    const Cells cells = CellsOf(position);
+    if (PlayedFrom(layout_->facts, cells))
+        return SolveWith(layout_->facts, cells, targetsLeft, options, nullptr);
+    const BoardFacts own(position);
+    return SolveWith(own, own.start, targetsLeft, options, nullptr);
+}
+
+SolveResult SolveBoard(const BoardCells& board, int targetsLeft, const SolveOptions& options) {
+    const BoardFacts facts(board);
+    return SolveWith(facts, facts.start, targetsLeft, options, nullptr);
+}
+
+SolveResult SolveBoardAuditingBound(const BoardCells& board, int targetsLeft,
+                                    const SolveOptions& options, BoundAudit& audit) {
+    const BoardFacts facts(board);
+    return SolveWith(facts, facts.start, targetsLeft, options, &audit);
 }
 
 }  // namespace tessary

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -14,7 +15,7 @@ namespace tessary {
 
 // Enough for every built-in stage five hundredfold. A position takes some 30 bytes on boards like
 // them and up to about 70 on a board packed with pieces of many kinds: at most about 280 MB and
-// some ten seconds of one core before a search gives up.
+// some six seconds of one core before a search gives up.
 inline constexpr std::uint64_t kDefaultMaxPositions = 4'000'000;
 
 // One jump in board coordinates (column, row 0..9 from the top left, as in a problem file).
@@ -60,7 +61,6 @@ struct SolveResult {
     bool outOfMemory = false;
     std::uint64_t positionsStored = 0;    // distinct positions kept, the measure of the budget
     std::uint64_t positionsExpanded = 0;  // positions whose moves were generated
-    std::uint64_t memoryBytes = 0;        // what the search held at its end, for measuring
 };
 
 // Finds the least number of moves after which `targetsLeft` goal squares have been used up,
@@ -69,5 +69,35 @@ struct SolveResult {
 // decided only after a move, so a `targetsLeft` below 1 takes one move of any piece.
 // Codes outside 0..10 are read as Hole. Never needs more memory than the budget allows.
 SolveResult SolveBoard(const BoardCells& board, int targetsLeft, const SolveOptions& options = {});
+
+// What a board's layout fixes for every search on it: its walls, the squares each kind can
+// reach, the distances to its goals, the key layout and the hashes. Made once, it serves every
+// search on that board and on the positions played from it (a count of shortest solutions, a
+// hint in the middle of a stage, the checks of a run), each answered exactly as SolveBoard
+// answers it. Cheap to copy: copies share the one set-up.
+class SolverBoard {
+public:
+    explicit SolverBoard(const BoardCells& board);
+    // SolveBoard(board, targetsLeft, options) for the board it was made from.
+    SolveResult Solve(int targetsLeft, const SolveOptions& options = {}) const;
+    // SolveBoard(position, targetsLeft, options). Quick for a position the play rules reach
+    // from the board (pieces moved, goals used up) where no piece has since been shut in for
+    // good; any other board is set up anew.
+    SolveResult SolveFrom(const BoardCells& position, int targetsLeft,
+                          const SolveOptions& options = {}) const;
+
+private:
+    struct Layout;
+    std::shared_ptr<const Layout> layout_;
+};
+
+// For checking the bound: how many positions' bounds a search worked out, and how many of those
+// differ from the same bound solved anew from every piece and goal of the position (never any).
+struct BoundAudit {
+    std::uint64_t bounds = 0;
+    std::uint64_t differences = 0;
+};
+SolveResult SolveBoardAuditingBound(const BoardCells& board, int targetsLeft,
+                                    const SolveOptions& options, BoundAudit& audit);
 
 }  // namespace tessary

@@ -10,6 +10,11 @@ int CountTargets(const BoardCells& board) {
 }
 
 StageCheck CheckStage(const BoardCells& board, const SolveOptions& options) {
+    return CheckStage(SolverBoard(board), board, options);
+}
+
+StageCheck CheckStage(const SolverBoard& prepared, const BoardCells& board,
+                      const SolveOptions& options) {
     StageCheck check;
     check.targets = CountTargets(board);
     if (check.targets == 0) {
@@ -17,7 +22,7 @@ StageCheck CheckStage(const BoardCells& board, const SolveOptions& options) {
         check.verdict = "目的地がひとつもないので、クリアできません。";
         return check;
     }
-    const SolveResult result = SolveBoard(board, check.targets, options);
+    const SolveResult result = prepared.Solve(check.targets, options);
     switch (result.outcome) {
         case SolveOutcome::Solved:
             check.playable = true;

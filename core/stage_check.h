@@ -23,5 +23,9 @@ struct StageCheck {
 // A stage is playable when it has a goal square and the solver finds a way to use them all up
 // within its budget; a board it cannot decide within the budget is not playable either.
 StageCheck CheckStage(const BoardCells& board, const SolveOptions& options = {});
+// The same check with `prepared` made from `board`, whose set-up a later search on the stage
+// (a hint in the middle of it) can then share.
+StageCheck CheckStage(const SolverBoard& prepared, const BoardCells& board,
+                      const SolveOptions& options = {});
 
 }  // namespace tessary

@@ -4,9 +4,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <map>
+#include <unordered_map>
 
 #include "board_jumps.h"
+#include "pieces.h"
 #include "stage_catalogue.h"
 
 namespace tessary {
@@ -52,7 +53,9 @@ bool Before(Jump a, Jump b) { return (a.from << 8 | a.to) < (b.from << 8 | b.to)
 // tells apart: after the move, the rest must still be solvable in exactly the moves left.
 class SolutionCounter {
 public:
-    SolutionCounter(int cap, std::uint64_t positions) : cap_(cap), positions_(positions) {}
+    // Every board it is asked about is played from `start`, whose set-up serves them all.
+    SolutionCounter(const SolverBoard& start, int cap, std::uint64_t positions)
+        : start_(start), cap_(cap), positions_(positions) {}
 
     int Count(const BoardCells& board, int goalsLeft, int movesLeft, std::optional<Jump> previous) {
         int total = 0;
@@ -79,7 +82,7 @@ private:
         // The same board comes back by moving a piece there and back, with fewer moves left.
         const auto known = clears_.find({board, moves});
         if (known != clears_.end()) return known->second;
-        const SolveResult result = SolveBoard(board, goalsLeft, {moves, positions_});
+        const SolveResult result = start_.SolveFrom(board, goalsLeft, {moves, positions_});
         overBudget_ = overBudget_ || result.outcome == SolveOutcome::BudgetReached;
         const bool clears = result.outcome == SolveOutcome::Solved;
         clears_.emplace(Reached{board, moves}, clears);
@@ -89,14 +92,23 @@ private:
     struct Reached {
         BoardCells board;
         int moves;
-        bool operator<(const Reached& other) const {
-            return moves != other.moves ? moves < other.moves : board.cells < other.board.cells;
+        bool operator==(const Reached&) const = default;
+    };
+    // The boards of one stage differ in a few squares: a hash of every square tells them apart
+    // at once, where an ordered map would compare long equal runs of squares at every step.
+    struct HashOfReached {
+        std::size_t operator()(const Reached& reached) const {
+            std::uint64_t hash = static_cast<std::uint64_t>(reached.moves);
+            for (CellCode code : reached.board.cells)
+                hash = (hash ^ static_cast<std::uint16_t>(code)) * 0x100000001B3u;
+            return static_cast<std::size_t>(hash ^ hash >> 29);
         }
     };
+    const SolverBoard& start_;
     int cap_;
     std::uint64_t positions_;
     bool overBudget_ = false;
-    std::map<Reached, bool> clears_;
+    std::unordered_map<Reached, bool, HashOfReached> clears_;
 };
 
 // Where symmetry `symmetry` carries the offset (dx, dy), and the square (column, row).
@@ -127,6 +139,25 @@ int TransformCell(int symmetry, int cell) {
     return (x + 9) / 2 + (y + 9) / 2 * 10;
 }
 
+// Every kind but the star, in the order of kPieceKinds.
+constexpr std::array<CellCode, kPieceKindCount - 1> kPalette = [] {
+    std::array<CellCode, kPieceKindCount - 1> palette{};
+    std::size_t next = 0;
+    for (const PieceKindInfo& kind : kPieceKinds) {
+        if (kind.code != StarPiece) palette[next++] = kind.code;
+    }
+    return palette;
+}();
+static_assert(kPalette.size() >= 4, "a board draws up to four kinds besides the star");
+
+std::optional<int> CountWith(const SolverBoard& prepared, const BoardCells& board, int targetsLeft,
+                             int leastMoves, int cap, std::uint64_t positions) {
+    SolutionCounter counter(prepared, cap, positions);
+    const int count = counter.Count(board, targetsLeft, leastMoves, std::nullopt);
+    if (counter.overBudget()) return std::nullopt;
+    return std::min(count, cap + 1);
+}
+
 }  // namespace
 
 BoardCells DrawCandidate(StageRandom& random) {
@@ -149,8 +180,7 @@ BoardCells DrawCandidate(StageRandom& random) {
     const int pieces = goals + 1 + random.Below(3);
     if (static_cast<std::size_t>(goals + pieces) > open.size()) return board;
     // Distinct kinds for the first pieces, any of them after; the star only now and then.
-    std::array<CellCode, 6> palette = {RedPiece,  GreenPiece,  BluePiece,
-                                       CyanPiece, PurplePiece, YellowPiece};
+    std::array<CellCode, kPieceKindCount - 1> palette = kPalette;
     for (std::size_t i = palette.size(); i > 1; --i)
         std::swap(palette[i - 1],
                   palette[static_cast<std::size_t>(random.Below(static_cast<int>(i)))]);
@@ -167,12 +197,13 @@ BoardCells DrawCandidate(StageRandom& random) {
 
 namespace {
 
-const std::vector<BoardCells>& BuiltInBoards() {
+// The built-in stages in their canonical forms.
+const std::vector<BoardCells>& BuiltInCanonicalForms() {
     static const std::vector<BoardCells> boards = [] {
         BuildStageTable();
         std::vector<BoardCells> all;
         for (int stage = 1; stage <= kStageCount; ++stage)
-            all.push_back(BuiltInStageBoardOf(stage).board);
+            all.push_back(CanonicalStage(BuiltInStageBoardOf(stage).board));
         return all;
     }();
     return boards;
@@ -229,31 +260,40 @@ std::optional<int> GreedyPlanMoves(const BoardCells& start) {
 
 std::optional<int> CountShortestSolutions(const BoardCells& board, int targetsLeft, int leastMoves,
                                           int cap, std::uint64_t positions) {
-    SolutionCounter counter(cap, positions);
-    const int count = counter.Count(board, targetsLeft, leastMoves, std::nullopt);
-    if (counter.overBudget()) return std::nullopt;
-    return std::min(count, cap + 1);
+    return CountWith(SolverBoard(board), board, targetsLeft, leastMoves, cap, positions);
 }
 
 std::vector<int> JumpKeepingSymmetries(const BoardCells& board) {
-    constexpr MovePatternTable patterns = MakeMovePatterns();
+    // keeps[symmetry][kind]: whether the symmetry carries every jump of the kind onto one.
+    static const auto keeps = [] {
+        constexpr MovePatternTable patterns = MakeMovePatterns();
+        std::array<std::array<bool, kPieceKindCount + 1>, 8> table{};
+        for (int symmetry = 0; symmetry < 8; ++symmetry) {
+            for (int kind = 1; kind <= kPieceKindCount; ++kind) {
+                bool all = true;
+                for (int dy = -kPatternReach; dy <= kPatternReach; ++dy) {
+                    for (int dx = -kPatternReach; dx <= kPatternReach; ++dx) {
+                        const auto [x, y] = TransformOffset(symmetry, dx, dy);
+                        all = all && patterns.Jumps(kind, dx, dy) == patterns.Jumps(kind, x, y);
+                    }
+                }
+                table[static_cast<std::size_t>(symmetry)][static_cast<std::size_t>(kind)] = all;
+            }
+        }
+        return table;
+    }();
     std::array<bool, kPieceKindCount + 1> present{};
     for (CellCode code : board.cells) {
-        if (HoldsPiece(code) && code <= StarPiece) present[PieceKind(code)] = true;
+        if (PieceKindOf(code) != nullptr) present[static_cast<std::size_t>(PieceKind(code))] = true;
     }
     std::vector<int> keeping;
     for (int symmetry = 0; symmetry < 8; ++symmetry) {
-        bool keeps = true;
-        for (int kind = 1; kind <= kPieceKindCount && keeps; ++kind) {
-            if (!present[kind]) continue;
-            for (int dy = -kPatternReach; dy <= kPatternReach && keeps; ++dy) {
-                for (int dx = -kPatternReach; dx <= kPatternReach && keeps; ++dx) {
-                    const auto [x, y] = TransformOffset(symmetry, dx, dy);
-                    keeps = patterns.Jumps(kind, dx, dy) == patterns.Jumps(kind, x, y);
-                }
-            }
-        }
-        if (keeps) keeping.push_back(symmetry);
+        bool all = true;
+        for (int kind = 1; kind <= kPieceKindCount; ++kind)
+            all =
+                all && (!present[static_cast<std::size_t>(kind)] ||
+                        keeps[static_cast<std::size_t>(symmetry)][static_cast<std::size_t>(kind)]);
+        if (all) keeping.push_back(symmetry);
     }
     return keeping;
 }
@@ -266,11 +306,17 @@ BoardCells TransformedBoard(const BoardCells& board, int symmetry) {
     return moved;
 }
 
-bool SameStage(const BoardCells& a, const BoardCells& b) {
-    for (int symmetry : JumpKeepingSymmetries(a)) {
-        if (TransformedBoard(a, symmetry) == b) return true;
+BoardCells CanonicalStage(const BoardCells& board) {
+    BoardCells least = board;
+    for (int symmetry : JumpKeepingSymmetries(board)) {
+        const BoardCells moved = TransformedBoard(board, symmetry);
+        if (moved.cells < least.cells) least = moved;
     }
-    return false;
+    return least;
+}
+
+bool SameStage(const BoardCells& a, const BoardCells& b) {
+    return CanonicalStage(a) == CanonicalStage(b);
 }
 
 double StageDifficulty(const BoardCells& board, const std::vector<SolverMove>& solution,
@@ -293,8 +339,9 @@ std::optional<StageQuality> JudgeStage(const BoardCells& board, const GeneratorO
     StageQuality quality;
     quality.goals = GoalsOn(board);
     // A problem file is cleared only when every goal is used up: each one is needed.
+    const SolverBoard prepared(board);
     const SolveResult solved =
-        SolveBoard(board, quality.goals, {options.mostMoves, options.positionsPerCheck});
+        prepared.Solve(quality.goals, {options.mostMoves, options.positionsPerCheck});
     if (solved.outcome != SolveOutcome::Solved || solved.moves < options.fewestMoves)
         return std::nullopt;
     quality.leastMoves = solved.moves;
@@ -324,8 +371,8 @@ std::optional<StageQuality> JudgeStage(const BoardCells& board, const GeneratorO
     quality.greedyMoves = GreedyPlanMoves(board);
     if (quality.greedyMoves && *quality.greedyMoves < quality.leastMoves + 2) return std::nullopt;
 
-    const auto count = CountShortestSolutions(board, quality.goals, quality.leastMoves,
-                                              kMostShortestSolutions, options.positionsPerCheck);
+    const auto count = CountWith(prepared, board, quality.goals, quality.leastMoves,
+                                 kMostShortestSolutions, options.positionsPerCheck);
     if (!count || *count > kMostShortestSolutions) return std::nullopt;
     quality.shortestSolutions = *count;
     quality.difficulty =
@@ -336,16 +383,17 @@ std::optional<StageQuality> JudgeStage(const BoardCells& board, const GeneratorO
 std::vector<GeneratedStage> GenerateStages(int count, const GeneratorOptions& options) {
     StageRandom random(options.seed);
     std::vector<GeneratedStage> kept;
+    // Two boards are one stage exactly when their canonical forms are equal: each form is made
+    // once, for a stage when it is kept.
+    std::vector<BoardCells> taken = BuiltInCanonicalForms();
     for (int stage = 0; stage < count; ++stage) {
         for (int candidate = 0; candidate < options.candidatesPerStage; ++candidate) {
             const BoardCells board = DrawCandidate(random);
-            const auto copies = [&](const BoardCells& other) { return SameStage(board, other); };
-            if (std::any_of(BuiltInBoards().begin(), BuiltInBoards().end(), copies) ||
-                std::any_of(kept.begin(), kept.end(),
-                            [&](const GeneratedStage& other) { return copies(other.board); }))
-                continue;
+            const BoardCells canonical = CanonicalStage(board);
+            if (std::find(taken.begin(), taken.end(), canonical) != taken.end()) continue;
             if (auto quality = JudgeStage(board, options)) {
                 kept.push_back({board, std::move(*quality)});
+                taken.push_back(canonical);
                 break;
             }
         }

@@ -73,7 +73,10 @@ std::optional<int> CountShortestSolutions(const BoardCells& board, int targetsLe
 // all eight without a blue piece, the four turns with one, since its windmill has no mirror.
 std::vector<int> JumpKeepingSymmetries(const BoardCells& board);
 BoardCells TransformedBoard(const BoardCells& board, int symmetry);
-// Two boards are one stage when a jump-keeping symmetry carries one onto the other.
+// Two boards are one stage when a jump-keeping symmetry carries one onto the other. The
+// symmetries of a board and of its images are the same ones (each keeps the kinds present), so
+// that is when the least of each board's images under them, its canonical form, is the same.
+BoardCells CanonicalStage(const BoardCells& board);
 bool SameStage(const BoardCells& a, const BoardCells& b);
 
 // Bits a player needs to pick a shortest solution by guessing: the sum, over the solver's

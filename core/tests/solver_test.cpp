@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "move_patterns.h"
+#include "pieces.h"
 #include "plain_search.h"
 #include "play_rules.h"
 #include "problem_file.h"
@@ -369,12 +370,11 @@ void ExpectSameAnswer(const BoardCells& board, int targetsLeft, int limit, const
     }
 }
 
-// Random little boards: every count the solver gives must be the plain search's, and every
-// move list must clear the board under the real rules.
-TEST(Solver, AgreesWithThePlainSearchOnRandomBoards) {
+// The 300 little boards of the cross-check below.
+std::vector<std::pair<BoardCells, int>> LittleBoards() {
     std::mt19937 random(20240611);
     std::uniform_int_distribution<int> percent(0, 99), kind(RedPiece, StarPiece);
-    int solved = 0, unsolved = 0, neverSolvable = 0;
+    std::vector<std::pair<BoardCells, int>> boards;
     for (int trial = 0; trial < 300; ++trial) {
         BoardCells board;
         board.cells.fill(Hole);
@@ -390,10 +390,22 @@ TEST(Solver, AgreesWithThePlainSearchOnRandomBoards) {
                 board.at(column + 3, row + 2) = code;
             }
         }
-        const int targetsLeft = std::max(1, goals - trial % 3);
+        boards.emplace_back(board, std::max(1, goals - trial % 3));
+    }
+    return boards;
+}
+
+// Random little boards: every count the solver gives must be the plain search's, and every
+// move list must clear the board under the real rules. The bound of every position searched,
+// updated from its parent's, must be the one solved anew from all its pieces.
+TEST(Solver, AgreesWithThePlainSearchOnRandomBoards) {
+    int solved = 0, unsolved = 0, neverSolvable = 0, trial = 0;
+    BoundAudit audit;
+    for (const auto& [board, targetsLeft] : LittleBoards()) {
         const SolveResult plain = SolveBoardBreadthFirst(board, targetsLeft, {5});
-        const SolveResult result = SolveBoard(board, targetsLeft, {5});
-        SCOPED_TRACE("trial " + std::to_string(trial) + "\n" + FormatProblemFile(board));
+        const SolveResult result = SolveBoardAuditingBound(board, targetsLeft, {5}, audit);
+        SCOPED_TRACE("trial " + std::to_string(trial++) + "\n" + FormatProblemFile(board));
+        ASSERT_EQ(audit.differences, 0u);
         ExpectSameAnswer(board, targetsLeft, 5, plain, result, solved, unsolved);
         if (HasFatalFailure()) return;
         if (result.unsolvable) {
@@ -407,6 +419,7 @@ TEST(Solver, AgreesWithThePlainSearchOnRandomBoards) {
         }
     }
     // The boards must exercise every answer to mean anything.
+    EXPECT_GT(audit.bounds, 3'000u);
     EXPECT_GT(solved, 50);
     EXPECT_GT(unsolved - neverSolvable, 10);
     EXPECT_GT(neverSolvable, 10);
@@ -430,6 +443,7 @@ TEST(Solver, AgreesWithThePlainSearchOnManyGoalsAndCrowdedBoards) {
     };
     std::mt19937 random(20261220);
     std::uniform_int_distribution<int> kind(RedPiece, StarPiece);
+    BoundAudit audit;
     for (const Family& family : families) {
         SCOPED_TRACE(family.name);
         int solved = 0, unsolved = 0, finished = 0;
@@ -461,8 +475,9 @@ TEST(Solver, AgreesWithThePlainSearchOnManyGoalsAndCrowdedBoards) {
             const SolveResult plain = SolveBoardBreadthFirst(board, targetsLeft, {limit, 400'000});
             if (plain.outcome == SolveOutcome::BudgetReached) continue;
             ++finished;
-            const SolveResult result = SolveBoard(board, targetsLeft, {limit});
+            const SolveResult result = SolveBoardAuditingBound(board, targetsLeft, {limit}, audit);
             SCOPED_TRACE("trial " + std::to_string(trial) + "\n" + FormatProblemFile(board));
+            ASSERT_EQ(audit.differences, 0u);
             ExpectSameAnswer(board, targetsLeft, limit, plain, result, solved, unsolved);
             if (HasFatalFailure()) return;
         }
@@ -470,6 +485,61 @@ TEST(Solver, AgreesWithThePlainSearchOnManyGoalsAndCrowdedBoards) {
         EXPECT_GT(solved, family.trials / 3);
         EXPECT_GT(unsolved, 0) << solved << " solved of " << finished;
     }
+}
+
+// A set-up made once answers every position played from its board exactly as a set-up of the
+// position's own: the same count, move list, proof and positions kept. The positions are the
+// little boards after a few random moves (some shut a piece in for good, which the set-up of
+// the start does not know), and one board that is no such position at all.
+TEST(Solver, OneSetUpServesEveryPositionPlayedFromItsBoard) {
+    std::mt19937 random(20261221);
+    int playedFrom = 0;
+    for (const auto& [board, targetsLeft] : LittleBoards()) {
+        const SolverBoard prepared(board);
+        BoardCells position = board;
+        int left = targetsLeft;
+        for (int step = 0; step < 4 && left > 0; ++step) {
+            std::vector<std::pair<int, int>> moves;
+            for (int from = 0; from < 100; ++from) {
+                const CellCode piece = position.cells[static_cast<std::size_t>(from)];
+                if (!HoldsPiece(piece)) continue;
+                for (const JumpOffset jump : PieceKindOf(piece)->jumps) {
+                    const int column = from % 10 + jump.dx, row = from / 10 + jump.dy;
+                    if (column < 0 || column > 9 || row < 0 || row > 9) continue;
+                    if (MayLandOn(position.at(column, row)))
+                        moves.emplace_back(from, BoardCells::IndexOf(column, row));
+                }
+            }
+            if (moves.empty()) break;
+            const auto [from, to] = moves[random() % moves.size()];
+            const bool usesGoal = position.cells[static_cast<std::size_t>(to)] == Target;
+            position.cells[static_cast<std::size_t>(to)] =
+                usesGoal ? TargetTrace : position.cells[static_cast<std::size_t>(from)];
+            position.cells[static_cast<std::size_t>(from)] = Floor;
+            left -= usesGoal ? 1 : 0;
+            for (const SolveOptions options : {SolveOptions{5}, SolveOptions{std::nullopt, 500}}) {
+                const SolveResult own = SolveBoard(position, left, options);
+                const SolveResult shared = prepared.SolveFrom(position, left, options);
+                SCOPED_TRACE(FormatProblemFile(position) + std::to_string(left) + " left");
+                ASSERT_EQ(shared.outcome, own.outcome);
+                EXPECT_EQ(shared.moves, own.moves);
+                EXPECT_EQ(shared.solution, own.solution);
+                EXPECT_EQ(shared.provedImpossibleUpTo, own.provedImpossibleUpTo);
+                EXPECT_EQ(shared.unsolvable, own.unsolvable);
+                EXPECT_EQ(shared.positionsStored, own.positionsStored);
+            }
+            ++playedFrom;
+        }
+        const SolveResult start = prepared.Solve(targetsLeft, {5});
+        const SolveResult fresh = SolveBoard(board, targetsLeft, {5});
+        EXPECT_EQ(start.solution, fresh.solution);
+        EXPECT_EQ(start.positionsStored, fresh.positionsStored);
+    }
+    EXPECT_GT(playedFrom, 500);
+    // Not played from it: a piece appears where none could go.
+    const SolverBoard prepared(BoardOf({"4100000000", "3333333333"}));
+    const BoardCells other = BoardOf({"4100000005", "3333333333"});
+    EXPECT_EQ(prepared.SolveFrom(other, 1).solution, SolveBoard(other, 1).solution);
 }
 
 }  // namespace
