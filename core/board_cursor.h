@@ -27,6 +27,14 @@ public:
     GridCell cell() const { return cell_; }
     bool shown() const { return shown_; }
     void Hide() { shown_ = false; }
+    // Puts the frame on `cell` and shows it, as when a key has brought it there. The cell lies
+    // within first..last in both directions.
+    void ShowAt(GridCell cell) {
+        TESSARY_PRECONDITION(cell.column >= first_ && cell.column <= last_ && cell.row >= first_ &&
+                             cell.row <= last_);
+        cell_ = cell;
+        shown_ = true;
+    }
 
     // True when the key is to act on the cell: a press or cancel on a cursor already shown. A
     // step stops at the board's edges; it never wraps.

@@ -12,9 +12,9 @@ constexpr std::int16_t GridColumn(std::int16_t boardColumn) {
     return static_cast<std::int16_t>(kBoardFirst + boardColumn);
 }
 
-bool InPlay(const GameState& state) {
-    return state.InputMode != kInputLocked && state.EffectState == kEffectIdle;
-}
+// Only the input mode says so, as for the play rules: a stage set up after an advance keeps the
+// EffectState of the advance until the next effect starts, and is in play all the same.
+bool InPlay(const GameState& state) { return state.InputMode != kInputLocked; }
 
 void Press(GameState& state, GameWindowPort& window, MoveHistory* history, int button,
            std::int16_t column, std::int16_t row) {

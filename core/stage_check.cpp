@@ -27,6 +27,7 @@ StageCheck CheckStage(const SolverBoard& prepared, const BoardCells& board,
         case SolveOutcome::Solved:
             check.playable = true;
             check.leastMoves = result.moves;
+            if (!result.solution.empty()) check.firstMove = result.solution.front();
             break;
         case SolveOutcome::NoSolution:
             check.verdict =

@@ -14,8 +14,9 @@ int CountTargets(const BoardCells& board);
 
 struct StageCheck {
     bool playable = false;
-    int targets = 0;     // goal squares on the board: the stage's TargetsLeft
-    int leastMoves = 0;  // when playable: the fewest moves that clear it
+    int targets = 0;       // goal squares on the board: the stage's TargetsLeft
+    int leastMoves = 0;    // when playable: the fewest moves that clear it
+    SolverMove firstMove;  // when playable: the first move of one shortest way
     // When not playable: the solver's verdict in Japanese, one sentence that says why.
     std::string verdict;
 };

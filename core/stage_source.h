@@ -14,6 +14,8 @@
 
 namespace tessary {
 
+struct CustomStage;
+
 class StageSource {
 public:
     virtual ~StageSource() = default;
@@ -32,6 +34,9 @@ public:
     // True while stages may still be added after the last one (their files are being checked):
     // the advance past the last one then waits instead of ending the run.
     virtual bool MoreToCome() const { return false; }
+    // The stage as read from its problem file, for a run that lists its stages; none for the
+    // built-in stages and for a number outside the run.
+    virtual const CustomStage* CustomStageAt(std::int16_t /*stage*/) const { return nullptr; }
 };
 
 // The thirteen built-in stages of the catalogue.
@@ -50,6 +55,9 @@ struct CustomStage {
     std::int16_t moveLimit = 0;
     std::int16_t targets = 0;
     std::string hint;
+    std::int16_t leastMoves = 0;  // the solver's least count
+    // One of the bonus stages shipped with the game, whose clears the game remembers.
+    bool bonus = false;
 };
 
 // A custom run: the stages in the order given, no record and no lock. Stages may be added at the
@@ -68,6 +76,7 @@ public:
     std::string_view StageName(std::int16_t stage) const override;
     bool KeepsRecord() const override { return false; }
     bool MoreToCome() const override { return moreToCome_; }
+    const CustomStage* CustomStageAt(std::int16_t stage) const override { return Find(stage); }
 
     int slack() const { return slack_; }
 

@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "board_geometry.h"
+#include "board_move.h"
 #include "grid.h"
 #include "pieces.h"
 #include "printable_text.h"
@@ -181,8 +182,81 @@ void EditorController::DrawEditBoard() {
 void EditorController::PaintCell(double x, double y) {
     const std::optional<GridCell> cell = CellAtPixel(x, y, 0, kBoardSize, kBoardSize);
     if (!cell) return;
-    editGrid_.at(cell->column, cell->row) = paletteCode_;
+    PaintAt(cell->column, cell->row);
+}
+
+void EditorController::PaintAt(int column, int row) {
+    BoardCells painted = editGrid_;
+    painted.at(column, row) = paletteCode_;
+    // Painted over with the same part: nothing to undo, and the board is drawn as always.
+    if (painted != editGrid_) {
+        ReplaceBoard(painted);
+        return;
+    }
     DrawEditBoard();
+}
+
+void EditorController::ReplaceBoard(const BoardCells& board) {
+    if (board != editGrid_) {
+        undo_.push_back(editGrid_);
+        if (undo_.size() > kUndoSteps) undo_.pop_front();
+        redo_.clear();
+        editGrid_ = board;
+    }
+    DrawEditBoard();
+}
+
+void EditorController::UndoPaint() {
+    if (undo_.empty()) return;
+    redo_.push_back(editGrid_);
+    editGrid_ = undo_.back();
+    undo_.pop_back();
+    DrawEditBoard();
+}
+
+void EditorController::RedoPaint() {
+    if (redo_.empty()) return;
+    undo_.push_back(editGrid_);
+    editGrid_ = redo_.back();
+    redo_.pop_back();
+    DrawEditBoard();
+}
+
+void EditorController::ClearBoard() {
+    BoardCells floor{};
+    floor.cells.fill(Floor);
+    // A board of floor already has nothing to lose, and needs no question.
+    if (editGrid_ == floor || !view_.Ask(kClearBoardTitle, kClearBoardQuestion)) return;
+    ReplaceBoard(floor);
+}
+
+void EditorController::CheckBoard() {
+    if (checkRunning_) return;
+    checkRunning_ = true;
+    auto board = std::make_shared<const BoardCells>(editGrid_);
+    auto check = std::make_shared<StageCheck>();
+    view_.RunSolverAside(
+        "盤面を確かめています…",
+        [board, check](const std::atomic<bool>& cancel) {
+            SolveOptions options;
+            options.cancel = &cancel;
+            *check = CheckStage(*board, options);
+        },
+        [this, check](bool completed) {
+            checkRunning_ = false;
+            if (!completed) return;
+            if (!check->playable) {
+                view_.ShowMessage(MessageIcon::Warning, kCheckTitle, check->verdict);
+                return;
+            }
+            const PieceKindInfo* piece = PieceKindOf(check->firstMove.piece);
+            view_.ShowMessage(MessageIcon::Information, kCheckTitle,
+                              "この盤面は最少 " + std::to_string(check->leastMoves) +
+                                  " 手でクリアできます。\r\n最初の手: " +
+                                  std::string(piece ? piece->name : std::string_view("コマ")) +
+                                  " " + FormatMove(MoveOf(check->firstMove)) +
+                                  "\r\n（左上のマスを (0,0) とした列と行です）");
+        });
 }
 
 void EditorController::ChoosePart(double x, double y) {
@@ -204,8 +278,7 @@ void EditorController::ChooseCode(CellCode code) {
 void EditorController::BoardKey(CursorKey key) {
     if (cursor_.Apply(key) && key == CursorKey::Press) {
         const GridCell cell = cursor_.cell();
-        editGrid_.at(cell.column, cell.row) = paletteCode_;
-        DrawEditBoard();
+        PaintAt(cell.column, cell.row);
     }
     SyncCursor();
 }
@@ -277,8 +350,7 @@ bool EditorController::OpenProblem(const std::string& path) {
     } else {
         auto parsed = ParseProblemFile(std::get<std::string>(read));
         if (auto* board = std::get_if<BoardCells>(&parsed)) {
-            editGrid_ = *board;
-            DrawEditBoard();
+            ReplaceBoard(*board);
             // A line break or an escape in the name would break the caption and the box.
             const std::string name = PrintableText(FileNameOf(path));
             // Output writes what the name box shows: a name cut to fit, or the name of the file
@@ -398,8 +470,8 @@ void EditorController::PasteStageCode(std::string_view text) {
                               error->message + "\r\n作成中の盤面はそのまま残っています。");
         return;
     }
-    editGrid_ = std::get<BoardCells>(decoded);
-    DrawEditBoard();
+    // One step of undo, as an opened file is.
+    ReplaceBoard(std::get<BoardCells>(decoded));
 }
 
 }  // namespace tessary

@@ -1,6 +1,8 @@
 // The stage editor without its toolkit: the painted grid, the palette, the move preview, export.
 #pragma once
 
+#include <cstddef>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,6 +45,12 @@ std::string ExportFailedText(const std::string& name, WriteFailure failure);
 
 inline constexpr std::string_view kOpenFailedTitle = "問題ファイルを開けません";
 inline constexpr std::string_view kTestPlayTitle = "テストプレイ";
+inline constexpr std::string_view kClearBoardTitle = "盤面の消去";
+inline constexpr std::string_view kClearBoardQuestion = "盤面を消しますか？";
+inline constexpr std::string_view kCheckTitle = "盤面のチェック";
+
+// More steps than any stage maker takes on one board; the oldest go first beyond it.
+inline constexpr std::size_t kUndoSteps = 100'000;
 inline constexpr std::string_view kCopyCodeTitle = "コードをコピー";
 inline constexpr std::string_view kPasteCodeTitle = "コードを貼り付け";
 
@@ -96,6 +104,22 @@ public:
     void PasteStageCode(std::string_view text);
     bool TestPlayChecking() const { return checking_; }
 
+    // Ctrl+Z and Ctrl+Y: every painted cell, an opened file, a pasted board and a cleared board
+    // is one step; a press that changes no cell is none.
+    void UndoPaint();
+    void RedoPaint();
+    bool CanUndoPaint() const { return !undo_.empty(); }
+    bool CanRedoPaint() const { return !redo_.empty(); }
+    // Ctrl+N: the whole board back to floor, once the stage maker has said yes to the question.
+    void ClearBoard();
+    // Puts a whole board in place of the painted one, as one step of undo (an opened file, a
+    // pasted stage code).
+    void ReplaceBoard(const BoardCells& board);
+    // F6: the solver's verdict on the board as it stands, in a box, without starting the game:
+    // the least count and the first move, or why it cannot be played.
+    void CheckBoard();
+    bool CheckRunning() const { return checkRunning_; }
+
     // PaletteCode, EditGrid and AppDir, read only; accessors are named as everywhere else.
     CellCode paletteCode() const { return paletteCode_; }
     const BoardCells& editGrid() const { return editGrid_; }
@@ -111,6 +135,8 @@ private:
     // Tells the window of the cursor's frame and the board's value, when either has changed.
     void SyncCursor();
     void StartTestPlay(const BoardCells& board, const std::string& name, int leastMoves);
+    // Every change of EditGrid goes through here, so that undo sees it.
+    void PaintAt(int column, int row);
 
     EditorView& view_;
     const Surface& atlas_;
@@ -119,6 +145,10 @@ private:
 
     CellCode paletteCode_ = Floor;
     BoardCells editGrid_{};
+    // The boards before each step, the last one last; and the steps taken back.
+    std::deque<BoardCells> undo_;
+    std::deque<BoardCells> redo_;
+    bool checkRunning_ = false;
     std::string appDir_;
     BoardCursor cursor_{0, kBoardSize - 1};
     std::optional<GridCell> cursorDrawn_;

@@ -60,6 +60,8 @@ public:
 
     // Modal: returns once the user has closed the box. Lines are joined by CR LF.
     virtual void ShowMessage(MessageIcon icon, std::string_view title, std::string_view text) = 0;
+    // Modal: a question with a yes and a no; true for yes. A window that cannot ask says no.
+    virtual bool Ask(std::string_view /*title*/, std::string_view /*question*/) { return false; }
 
     // Makes `bytes` the whole content of the file `path`, or leaves everything on disk as it was
     // and says why not.

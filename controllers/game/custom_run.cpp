@@ -32,6 +32,7 @@ CustomStage StageOf(const BoardCells& board, const StageCheck& check, const std:
     stage.board = board;
     stage.moveLimit = static_cast<std::int16_t>(std::min(check.leastMoves + slack, 32767));
     stage.targets = static_cast<std::int16_t>(check.targets);
+    stage.leastMoves = static_cast<std::int16_t>(std::min(check.leastMoves, 32767));
     stage.hint = fromCode ? CodeStageHint(EncodeStageCode(board), check.leastMoves)
                           : CustomStageHint(name, check.leastMoves);
     return stage;
@@ -106,7 +107,7 @@ GameArguments ParseGameArguments(const std::vector<std::string>& arguments) {
 }
 
 CustomRunChecks::CustomRunChecks(const std::vector<std::string>& paths, int slack,
-                                 std::optional<int> leastMoves)
+                                 std::optional<int> leastMoves, const std::string& bonusFolder)
     : slack_(slack), leastMoves_(paths.size() == 1 ? leastMoves : std::nullopt) {
     for (const std::string& path : paths) {
         std::error_code error;
@@ -115,26 +116,28 @@ CustomRunChecks::CustomRunChecks(const std::vector<std::string>& paths, int slac
             // What is not a code at all stays the missing file it is.
             const auto decoded = DecodeStageCode(path);
             if (const auto* board = std::get_if<BoardCells>(&decoded)) {
-                entries_.push_back({path, ShortStageCode(EncodeStageCode(*board)), -1, {}, *board});
+                entries_.push_back(
+                    {path, ShortStageCode(EncodeStageCode(*board)), -1, false, {}, *board});
                 continue;
             }
             const StageCodeError& refused = std::get<StageCodeError>(decoded);
             if (refused.kind != StageCodeError::Kind::NotACode) {
-                entries_.push_back({path, {}, -1, refused.message, {}});
+                entries_.push_back({path, {}, -1, false, refused.message, {}});
                 continue;
             }
         }
         if (std::filesystem::is_directory(path, error)) {
-            AddFolder(path);
+            AddFolder(path, !bonusFolder.empty() && path == bonusFolder);
         } else {
-            entries_.push_back({path, std::filesystem::path(path).filename().string(), -1, {}, {}});
+            entries_.push_back(
+                {path, std::filesystem::path(path).filename().string(), -1, false, {}, {}});
         }
     }
     // A proved count holds for one file named as such, never for what a folder happens to hold.
     if (entries_.size() != 1 || entries_[0].folder >= 0) leastMoves_.reset();
 }
 
-void CustomRunChecks::AddFolder(const std::string& folder) {
+void CustomRunChecks::AddFolder(const std::string& folder, bool bonus) {
     std::vector<std::filesystem::path> files;
     std::error_code error;
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
@@ -154,6 +157,7 @@ void CustomRunChecks::AddFolder(const std::string& folder) {
             {folder,
              {},
              -1,
+             false,
              error ? "フォルダーを読めません。" : "問題ファイルがひとつもありません。",
              {}});
         return;
@@ -162,7 +166,7 @@ void CustomRunChecks::AddFolder(const std::string& folder) {
               [](const auto& a, const auto& b) { return a.filename() < b.filename(); });
     const int index = static_cast<int>(folders_.size());
     for (const std::filesystem::path& file : files)
-        entries_.push_back({file.string(), file.filename().string(), index, {}, {}});
+        entries_.push_back({file.string(), file.filename().string(), index, bonus, {}, {}});
     folders_.push_back({folder, Count() - 1, 0});
 }
 
@@ -210,6 +214,7 @@ CheckedFile CustomRunChecks::Check(int index, const SolveOptions& options) const
         return checked;
     }
     checked.stage = StageOf(board, check, PrintableText(entry.name), slack_, false);
+    checked.stage->bonus = entry.bonus;
     return checked;
 }
 

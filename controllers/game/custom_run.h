@@ -57,8 +57,11 @@ public:
     // leaving out without a word hidden names, subfolders and the game's record file. A path
     // that names nothing on disk is read as a stage code.
     // `leastMoves`, when given, is the least count of the run's one file, already proved.
+    // The stages of `bonusFolder`, when it is one of the paths, are the bonus set's, whose clears
+    // the game remembers.
     CustomRunChecks(const std::vector<std::string>& paths, int slack,
-                    std::optional<int> leastMoves = std::nullopt);
+                    std::optional<int> leastMoves = std::nullopt,
+                    const std::string& bonusFolder = {});
 
     int Count() const { return static_cast<int>(entries_.size()); }
     const std::string& PathOf(int index) const {
@@ -75,7 +78,8 @@ private:
     struct Entry {
         std::string path;
         std::string name;
-        int folder = -1;  // the folder it was listed from, or -1
+        int folder = -1;     // the folder it was listed from, or -1
+        bool bonus = false;  // listed from the bonus folder
         // a folder that could not be listed or was empty, or a code that was refused
         std::optional<std::string> message;
         std::optional<BoardCells> code;  // the board of a stage code, named by the code
@@ -85,7 +89,7 @@ private:
         int last = 0;  // index of its last entry
         int problemFiles = 0;
     };
-    void AddFolder(const std::string& folder);
+    void AddFolder(const std::string& folder, bool bonus);
 
     int slack_;
     std::optional<int> leastMoves_;

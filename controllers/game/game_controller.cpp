@@ -8,6 +8,7 @@
 
 #include "board_geometry.h"
 #include "cell_codes.h"
+#include "cleared_stages.h"
 #include "contract.h"
 #include "custom_run.h"
 #include "editor_lookup.h"
@@ -266,6 +267,169 @@ void GameController::LayOutStage() {
     stages_->SetUp(state_, *this, state_.StageNo);
     // A stage ends at its move limit, so the history never needs more room than that.
     history_.Reset(static_cast<std::size_t>(std::max<std::int16_t>(state_.MoveLimit, 0)));
+    ++position_;
+    stageCleared_ = false;
+    if (Practising() && state_.StageNo == 1) {
+        firstStageHint_.assign(state_.StageHint);
+        firstStageHint_ += kPracticeKeysHint;
+        state_.StageHint = firstStageHint_;
+    }
+}
+
+void GameController::Press(int button, std::int16_t column, std::int16_t row) {
+    const std::uint8_t effectBefore = state_.EffectState;
+    history_.Press(state_, *this, button, column, row);
+    NotePlay(effectBefore);
+}
+
+void GameController::NotePlay(std::uint8_t effectBefore) {
+    ++position_;
+    if (effectBefore == kEffectClearWipe || state_.EffectState != kEffectClearWipe) return;
+    stageCleared_ = true;
+    const CustomStage* stage = stages_->CustomStageAt(state_.StageNo);
+    if (!stage || !stage->bonus) return;
+    // Kept the moment it is cleared: a player who closes the game during the effect has still
+    // cleared it.
+    std::set<std::string>& cleared = ClearedStages();
+    if (!cleared.insert(ClearedStageKey(stage->name, stage->board)).second) return;
+    view_.WriteClearedStages(FormatClearedStages(cleared));
+}
+
+bool GameController::InPlay() const {
+    // As for the play rules, the input mode alone: a stage set up after an advance keeps the
+    // advance's EffectState until the next effect starts.
+    return state_.InputMode != kInputLocked && state_.StageNo >= 1 &&
+           state_.StageNo <= StageCount();
+}
+
+std::set<std::string>& GameController::ClearedStages() const {
+    // Read when first asked for: a custom run's stages arrive as their files are checked, so
+    // whether any of them is a bonus stage is not known when the window opens.
+    if (!clearedStages_) {
+        // A damaged or foreign file is read as nothing cleared, and the next clear writes it
+        // anew.
+        const std::optional<std::string> bytes = view_.ReadClearedStages();
+        clearedStages_ = bytes ? ParseClearedStages(*bytes) : std::set<std::string>{};
+    }
+    return *clearedStages_;
+}
+
+bool GameController::StageWasCleared(const CustomStage& stage) const {
+    return stage.bonus && ClearedStages().count(ClearedStageKey(stage.name, stage.board)) > 0;
+}
+
+void GameController::UndoMove() {
+    if (!Practising()) return;
+    if (history_.Undo(state_, *this)) ++position_;
+    SyncCursor();
+}
+
+void GameController::RedoMove() {
+    if (!Practising()) return;
+    const std::uint8_t effectBefore = state_.EffectState;
+    if (history_.Redo(state_, *this)) NotePlay(effectBefore);
+    SyncCursor();
+}
+
+void GameController::StopEffects() {
+    view_.DisableEffectTimer();
+    view_.SetEffectInterval(kPlayIntervalMs);
+    state_.EffectState = kEffectIdle;
+    state_.EffectX = 0;
+    state_.EffectY = 0;
+}
+
+void GameController::RestartStage() {
+    // Before the first run there is no stage, and a cleared one has its points in the score
+    // already; otherwise the stage is in play, or in a failure's effects, or the run it ended.
+    if (!Practising() || stageCleared_ || state_.StageNo < 1 || state_.StageNo > StageCount())
+        return;
+    StopEffects();
+    state_.MovesUsed = 0;
+    state_.InputMode = kInputChoosePiece;
+    LayOutStage();
+    view_.SetMenuEnabled(MenuItem::Start, false);
+    view_.SetMenuEnabled(MenuItem::GiveUp, true);
+    SyncCursor();
+}
+
+void GameController::AskHint() {
+    if (!Practising() || hintRunning_ || !InPlay()) return;
+    // The work gets copies: the window goes on painting from the real state while it runs.
+    auto state = std::make_shared<const GameState>(state_);
+    auto played = std::make_shared<const std::vector<PlayedMove>>(history_.played().begin(),
+                                                                  history_.played().end());
+    auto answer = std::make_shared<HintAnswer>();
+    const std::uint64_t position = position_;
+    hintRunning_ = true;
+    view_.RunSolverAside(
+        "ヒントを探しています…",
+        [state, played, answer](const std::atomic<bool>& cancel) {
+            SolveOptions options;
+            options.cancel = &cancel;
+            *answer = FindHint(*state, *played, options);
+        },
+        [this, answer, position](bool completed) {
+            hintRunning_ = false;
+            if (!completed || position != position_ || !InPlay()) return;
+            ShowHint(*answer);
+        });
+}
+
+void GameController::ShowHint(const HintAnswer& answer) {
+    if (answer.kind == HintAnswer::Kind::Move) {
+        const auto column = [](std::int16_t boardColumn) {
+            return static_cast<std::int16_t>(kBoardFirst + boardColumn);
+        };
+        const std::int16_t fromColumn = column(answer.move.fromColumn);
+        const std::int16_t fromRow = column(answer.move.fromRow);
+        // Another piece chosen is let go, as a right press lets it go; the hint's own stays.
+        if (state_.InputMode == kInputPieceChosen &&
+            (state_.SelCol != fromColumn || state_.SelRow != fromRow))
+            Press(kRightButton, state_.SelCol, state_.SelRow);
+        if (state_.InputMode == kInputChoosePiece) Press(kLeftButton, fromColumn, fromRow);
+        cursor_.ShowAt({column(answer.move.toColumn), column(answer.move.toRow)});
+    }
+    SetHelpText(HintText(answer));
+    SyncCursor();
+}
+
+std::vector<StageListEntry> GameController::StageList() const {
+    std::vector<StageListEntry> entries;
+    if (!Practising()) return entries;
+    for (std::int16_t stage = 1; stage <= StageCount(); ++stage) {
+        const CustomStage* custom = stages_->CustomStageAt(stage);
+        if (!custom) continue;
+        StageListEntry entry;
+        entry.stage = stage;
+        entry.name = custom->name;
+        entry.leastMoves = custom->leastMoves;
+        entry.board = custom->board;
+        entry.cleared = StageWasCleared(*custom);
+        entry.current = stage == state_.StageNo && state_.InputMode != kInputLocked;
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+void GameController::OpenStageList() {
+    if (!Practising() || hintRunning_) return;
+    const std::vector<StageListEntry> entries = StageList();
+    if (entries.empty()) return;
+    view_.ShowStageList(entries, [this](int stage) { PlayStage(stage); });
+}
+
+void GameController::PlayStage(int stage) {
+    if (!Practising() || hintRunning_ || stage < 1 || stage > StageCount()) return;
+    // Whatever effect was running belongs to the stage left behind, and so does a wait for the
+    // stage after it.
+    StopEffects();
+    if (waitingForStage_) {
+        waitingForStage_ = false;
+        view_.ShowWaitingForStages(false);
+    }
+    state_.StageNo = static_cast<std::int16_t>(stage);
+    BeginRun(StageCaption(stage, 0));
 }
 
 void GameController::PasteStageCode(std::string_view text) {
@@ -308,6 +472,7 @@ void GameController::PasteStageCode(std::string_view text) {
 
 void GameController::GiveUp() {
     StartFailure(state_, *this);
+    ++position_;
     SyncCursor();
 }
 
@@ -461,8 +626,7 @@ void GameController::BoardPress(int button, double x, double y) {
     if (!cell || cell->column < kBoardFirst || cell->column > kBoardLast ||
         cell->row < kBoardFirst || cell->row > kBoardLast)
         return;
-    history_.Press(state_, *this, button, static_cast<std::int16_t>(cell->column),
-                   static_cast<std::int16_t>(cell->row));
+    Press(button, static_cast<std::int16_t>(cell->column), static_cast<std::int16_t>(cell->row));
     SyncCursor();
 }
 
@@ -483,8 +647,8 @@ void GameController::BoardKey(CursorKey key) {
     if (state_.InputMode == kInputLocked) return;
     const GridCell cell = cursor_.cell();
     if (cursor_.Apply(key)) {
-        history_.Press(state_, *this, key == CursorKey::Press ? kLeftButton : kRightButton,
-                       static_cast<std::int16_t>(cell.column), static_cast<std::int16_t>(cell.row));
+        Press(key == CursorKey::Press ? kLeftButton : kRightButton,
+              static_cast<std::int16_t>(cell.column), static_cast<std::int16_t>(cell.row));
     } else if (state_.InputMode == kInputChoosePiece) {
         const GridCell now = cursor_.cell();
         SetHelpText(ExplanationOf(state_.PlayGrid.at(now.column, now.row), state_.StageHint));

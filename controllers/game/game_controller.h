@@ -7,12 +7,15 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "board_cursor.h"
 #include "game_state.h"
 #include "game_view.h"
 #include "move_history.h"
+#include "practice_hint.h"
 #include "stage_source.h"
 #include "surface.h"
 #include "window_port.h"
@@ -41,6 +44,9 @@ std::string StageCaption(int stageNo, int score);
 
 // "3 手目 / 制限 6 手": the move counters read as one.
 std::string CounterValueText(int movesUsed, int moveLimit);
+
+// What a practice run's first stage adds to its hint, so that the player learns of the keys.
+inline constexpr std::string_view kPracticeKeysHint = "H でヒント、Ctrl+Z で一手戻ります。";
 
 class GameController : public GameWindowPort {
 public:
@@ -92,6 +98,25 @@ public:
     // is a left or right press on it. While the board is locked no key does anything.
     void BoardKey(CursorKey key);
 
+    // Practice: a run whose score is nobody's record (files, folders, the bonus stages, the
+    // editor's test play) may take moves back, start a stage again, ask for a hint and pick a
+    // stage. In the built-in run every one of these does nothing at all.
+    bool Practising() const { return !stages_->KeepsRecord(); }
+    // Takes the last move back, or plays it again, while the stage is in play.
+    void UndoMove();
+    void RedoMove();
+    // Sets the stage up again as it started: while it is in play, and also during and after a
+    // failure, which it takes back; not once the stage has been cleared.
+    void RestartStage();
+    // The solver's first move from here within the moves left, chosen and shown; or how many
+    // moves back the stage could still be cleared.
+    void AskHint();
+    bool HintRunning() const { return hintRunning_; }
+    // The run's stages for the window's list, and the stage the player picks from it.
+    std::vector<StageListEntry> StageList() const;
+    void OpenStageList();
+    void PlayStage(int stage);
+
     // The rules' window port, drawn into the board surface.
     void InvertCell(std::int16_t column, std::int16_t row) override;
     void RefreshBoard() override;
@@ -115,6 +140,15 @@ private:
     // are all of the run that knows where its stages come from.
     int StageCount() const { return stages_->StageCount(); }
     void LayOutStage();
+    // Every press on the board goes through here: into the history, and a clear noted.
+    void Press(int button, std::int16_t column, std::int16_t row);
+    void NotePlay(std::uint8_t effectBefore);
+    bool InPlay() const;
+    void ShowHint(const HintAnswer& answer);
+    void StopEffects();
+    // The bonus stages cleared, read from the view's file the first time.
+    std::set<std::string>& ClearedStages() const;
+    bool StageWasCleared(const CustomStage& stage) const;
     // `caption` with the name of stage `stage` beside it, when the stage has one.
     std::string NamedCaption(std::string caption, std::int16_t stage) const;
 
@@ -145,6 +179,14 @@ private:
     std::unique_ptr<StageSource> stages_;
     GameState state_;
     MoveHistory history_;
+    // Counts every change of the position, so that an answer found for an earlier one is dropped.
+    std::uint64_t position_ = 0;
+    bool hintRunning_ = false;
+    // The stage in play was cleared: it cannot be started again, its points are in the score.
+    bool stageCleared_ = false;
+    // The first stage's hint with the practice keys, which StageHint points into.
+    std::string firstStageHint_;
+    mutable std::optional<std::set<std::string>> clearedStages_;
     Surface board_;
     // The help panel is read-only to the user, so this copy is always what it shows; the finale
     // appends to it.

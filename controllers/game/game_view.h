@@ -3,18 +3,32 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "board_geometry.h"
+#include "long_work.h"
 #include "message_icon.h"
+#include "problem_file.h"
 #include "surface.h"
 #include "write_failure.h"
 
 namespace tessary {
 
 enum class MenuItem : std::uint8_t { Start, Continue, End, GiveUp, Editor };
+
+// One line of a practice run's stage list.
+struct StageListEntry {
+    int stage = 0;  // 1 for the run's first
+    std::string name;
+    int leastMoves = 0;
+    BoardCells board{};
+    bool cleared = false;  // a bonus stage the player has cleared, in this run or before
+    bool current = false;  // the stage the run is at
+};
 
 // The rules' own port (GameWindowPort) is the controller's, drawn into its surface; the view is
 // only the window around it. All text is UTF-8.
@@ -72,6 +86,23 @@ public:
     virtual bool StartDetached(const std::string& path) = 0;
 
     virtual void CloseWindow() = 0;
+
+    // Work the window waits for, such as the solver for a hint: off the window's thread where
+    // the front end has threads, with a sign that it works (`what` says what) and a way to
+    // cancel. The default does it at once, for a front end without threads.
+    virtual void RunSolverAside(std::string_view /*what*/, LongWork work, LongWorkDone done) {
+        RunLongWorkHere(work, done);
+    }
+
+    // A practice run's stages to choose from; `play` is called with the stage chosen, or not at
+    // all when the player closes the list without choosing. A window without a list ignores it.
+    virtual void ShowStageList(std::span<const StageListEntry> /*entries*/,
+                               std::function<void(int stage)> /*play*/) {}
+
+    // The bonus stages cleared, as the small file in the game's data folder holds them; nothing
+    // when there is none or it cannot be read. Writing it replaces it whole or not at all.
+    virtual std::optional<std::string> ReadClearedStages() { return std::nullopt; }
+    virtual bool WriteClearedStages(std::string_view /*bytes*/) { return false; }
 };
 
 }  // namespace tessary

@@ -188,6 +188,23 @@ void EditorWindow::BuildNameAndOutput() {
     testPlay_->setObjectName(QStringLiteral("actionTestPlay"));
     testPlay_->setShortcut(QKeySequence(Qt::Key_F5));
     connect(testPlay_, &QAction::triggered, this, [this] { controller_->TestPlay(); });
+    undo_ = new QAction(QStringLiteral("元に戻す"), this);
+    undo_->setObjectName(QStringLiteral("actionUndo"));
+    undo_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    connect(undo_, &QAction::triggered, this, [this] { controller_->UndoPaint(); });
+    redo_ = new QAction(QStringLiteral("やり直す"), this);
+    redo_->setObjectName(QStringLiteral("actionRedo"));
+    redo_->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    connect(redo_, &QAction::triggered, this, [this] { controller_->RedoPaint(); });
+    clear_ = new QAction(QStringLiteral("盤面を消す…"), this);
+    clear_->setObjectName(QStringLiteral("actionClearBoard"));
+    clear_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    connect(clear_, &QAction::triggered, this, [this] { controller_->ClearBoard(); });
+    check_ = new QAction(QStringLiteral("ソルバーでチェック"), this);
+    check_->setObjectName(QStringLiteral("actionCheck"));
+    check_->setShortcut(QKeySequence(Qt::Key_F6));
+    connect(check_, &QAction::triggered, this, [this] { controller_->CheckBoard(); });
     copyCode_ = new QAction(QStringLiteral("コードをコピー"), this);
     copyCode_->setObjectName(QStringLiteral("actionCopyCode"));
     copyCode_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
@@ -199,7 +216,8 @@ void EditorWindow::BuildNameAndOutput() {
     connect(pasteCode_, &QAction::triggered, this, [this] {
         controller_->PasteStageCode(QGuiApplication::clipboard()->text().toStdString());
     });
-    for (QAction* action : {open_, testPlay_, copyCode_, pasteCode_}) {
+    for (QAction* action :
+         {open_, testPlay_, undo_, redo_, clear_, check_, copyCode_, pasteCode_}) {
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);
     }
@@ -301,10 +319,20 @@ void EditorWindow::contextMenuEvent(QContextMenuEvent* event) {
     menu.setObjectName(QStringLiteral("contextMenu"));
     menu.addAction(open_);
     menu.addAction(testPlay_);
+    menu.addAction(check_);
+    menu.addSeparator();
+    // Greyed in the menu when there is nothing to take back; the keys are on again after it.
+    undo_->setEnabled(controller_->CanUndoPaint());
+    redo_->setEnabled(controller_->CanRedoPaint());
+    menu.addAction(undo_);
+    menu.addAction(redo_);
+    menu.addAction(clear_);
     menu.addSeparator();
     menu.addAction(copyCode_);
     menu.addAction(pasteCode_);
     menu.exec(event->globalPos());
+    undo_->setEnabled(true);
+    redo_->setEnabled(true);
 }
 
 void EditorWindow::dragEnterEvent(QDragEnterEvent* event) {
@@ -314,6 +342,15 @@ void EditorWindow::dragEnterEvent(QDragEnterEvent* event) {
 bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == fileName_) {
         switch (event->type()) {
+            case QEvent::ShortcutOverride: {
+                // The name box would take Ctrl+Z and Ctrl+Y for its few letters; they are the
+                // board's, where the work is. Left unaccepted, the window's actions get them.
+                const QKeyCombination key = static_cast<QKeyEvent*>(event)->keyCombination();
+                for (const QAction* action : {undo_, redo_}) {
+                    if (action->shortcuts().contains(QKeySequence(key))) return true;
+                }
+                break;
+            }
             case QEvent::DragEnter:
             case QEvent::DragMove: {
                 auto* drag = static_cast<QDragMoveEvent*>(event);
@@ -388,6 +425,12 @@ void EditorWindow::ShowMessage(MessageIcon icon, std::string_view title, std::st
         return;
     }
     ShowMessageBox(this, icon, title, text);
+}
+
+bool EditorWindow::Ask(std::string_view title, std::string_view question) {
+    // Nobody answers while the session ends: the board stays as it is.
+    if (ending_) return false;
+    return AskQuestionBox(this, title, question);
 }
 
 void EditorWindow::EndOnSignal() {

@@ -63,6 +63,7 @@ public:
     void SetPaletteValue(std::string_view text) override;
     void SetClipboardText(std::string_view text) override;
     void ShowMessage(MessageIcon icon, std::string_view title, std::string_view text) override;
+    bool Ask(std::string_view title, std::string_view question) override;
     WriteFailure WriteFile(const std::string& path, std::string_view bytes) override;
     std::optional<std::string> WriteTestPlayFile(const std::string& name,
                                                  const std::string& bytes) override;
@@ -99,6 +100,10 @@ private:
     QPushButton* output_ = nullptr;
     QAction* open_ = nullptr;
     QAction* testPlay_ = nullptr;
+    QAction* undo_ = nullptr;
+    QAction* redo_ = nullptr;
+    QAction* clear_ = nullptr;
+    QAction* check_ = nullptr;
     QAction* copyCode_ = nullptr;
     QAction* pasteCode_ = nullptr;
     // The test play's problem files live here until the next test play or the window's close.

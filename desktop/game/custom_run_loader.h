@@ -22,8 +22,9 @@ class CustomRunLoader : public QObject {
     Q_OBJECT
 public:
     // Gives `window`'s controller the run's stages, still empty; call before Mform::OpenGame.
+    // The stages of `bonusFolder` are the bonus set's, whose clears are remembered.
     CustomRunLoader(Mform& window, const std::vector<std::string>& paths, int slack,
-                    std::optional<int> leastMoves);
+                    std::optional<int> leastMoves, const std::string& bonusFolder = {});
 
     // Starts the checks; call once the window is open.
     void Start();

@@ -42,6 +42,18 @@ tessary.yen を読みも書きもせず、ふつうのゲームと同時に起�
 コードとして読みます。問題ファイルやコードで遊んでいる間は、Ctrl+V でクリップボードの
 コードのステージを次のステージとしてすぐに遊べます。
 
+このように問題ファイルやフォルダー、コード、--bonus で遊ぶときは、得点が記録に残らない
+代わりに、練習のための次のキーが使えます。
+  Ctrl+Z              一手戻す
+  Ctrl+Shift+Z、Ctrl+Y 戻した手をもう一度指す
+  Ctrl+R              ステージを最初からやり直す (失敗したあとも)
+  H                   ヒント: ソルバーが残りの手数でクリアできる最短の手を探し、
+                      そのコマを選んで行き先にカーソルを置きます (Enter で動かせます)。
+                      もうクリアできないときは、何手戻せばよいかを表示します。
+  Ctrl+L              ステージ一覧 (盤面の絵、名前、最少手数) から選んで遊ぶ
+--bonus でクリアしたステージは $XDG_DATA_HOME/tessary/bonus-cleared
+(ふつうは ~/.local/share/tessary/bonus-cleared) に記録し、ステージ一覧に表示します。
+
 オプション:
   --bonus    ゲームについてくるボーナスステージ (30 ステージ) を遊ぶ
   --slack N  制限手数を最少手数より N 手多くする (0〜99、既定 2)
@@ -78,15 +90,19 @@ int main(int argc, char* argv[]) {
     std::vector<std::string> paths = parsed.paths;
     // Installed beside the program's folder as the data of the games layout; a build tree keeps
     // a copy at the same place.
-    if (parsed.bonus)
-        paths.push_back(QFile::encodeName(QCoreApplication::applicationDirPath() +
-                                          QStringLiteral("/" TESSARY_BONUS_FROM_PROGRAM))
-                            .toStdString());
+    std::string bonusFolder;
+    if (parsed.bonus) {
+        bonusFolder = QFile::encodeName(QCoreApplication::applicationDirPath() +
+                                        QStringLiteral("/" TESSARY_BONUS_FROM_PROGRAM))
+                          .toStdString();
+        paths.push_back(bonusFolder);
+    }
     // A custom run's window comes up at once; its files are checked while it is up, and the
     // first stage can be played as soon as it is found.
     tessary::CustomRunLoader* loader = nullptr;
     if (!paths.empty()) {
-        loader = new tessary::CustomRunLoader(window, paths, parsed.slack, parsed.leastMoves);
+        loader = new tessary::CustomRunLoader(window, paths, parsed.slack, parsed.leastMoves,
+                                              bonusFolder);
         QObject::connect(loader, &tessary::CustomRunLoader::nothingToPlay, &application,
                          [] { QCoreApplication::exit(kBadInput); });
     }

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -13,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
+#include <QStandardPaths>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -26,6 +29,7 @@
 
 #include "accessible_value.h"
 #include "board_view.h"
+#include "cleared_stages.h"
 #include "cursor_keys.h"
 #include "etched_line.h"
 #include "fonts.h"
@@ -37,6 +41,7 @@
 #include "record_io.h"
 #include "single_instance.h"
 #include "solver_task.h"
+#include "stage_list_dialog.h"
 #include "termination_signals.h"
 #include "text_helpers.h"
 #include "tiles.h"
@@ -75,10 +80,29 @@ Mform::Mform(const QString& lockDirectory, QWidget* parent)
     BuildClientArea();
     DescribeControls();
     solverTask_ = std::make_unique<SolverTask>(centralWidget());
-    // Escape cancels the checks the window waits for; the game has no other use for it.
+    hintTask_ = std::make_unique<SolverTask>(centralWidget());
+    // The hint's box has names of its own, so that nothing looking for the checks' box by name
+    // (assistive technology, tests) finds this one; it is the newest child before any raise.
+    if (auto* box =
+            centralWidget()
+                ->findChildren<QWidget*>(QStringLiteral("busyBox"), Qt::FindDirectChildrenOnly)
+                .value(1)) {
+        box->setObjectName(QStringLiteral("hintBusyBox"));
+        for (QWidget* part : box->findChildren<QWidget*>()) {
+            const QString name = part->objectName();
+            if (name.startsWith(QStringLiteral("busy")))
+                part->setObjectName(QStringLiteral("hintB") + name.mid(1));
+        }
+    }
+    // Escape cancels the checks the window waits for, and a hint; the game has no other use
+    // for it.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setObjectName(QStringLiteral("cancelChecks"));
     connect(escape, &QShortcut::activated, this, [this] {
+        if (hintTask_->Running()) {
+            hintTask_->Cancel();
+            return;
+        }
         if (waiting_ && solverTask_->Running()) solverTask_->Cancel();
     });
     // The client area is fixed; the window is exactly it plus the menu bar.
@@ -250,7 +274,31 @@ void Mform::DescribeControls() {
     SetAccessibleValue(moveLimit_, {});
 }
 
+void Mform::BuildPracticeKeys() {
+    const auto add = [this](const char* name, std::initializer_list<QKeySequence> keys,
+                            void (GameController::*command)()) {
+        auto* action = new QAction(this);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcuts(QList<QKeySequence>(keys));
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, [this, command] {
+            (controller_.*command)();
+            board_->update();
+        });
+        // Beside the menus, not in them: the menus are the built-in run's own.
+        addAction(action);
+    };
+    add("actionUndo", {QKeySequence(Qt::CTRL | Qt::Key_Z)}, &GameController::UndoMove);
+    add("actionRedo",
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
+        &GameController::RedoMove);
+    add("actionRestart", {QKeySequence(Qt::CTRL | Qt::Key_R)}, &GameController::RestartStage);
+    add("actionHint", {QKeySequence(Qt::Key_H)}, &GameController::AskHint);
+    add("actionStageList", {QKeySequence(Qt::CTRL | Qt::Key_L)}, &GameController::OpenStageList);
+}
+
 bool Mform::OpenGame() {
+    if (controller_.Practising()) BuildPracticeKeys();
     opened_ = controller_.OpenGame();
     // Ended while the first-start notice was open: nothing was played, nothing is written.
     if (ending_) opened_ = false;
@@ -459,5 +507,50 @@ bool Mform::StartDetached(const std::string& path) {
 }
 
 void Mform::CloseWindow() { close(); }
+
+void Mform::RunSolverAside(std::string_view what, LongWork work, LongWorkDone done) {
+    const bool started =
+        hintTask_->Start([work = std::move(work)](const std::atomic<bool>& cancel,
+                                                  const SolverTask::Post&) { work(cancel); },
+                         [this, done](bool completed) {
+                             done(completed);
+                             // A hint chooses a piece: its marks show at once.
+                             board_->update();
+                         });
+    if (!started) {
+        done(false);
+        return;
+    }
+    hintTask_->ShowBusy(FromUtf8(what));
+}
+
+void Mform::ShowStageList(std::span<const StageListEntry> entries,
+                          std::function<void(int stage)> play) {
+    StageListDialog dialog(entries, BuiltInPictures().TileAtlas, this);
+    if (dialog.exec() != QDialog::Accepted || ending_) return;
+    if (const int stage = dialog.chosenStage(); stage > 0) play(stage);
+}
+
+QString Mform::ClearedStagesPath() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/tessary/") +
+           QString::fromLatin1(kClearedStagesFileName.data(), kClearedStagesFileName.size());
+}
+
+std::optional<std::string> Mform::ReadClearedStages() {
+    return ReadSmallFileBytes(ClearedStagesPath(), kClearedStagesMaxBytes);
+}
+
+bool Mform::WriteClearedStages(std::string_view bytes) {
+    const QString path = ClearedStagesPath();
+    const WriteResult written = QDir().mkpath(QFileInfo(path).absolutePath())
+                                    ? WriteRecordBytes(path, bytes)
+                                    : WriteResult{WriteFailure::CannotCreate, false};
+    // Only a mark in the stage list is lost; the run goes on without a box in its way.
+    if (!written.ok())
+        std::fprintf(stderr, "tessary: クリアしたステージを %s に記録できませんでした。\n",
+                     QFile::encodeName(path).constData());
+    return written.ok();
+}
 
 }  // namespace tessary

@@ -74,6 +74,15 @@ public:
     bool IsExecutableFile(const std::string& path) override;
     bool StartDetached(const std::string& path) override;
     void CloseWindow() override;
+    void RunSolverAside(std::string_view what, LongWork work, LongWorkDone done) override;
+    void ShowStageList(std::span<const StageListEntry> entries,
+                       std::function<void(int stage)> play) override;
+    std::optional<std::string> ReadClearedStages() override;
+    bool WriteClearedStages(std::string_view bytes) override;
+
+    // Where a practice run keeps the bonus stages cleared: in the game's data folder
+    // ($XDG_DATA_HOME/tessary), never beside the record file.
+    static QString ClearedStagesPath();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -85,6 +94,8 @@ private:
     void BuildHelpPanel(QWidget* client);
     void BuildCounters(QWidget* client);
     void BuildEffectTimer();
+    // The keys of a practice run; the built-in run has none of them.
+    void BuildPracticeKeys();
     void DescribeControls();
     QAction* ActionOf(MenuItem item) const;
     void ShowHelpText(std::string_view text);
@@ -97,6 +108,8 @@ private:
     GameController controller_;
     // After the controller, so that its thread stops before the controller goes.
     std::unique_ptr<SolverTask> solverTask_;
+    // The hint's search: a task of its own, since a custom run's checks may still be running.
+    std::unique_ptr<SolverTask> hintTask_;
     QString waitingDetail_;
     bool waiting_ = false;
     QString lockDirectory_;

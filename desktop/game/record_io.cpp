@@ -13,13 +13,17 @@
 namespace tessary {
 
 std::optional<std::string> ReadRecordBytes(const QString& path) {
+    return ReadSmallFileBytes(path, kRecordFileMaxBytes);
+}
+
+std::optional<std::string> ReadSmallFileBytes(const QString& path, std::size_t maxBytes) {
     // Opened without blocking and checked on the open file: a pipe put in the file's place
     // between a check by name and the open would make the start wait for a writer for ever.
     const int fd =
         ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return std::nullopt;
     struct stat info {};
-    const auto cap = static_cast<qint64>(kRecordFileMaxBytes);
+    const auto cap = static_cast<qint64>(maxBytes);
     std::optional<std::string> bytes;
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= cap) {
         QFile file;

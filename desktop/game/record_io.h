@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,8 @@ namespace tessary {
 // The bytes of a regular file of at most kRecordFileMaxBytes; nothing for a missing file, a
 // directory, a pipe or device (which could block the start), an unreadable or larger file.
 std::optional<std::string> ReadRecordBytes(const QString& path);
+// The same for any small file of at most `maxBytes`.
+std::optional<std::string> ReadSmallFileBytes(const QString& path, std::size_t maxBytes);
 
 // Writes a new file beside the old one and renames it over it only when every byte is on disk,
 // so a crash or a full disk leaves the previous record whole; never in place.

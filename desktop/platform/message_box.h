@@ -14,4 +14,8 @@ namespace tessary {
 void ShowMessageBox(QWidget* parent, MessageIcon icon, std::string_view title,
                     std::string_view text);
 
+// Asks `question` with a question icon and the buttons はい and いいえ (いいえ the default, so
+// that Enter pressed too soon loses nothing); true for はい.
+bool AskQuestionBox(QWidget* parent, std::string_view title, std::string_view question);
+
 }  // namespace tessary

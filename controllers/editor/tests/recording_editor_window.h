@@ -40,6 +40,10 @@ public:
     int cursorChanges = 0;
     std::string boardValue;
     std::string paletteValue;
+    std::vector<std::string> questions;  // "title: question" of each one asked
+    bool answer = false;
+    std::vector<std::string> runs;  // what each long work said it does
+    bool cancelRuns = false;        // the stage maker cancels every long work
 
     bool testPlayWritable = true;
     std::map<std::string, std::string> testPlayFiles;  // name and bytes of each test play
@@ -63,6 +67,9 @@ public:
 
     void RunSolverAside(std::string_view what, std::function<void(const std::atomic<bool>&)> work,
                         std::function<void(bool)> done) override {
+        runs.emplace_back(what);
+        // Cancelled before it could end: only done, with false.
+        if (cancelRuns) return done(false);
         if (!deferAside) return EditorView::RunSolverAside(what, std::move(work), std::move(done));
         aside.push_back({std::string(what), std::move(work), std::move(done)});
     }
@@ -95,6 +102,10 @@ public:
     void SetClipboardText(std::string_view text) override { clipboard = text; }
     void ShowMessage(MessageIcon icon, std::string_view title, std::string_view text) override {
         messages.push_back({std::string(title), std::string(text), icon, outputEnabled, caption});
+    }
+    bool Ask(std::string_view title, std::string_view question) override {
+        questions.emplace_back(std::string(title) + ": " + std::string(question));
+        return answer;
     }
     WriteFailure WriteFile(const std::string& path, std::string_view bytes) override {
         if (nextFailure != WriteFailure::None) return nextFailure;

@@ -356,7 +356,10 @@ TEST_F(CustomGame, PlaysEveryStageToTheScoreBoxWithoutTheRecordOrTheLock) {
     EXPECT_EQ(game.state().PlayGrid.at(15, 11), Target);
     EXPECT_EQ(game.state().PlayGrid.at(9, 9), Hole);
     game.ExplainCell(-1, -1);
-    EXPECT_EQ(view.helpText, "問題ファイル「first」のステージです。4 手でクリアできます。");
+    // The first stage of a run that may take moves back says so.
+    EXPECT_EQ(view.helpText,
+              "問題ファイル「first」のステージです。4 手でクリアできます。H でヒント、Ctrl+Z で"
+              "一手戻ります。");
 
     ClearColumn(15);
     EXPECT_EQ(game.state().Score, 2);

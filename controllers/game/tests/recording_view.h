@@ -81,6 +81,41 @@ public:
         return true;
     }
     void CloseWindow() override { ++closeRequests; }
+    void RunSolverAside(std::string_view what, LongWork work, LongWorkDone done) override {
+        runs.emplace_back(what);
+        if (!holdRuns) {
+            RunLongWorkHere(work, done);
+            return;
+        }
+        held.push_back({std::move(work), std::move(done)});
+    }
+    void ShowStageList(std::span<const StageListEntry> entries,
+                       std::function<void(int stage)> play) override {
+        stageLists.emplace_back(entries.begin(), entries.end());
+        playStage = std::move(play);
+    }
+    std::optional<std::string> ReadClearedStages() override { return clearedStages; }
+    bool WriteClearedStages(std::string_view bytes) override {
+        ++clearedStageWrites;
+        clearedStages = bytes;
+        return true;
+    }
+
+    // Ends the work held back, as the window's runner does when it is done or cancelled.
+    void FinishRuns(bool completed) {
+        auto finishing = std::move(held);
+        held.clear();
+        for (auto& [work, done] : finishing) {
+            // Cancelled: the window drops the work's answer and says only that.
+            if (completed) {
+                const std::atomic<bool> never{false};
+                work(never);
+            }
+            done(completed);
+        }
+    }
+    // The player picks stage `stage` from the list shown last.
+    void ChooseStage(int stage) { playStage(stage); }
 
     bool enabled(MenuItem item) const {
         const auto found = menu.find(item);
@@ -121,6 +156,14 @@ public:
     std::vector<std::string> attempted;
     std::vector<std::string> started;
     int closeRequests = 0;
+
+    std::vector<std::string> runs;  // what each long work said it does
+    bool holdRuns = false;          // keep the work until FinishRuns, as a busy window would
+    std::vector<std::pair<LongWork, LongWorkDone>> held;
+    std::vector<std::vector<StageListEntry>> stageLists;
+    std::function<void(int)> playStage;
+    std::optional<std::string> clearedStages;
+    int clearedStageWrites = 0;
 };
 
 }  // namespace tessary::testing

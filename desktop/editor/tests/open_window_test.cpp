@@ -314,8 +314,16 @@ TEST(ShownNameToPath, TakesTheOneFileShownSoAndNeverGuesses) {
 }
 
 TEST_F(OpenWindowTest, TheFreeAreaOffersOpenTestPlayAndCodesWhereBoardAndPaletteOfferNothing) {
-    const QStringList expected{"開く…\tCtrl+O", "テストプレイ\tF5", "\t",
-                               "コードをコピー\tCtrl+Shift+C", "コードを貼り付け\tCtrl+V"};
+    const QStringList expected{"開く…\tCtrl+O",
+                               "テストプレイ\tF5",
+                               "ソルバーでチェック\tF6",
+                               "\t",
+                               "元に戻す\tCtrl+Z",
+                               "やり直す\tCtrl+Y",
+                               "盤面を消す…\tCtrl+N",
+                               "\t",
+                               "コードをコピー\tCtrl+Shift+C",
+                               "コードを貼り付け\tCtrl+V"};
     EXPECT_EQ(ContextMenuAt(QPoint(460, 335)), expected);  // between the preview and the name box
     EXPECT_EQ(ContextMenuAt(QPoint(470, 225)), expected);  // on the part label
     EXPECT_EQ(ContextMenuAt(QPoint(100, 100)), QStringList());  // the board
