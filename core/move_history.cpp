@@ -49,7 +49,7 @@ bool ApplyMove(GameState& state, GameWindowPort& window, const BoardMove& move,
 }
 
 void TakeBackMove(GameState& state, GameWindowPort& window, const PlayedMove& played) {
-    TESSARY_PRECONDITION(state.EffectState == kEffectIdle);
+    TESSARY_PRECONDITION(state.InputMode != kInputLocked);
     state.PlayGrid.at(GridColumn(played.move.fromColumn), GridColumn(played.move.fromRow)) =
         played.piece;
     state.PlayGrid.at(GridColumn(played.move.toColumn), GridColumn(played.move.toRow)) =

@@ -36,7 +36,7 @@ bool ApplyMove(GameState& state, GameWindowPort& window, const BoardMove& move,
                class MoveHistory* history = nullptr);
 
 // Puts back what `played` changed: both squares, MarkGrid, the counters; the board is drawn
-// anew with no piece chosen. The stage must still be in play (no effect started).
+// anew with no piece chosen. The stage must still be in play: no effect has locked the board.
 void TakeBackMove(GameState& state, GameWindowPort& window, const PlayedMove& played);
 
 // The moves of the current stage, with the ones taken back kept for playing again.
