@@ -432,14 +432,36 @@ void GameController::PlayStage(int stage) {
     BeginRun(StageCaption(stage, 0));
 }
 
-void GameController::PasteStageCode(std::string_view text) {
-    auto* custom = dynamic_cast<CustomStages*>(stages_.get());
-    if (!custom) return;
-    const bool playing = state_.InputMode != kInputLocked;
+bool GameController::TakesPastedStage() const {
+    if (!dynamic_cast<const CustomStages*>(stages_.get())) return false;
     // Locked with an effect on the board (wipe, mosaic, the pause, the finale): not now. The
     // effect state outlives the advance's pause, so only a locked board tells it still plays.
-    if (!playing && !waitingForStage_ && state_.EffectState != kEffectIdle) return;
-    auto stage = CustomStageOfCode(text, custom->slack());
+    return state_.InputMode != kInputLocked || waitingForStage_ ||
+           state_.EffectState == kEffectIdle;
+}
+
+void GameController::PasteStageCode(std::string_view text) {
+    if (!TakesPastedStage()) return;
+    const int slack = dynamic_cast<const CustomStages&>(*stages_).slack();
+    // The solver proves the pasted stage off the window's thread, like every check it waits for.
+    auto stage = std::make_shared<std::variant<CustomStage, std::string>>();
+    view_.RunSolverAside(
+        "貼り付けたコードのステージ",
+        [stage, code = std::string(text), slack](const std::atomic<bool>& cancel) {
+            SolveOptions options;
+            options.cancel = &cancel;
+            *stage = CustomStageOfCode(code, slack, options);
+        },
+        [this, stage](bool completed) {
+            if (completed) TakePastedStage(std::move(*stage));
+        });
+}
+
+void GameController::TakePastedStage(std::variant<CustomStage, std::string> stage) {
+    // The board may have moved on while the check ran: the same rule decides again.
+    if (!TakesPastedStage()) return;
+    auto* custom = dynamic_cast<CustomStages*>(stages_.get());
+    const bool playing = state_.InputMode != kInputLocked;
     if (const auto* why = std::get_if<std::string>(&stage)) {
         view_.ShowMessage(MessageIcon::Warning, kProductCaption,
                           "貼り付けたコードのステージは遊べません。\r\n" + *why);

@@ -9,9 +9,11 @@
 #include <random>
 #include <set>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "board_cursor.h"
+#include "custom_run.h"
 #include "game_state.h"
 #include "game_view.h"
 #include "move_history.h"
@@ -85,6 +87,8 @@ public:
     // stage on the board and is played at once; before a run starts, or after it ends, the run
     // starts with it. A bad code or a stage the solver cannot clear gets a warning and changes
     // nothing. The built-in run, and any moment an effect runs, ignore it.
+    // The check runs through the view's RunSolverAside: off the window's thread where the
+    // front end has threads.
     void PasteStageCode(std::string_view text);
 
     // One tick of the effect timer; the timer itself is the view's, no clock is read here.
@@ -136,6 +140,10 @@ public:
     const MoveHistory& history() const { return history_; }
 
 private:
+    // Whether a pasted stage may join the run now: a custom run, and no effect on the board.
+    bool TakesPastedStage() const;
+    // A checked pasted stage, or why it cannot be played, once its check is done.
+    void TakePastedStage(std::variant<CustomStage, std::string> stage);
     // Every run, started or continued, plays from stage StageNo of its stage source; these two
     // are all of the run that knows where its stages come from.
     int StageCount() const { return stages_->StageCount(); }

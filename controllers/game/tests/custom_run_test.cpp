@@ -452,6 +452,30 @@ TEST_F(CustomGame, NothingCheckedAndNoMoreToComeOffersNoStart) {
     EXPECT_FALSE(view.enabled(MenuItem::Start));
 }
 
+// The pasted stage is proved aside, as a window runs the solver off its thread; the run takes it
+// only if the board still may when the proof comes back, and never after a cancel.
+TEST_F(CustomGame, APastedCodeIsCheckedAsideAndTakenOnlyWhileTheBoardMayTakeIt) {
+    ASSERT_TRUE(game.OpenGame());
+    game.StartRun();
+    view.holdRuns = true;
+    const std::string code = EncodeStageCode(RedBelowGoal(8));
+    game.PasteStageCode(code);
+    ASSERT_EQ(view.runs, std::vector<std::string>{"貼り付けたコードのステージ"});
+    EXPECT_EQ(view.caption, "Tessary  - stage 1 / 0 point - first") << "nothing before the proof";
+    view.FinishRuns(true);
+    EXPECT_EQ(view.caption, "Tessary  - stage 2 / 0 point - " + code.substr(0, 10) + "…");
+
+    game.PasteStageCode(code);
+    view.FinishRuns(false);
+    EXPECT_EQ(game.state().StageNo, 2) << "a cancelled check plays nothing";
+
+    game.PasteStageCode(code);
+    game.GiveUp();  // the mosaic starts while the proof runs
+    view.FinishRuns(true);
+    EXPECT_EQ(game.state().StageNo, 2);
+    EXPECT_TRUE(view.messages.empty());
+}
+
 // A pasted code joins the run after the stage on the board and is played at once; the stage
 // after it is still the one that came next before.
 TEST_F(CustomGame, APastedCodeIsPlayedAtOnceAndTheRunGoesOnAfterIt) {

@@ -238,7 +238,7 @@ TEST_F(GameWindow, CtrlVDoesNothingInTheBuiltInRun) {
     EXPECT_EQ(window->controller().stages().StageCount(), kStageCount);
 }
 
-// In a custom run Ctrl+V plays the code on the clipboard at once, as the run's next stage.
+// In a custom run Ctrl+V plays the code on the clipboard, once proved, as the run's next stage.
 TEST(PastedCodeWindow, CtrlVPlaysTheCodeOnTheClipboardAsTheNextStage) {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
@@ -265,8 +265,11 @@ TEST(PastedCodeWindow, CtrlVPlaysTheCodeOnTheClipboardAsTheNextStage) {
     const std::string code = EncodeStageCode(pasted);
     QGuiApplication::clipboard()->setText(QString::fromStdString(code + "\n"));
     QTest::keyClick(&window, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(window.windowTitle().toStdString(),
-              "Tessary  - stage 2 / 0 point - " + code.substr(0, 10) + "…");
+    // The stage is proved off the window's thread first; the wait's limit only guards a hang.
+    const QString caption =
+        QString::fromStdString("Tessary  - stage 2 / 0 point - " + code.substr(0, 10) + "…");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.windowTitle() == caption; }, 20000))
+        << window.windowTitle().toStdString();
     EXPECT_EQ(window.controller().state().PlayGrid.at(18, 15), RedPiece);
     EXPECT_EQ(window.controller().stages().StageCount(), 2);
 }
