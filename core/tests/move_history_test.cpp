@@ -8,6 +8,7 @@
 
 #include "board_move.h"
 #include "move_patterns.h"
+#include "play_position.h"
 #include "play_rules.h"
 #include "solver.h"
 #include "solver_replay.h"
@@ -51,22 +52,7 @@ TEST(MoveNotation, ReadsTheSolversLinesAndRefusesWhatIsNoMove) {
     for (const Case& c : cases) EXPECT_EQ(ParseMove(c.text), c.move) << c.text;
 }
 
-// What undo must give back: everything of the state that play changes.
-struct PlaySnapshot {
-    Grid playGrid;
-    Grid markGrid;
-    std::int16_t movesUsed, targetsLeft;
-    std::uint8_t inputMode, effectState;
-
-    explicit PlaySnapshot(const GameState& state)
-        : playGrid(state.PlayGrid),
-          markGrid(state.MarkGrid),
-          movesUsed(state.MovesUsed),
-          targetsLeft(state.TargetsLeft),
-          inputMode(state.InputMode),
-          effectState(state.EffectState) {}
-    friend bool operator==(const PlaySnapshot&, const PlaySnapshot&) = default;
-};
+using PlaySnapshot = testing::PlayPosition;
 
 class BuiltInStageHistory : public ::testing::TestWithParam<int> {};
 

@@ -11,6 +11,7 @@
 #include "cleared_stages.h"
 #include "custom_run.h"
 #include "game_controller.h"
+#include "play_position.h"
 #include "play_rules.h"
 #include "practice_hint.h"
 #include "recorded_game.h"
@@ -46,24 +47,7 @@ CustomStage StageOf(const std::string& name, const BoardCells& board, int slack,
 
 double CentreOf(int boardCell) { return boardCell * kTileSize + 20.0; }
 
-// What a test compares before and after: everything of the state a move changes.
-struct Position {
-    Grid playGrid;
-    Grid markGrid;
-    std::int16_t movesUsed, targetsLeft, moveLimit, score;
-    std::uint8_t inputMode, effectState;
-
-    explicit Position(const GameState& state)
-        : playGrid(state.PlayGrid),
-          markGrid(state.MarkGrid),
-          movesUsed(state.MovesUsed),
-          targetsLeft(state.TargetsLeft),
-          moveLimit(state.MoveLimit),
-          score(state.Score),
-          inputMode(state.InputMode),
-          effectState(state.EffectState) {}
-    friend bool operator==(const Position&, const Position&) = default;
-};
+using Position = testing::PlayPosition;
 
 class Practice : public ::testing::Test, protected testing::RecordedGame {
 protected:
