@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "board_cells.h"
 #include "custom_run_loader.h"
 #include "editor_window.h"
 #include "fonts.h"
@@ -27,19 +28,7 @@
 namespace tessary {
 namespace {
 
-// Twelve goals among eighteen pieces: the solver runs through its whole budget, seconds of work.
-BoardCells BoardForSeconds() {
-    const char* rows[] = {"1003001003", "0130003010", "0301143003", "0a8101034a", "81100333aa",
-                          "4308080003", "3030081018", "0800308300", "104a000003", "0301030004"};
-    BoardCells board;
-    for (int row = 0; row < 10; ++row) {
-        for (int column = 0; column < 10; ++column) {
-            const char c = rows[row][column];
-            board.at(column, row) = static_cast<CellCode>(c == 'a' ? StarPiece : c - '0');
-        }
-    }
-    return board;
-}
+using testing::BoardForSeconds;
 
 double Median(std::vector<double> values) {
     if (values.empty()) return 0;

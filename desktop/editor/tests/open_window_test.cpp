@@ -41,6 +41,8 @@
 namespace tessary {
 namespace {
 
+using testing::BoardForSeconds;
+
 // Plays the user in front of whatever modal thing opens: each one is handed to `answer` once.
 class Answerer {
 public:
@@ -338,20 +340,6 @@ TEST_F(OpenWindowTest, F5OnABoardWithoutAGoalShowsTheVerdictAndStartsNoGame) {
     EXPECT_TRUE(text.startsWith("テストプレイ|この盤面はテストプレイできません。"))
         << text.toStdString();
     EXPECT_TRUE(text.contains("目的地がひとつもない")) << text.toStdString();
-}
-
-// Twelve goals among eighteen pieces: the solver runs through its whole budget, seconds of work.
-BoardCells BoardForSeconds() {
-    const char* rows[] = {"1003001003", "0130003010", "0301143003", "0a8101034a", "81100333aa",
-                          "4308080003", "3030081018", "0800308300", "104a000003", "0301030004"};
-    BoardCells board;
-    for (int row = 0; row < 10; ++row) {
-        for (int column = 0; column < 10; ++column) {
-            const char c = rows[row][column];
-            board.at(column, row) = static_cast<CellCode>(c == 'a' ? StarPiece : c - '0');
-        }
-    }
-    return board;
 }
 
 TEST_F(OpenWindowTest, F5ChecksAsideWithTheBusyBoxWhileTheWindowAnswersAndEscapeCancels) {

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "board_cells.h"
 #include "custom_run_loader.h"
 #include "mform.h"
 #include "play_rules.h"
@@ -34,18 +35,7 @@ std::string QuickStage(int column) {
 }
 
 // Twelve goals among eighteen pieces: the solver runs through its whole budget, seconds of work.
-std::string StageForSeconds() {
-    const char* rows[] = {"1003001003", "0130003010", "0301143003", "0a8101034a", "81100333aa",
-                          "4308080003", "3030081018", "0800308300", "104a000003", "0301030004"};
-    BoardCells board;
-    for (int row = 0; row < 10; ++row) {
-        for (int column = 0; column < 10; ++column) {
-            const char c = rows[row][column];
-            board.at(column, row) = static_cast<CellCode>(c == 'a' ? StarPiece : c - '0');
-        }
-    }
-    return FormatProblemFile(board);
-}
+std::string StageForSeconds() { return FormatProblemFile(testing::BoardForSeconds()); }
 
 class CustomRunWindow : public ::testing::Test {
 protected:
