@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 
 #include "board_jumps.h"
@@ -45,6 +47,12 @@ bool Independent(Jump a, Jump b) {
 }
 
 bool Before(Jump a, Jump b) { return (a.from << 8 | a.to) < (b.from << 8 | b.to); }
+
+std::uint64_t MixBits(std::uint64_t bits) {
+    bits = (bits ^ bits >> 30) * 0xBF58476D1CE4E5B9u;
+    bits = (bits ^ bits >> 27) * 0x94D049BB133111EBu;
+    return bits ^ bits >> 31;
+}
 
 // Counts by depth-first search over the moves that stay on a shortest path, which the solver
 // tells apart: after the move, the rest must still be solvable in exactly the moves left.
@@ -147,12 +155,460 @@ constexpr std::array<CellCode, kPieceKindCount - 1> kPalette = [] {
 }();
 static_assert(kPalette.size() >= 4, "a board draws up to four kinds besides the star");
 
-std::optional<int> CountWith(const SolverBoard& prepared, const BoardCells& board, int targetsLeft,
-                             int leastMoves, int cap, std::uint64_t positions) {
+static_assert(EveryJumpReversible(), "the distances walk the jumps backwards with the same table");
+
+// The same count as SolutionCounter's, from one enumeration of the positions the shortest
+// solutions can pass through instead of a solver call for every move tried.
+//
+// Why the answer is the same, budget included. Let L be `leastMoves` and, for a position Q
+// played from the board, d(Q) the fewest moves that reach it and b(Q) the cheapest assignment
+// of the goals still needed to distinct pieces, each at its jump distance to its goal over the
+// squares that are floor or hold a piece on the board (other pieces ignored). The set enumerated
+// is T = { Q : d(Q) + b(Q) <= L }, cleared positions left out.
+//  - b never overestimates the bound by which the solver's search keeps a position: that is the
+//    cheapest such assignment over live goals at distances over fewer squares (its set-up also
+//    walls off traces, holes and frozen pieces, whichever board it is made from), so every
+//    distance and every assignment of b is at most its own.
+//  - The counter's solver call from a position C reached in k + 1 moves, with L - k - 1 moves
+//    left, keeps only C (when its bound allows any search at all) and children whose moves so
+//    far plus bound are within the limit; each such Q has d(Q) <= k + 1 + (moves from C), so
+//    d(Q) + b(Q) <= L: Q is in T. It stops for its budget only when about to keep one more
+//    distinct position with `positions` kept already, all of them in T; so when T holds at most
+//    `positions`, no call of the counter reaches its budget, and its answer is min(count, cap + 1)
+//    whatever the order of its calls.
+//  - b drops by at most one a move (one piece moves one jump; a piece used up with its goal
+//    took one jump to it, and an assignment of the child plus that jump is one of the parent),
+//    so along a shortest way to a position of T every position is in T: a search by layers of
+//    d that leaves out each position beyond the bound finds all of T.
+//  - A position C reached in k + 1 moves clears within m = L - k - 1 exactly when its fewest
+//    moves to clear, counted along moves inside T, are at most m: every position on such a way
+//    has d + b <= k + 1 + m = L, and outside T, b(C) > m already. A move from a position P of
+//    layer d(P) to a Q with d(P) + 1 + b(Q) > L is on no such way from any C: from C, reaching
+//    P takes at least d(P) - d(C) moves and clearing after Q at least b(Q) more, over L - d(C)
+//    in all. So only the moves to a Q with d(P) + 1 + b(Q) <= L are kept.
+// With more than `positions` in T, or a board it cannot lay out, it leaves the count to the
+// solver calls.
+class ShortestWays {
+public:
+    // False when the count is left to the solver calls.
+    bool Enumerate(const BoardCells& board, int targetsLeft, int leastMoves,
+                   std::uint64_t positions);
+    int Count(int cap) const {
+        if (nodes_.empty()) return 0;
+        return std::min(CountFrom(0, least_, std::nullopt, cap), cap + 1);
+    }
+
+private:
+    static constexpr int kMostSlots = 8;
+    static constexpr int kMostGoals = 16;
+    static constexpr std::uint8_t kGone = 127;
+    static constexpr std::uint8_t kNoWay = 255;
+    static constexpr std::uint32_t kClears = std::numeric_limits<std::uint32_t>::max();
+    static constexpr std::uint32_t kNotInT = std::numeric_limits<std::uint32_t>::max();
+
+    // Pieces are slots ordered by kind; slots of one kind hold their squares in rising order, so
+    // that positions differing only in which of two like pieces stands where are one.
+    using Slots = std::array<std::uint8_t, kMostSlots>;
+    struct Node {
+        std::uint64_t key;
+        std::uint8_t layer;  // d
+        std::uint8_t bound;  // b
+    };
+    struct Edge {
+        std::uint32_t child;  // kClears for a move that clears the stage
+        Jump jump;
+    };
+    struct Entry {
+        std::uint64_t key = 0;
+        std::uint32_t node = 0;  // index in T, or kNotInT
+        std::uint8_t bound = 0;
+        bool taken = false;
+    };
+
+    std::uint64_t KeyOf(const Slots& slots, std::uint32_t used) const;
+    void Decode(std::uint64_t key, Slots& slots, std::uint32_t& used) const;
+    void SortKind(Slots& slots, int slot) const;
+    int Bound(const Slots& slots, std::uint32_t used, int need, int ceiling) const;
+    std::uint8_t Distance(int goal, int kind, int cell) const {
+        return distance_[static_cast<std::size_t>((goal * (kPieceKindCount + 1) + kind) * kCells +
+                                                  cell)];
+    }
+    Entry* Find(std::uint64_t key);
+    Entry& Insert(std::uint64_t key);
+    void ComputeMovesToClear();
+    int CountFrom(std::uint32_t node, int movesLeft, std::optional<Jump> previous, int cap) const;
+
+    int targetsLeft_ = 0, least_ = 0, slotCount_ = 0, goalCount_ = 0;
+    std::array<std::uint8_t, kMostSlots> kindOf_{};
+    std::array<std::uint8_t, kMostGoals> goalCells_{};
+    std::array<std::int8_t, kCells> goalOf_{};
+    BoardCells base_;  // the board with its pieces lifted off
+    std::vector<std::uint8_t> distance_;
+    std::vector<Node> nodes_;
+    std::vector<std::uint8_t> movesToClear_;
+    std::vector<std::uint32_t> edgeBegin_;
+    std::vector<Edge> edges_;
+    std::vector<Entry> table_;  // every position whose bound has been worked out
+    std::size_t entries_ = 0;
+};
+
+std::uint64_t ShortestWays::KeyOf(const Slots& slots, std::uint32_t used) const {
+    std::uint64_t key = static_cast<std::uint64_t>(used) << (7 * slotCount_);
+    for (int slot = 0; slot < slotCount_; ++slot)
+        key |= static_cast<std::uint64_t>(slots[static_cast<std::size_t>(slot)]) << (7 * slot);
+    return key;
+}
+
+void ShortestWays::Decode(std::uint64_t key, Slots& slots, std::uint32_t& used) const {
+    for (int slot = 0; slot < slotCount_; ++slot)
+        slots[static_cast<std::size_t>(slot)] = static_cast<std::uint8_t>(key >> (7 * slot) & 127);
+    used = static_cast<std::uint32_t>(key >> (7 * slotCount_));
+}
+
+void ShortestWays::SortKind(Slots& slots, int slot) const {
+    const std::uint8_t kind = kindOf_[static_cast<std::size_t>(slot)];
+    auto at = static_cast<std::size_t>(slot);
+    while (at > 0 && kindOf_[at - 1] == kind && slots[at - 1] > slots[at]) {
+        std::swap(slots[at - 1], slots[at]);
+        --at;
+    }
+    while (at + 1 < static_cast<std::size_t>(slotCount_) && kindOf_[at + 1] == kind &&
+           slots[at + 1] < slots[at]) {
+        std::swap(slots[at + 1], slots[at]);
+        ++at;
+    }
+}
+
+// b of the position when it is below `ceiling`, else some figure at least `ceiling`.
+int ShortestWays::Bound(const Slots& slots, std::uint32_t used, int need, int ceiling) const {
+    if (need <= 0) return 0;
+    std::array<std::array<std::uint8_t, kMostSlots>, kMostGoals> cost{};
+    std::array<int, kMostGoals> nearest{};  // the goal's least cost << 8 | its row
+    std::array<int, kMostGoals> pieceOf{};
+    int open = 0;
+    for (int goal = 0; goal < goalCount_; ++goal) {
+        if (used >> goal & 1) continue;
+        auto& line = cost[static_cast<std::size_t>(open)];
+        int best = kNoWay;
+        for (int slot = 0; slot < slotCount_; ++slot) {
+            const std::uint8_t cell = slots[static_cast<std::size_t>(slot)];
+            const std::uint8_t d =
+                cell == kGone ? kNoWay
+                              : Distance(goal, kindOf_[static_cast<std::size_t>(slot)], cell);
+            line[static_cast<std::size_t>(slot)] = d;
+            if (d < best) {
+                best = d;
+                pieceOf[static_cast<std::size_t>(open)] = slot;
+            }
+        }
+        nearest[static_cast<std::size_t>(open)] = best << 8 | open;
+        ++open;
+    }
+    if (open < need) return kNoWay;
+    // Below any assignment: the `need` goals nearest to their nearest pieces; an assignment
+    // itself when those pieces are distinct.
+    std::array<int, kMostGoals> sorted = nearest;
+    for (int i = 1; i < open; ++i) {
+        for (int j = i;
+             j > 0 && sorted[static_cast<std::size_t>(j - 1)] > sorted[static_cast<std::size_t>(j)];
+             --j)
+            std::swap(sorted[static_cast<std::size_t>(j - 1)], sorted[static_cast<std::size_t>(j)]);
+    }
+    int floor = 0;
+    std::uint32_t pieces = 0;
+    bool distinct = true;
+    for (int i = 0; i < need; ++i) {
+        const int d = sorted[static_cast<std::size_t>(i)] >> 8;
+        if (d == kNoWay) return kNoWay;
+        floor += d;
+        const std::uint32_t bit =
+            1u << pieceOf[static_cast<std::size_t>(sorted[static_cast<std::size_t>(i)] & 255)];
+        distinct = distinct && (pieces & bit) == 0;
+        pieces |= bit;
+    }
+    if (distinct || floor >= ceiling) return floor;
+    // Otherwise every assignment, goal by goal: each open goal taken by a free piece, or left
+    // open while enough goals remain for the rest; cut off once it cannot beat the best found,
+    // where every goal left must be taken by the least of its costs at least.
+    std::array<int, kMostGoals + 1> rest{};
+    for (int row = open; row-- > 0;)
+        rest[static_cast<std::size_t>(row)] =
+            rest[static_cast<std::size_t>(row + 1)] + (nearest[static_cast<std::size_t>(row)] >> 8);
+    int best = ceiling;
+    const auto search = [&](const auto& self, int row, int left, std::uint32_t taken, int sum) {
+        if (left == 0) {
+            best = std::min(best, sum);
+            return;
+        }
+        if (open - row < left) return;
+        if (sum + (open - row == left ? rest[static_cast<std::size_t>(row)] : left) >= best) return;
+        const auto& line = cost[static_cast<std::size_t>(row)];
+        for (int slot = 0; slot < slotCount_; ++slot) {
+            if ((taken >> slot & 1) || line[static_cast<std::size_t>(slot)] == kNoWay) continue;
+            self(self, row + 1, left - 1, taken | 1u << slot,
+                 sum + line[static_cast<std::size_t>(slot)]);
+        }
+        self(self, row + 1, left, taken, sum);
+    };
+    search(search, 0, need, 0, 0);
+    return best;
+}
+
+ShortestWays::Entry* ShortestWays::Find(std::uint64_t key) {
+    const std::size_t mask = table_.size() - 1;
+    for (std::size_t at = static_cast<std::size_t>(MixBits(key)) & mask;; at = (at + 1) & mask) {
+        Entry& entry = table_[at];
+        if (!entry.taken) return nullptr;
+        if (entry.key == key) return &entry;
+    }
+}
+
+ShortestWays::Entry& ShortestWays::Insert(std::uint64_t key) {
+    if (2 * (entries_ + 1) > table_.size()) {
+        std::vector<Entry> old(2 * table_.size());
+        old.swap(table_);
+        const std::size_t mask = table_.size() - 1;
+        for (const Entry& entry : old) {
+            if (!entry.taken) continue;
+            std::size_t at = static_cast<std::size_t>(MixBits(entry.key)) & mask;
+            while (table_[at].taken) at = (at + 1) & mask;
+            table_[at] = entry;
+        }
+    }
+    const std::size_t mask = table_.size() - 1;
+    std::size_t at = static_cast<std::size_t>(MixBits(key)) & mask;
+    while (table_[at].taken) at = (at + 1) & mask;
+    ++entries_;
+    table_[at].key = key;
+    table_[at].taken = true;
+    return table_[at];
+}
+
+bool ShortestWays::Enumerate(const BoardCells& board, int targetsLeft, int leastMoves,
+                             std::uint64_t positions) {
+    if (targetsLeft < 1 || leastMoves < 1 || leastMoves >= kNoWay) return false;
+    targetsLeft_ = targetsLeft;
+    least_ = leastMoves;
+    base_ = board;
+    goalOf_.fill(-1);
+    goalCount_ = 0;
+    std::array<std::pair<std::uint8_t, std::uint8_t>, kCells> pieces{};  // kind, square
+    int pieceCount = 0;
+    for (int cell = 0; cell < kCells; ++cell) {
+        const CellCode code = board.cells[static_cast<std::size_t>(cell)];
+        // Codes no rule knows are the solver's holes; such a board is left to it.
+        if (code < Floor || code > StarPiece) return false;
+        if (code == Target) {
+            if (goalCount_ == kMostGoals) return false;
+            goalOf_[static_cast<std::size_t>(cell)] = static_cast<std::int8_t>(goalCount_);
+            goalCells_[static_cast<std::size_t>(goalCount_++)] = static_cast<std::uint8_t>(cell);
+        }
+        if (!HoldsPiece(code)) continue;
+        if (pieceCount == kMostSlots) return false;
+        pieces[static_cast<std::size_t>(pieceCount++)] = {
+            static_cast<std::uint8_t>(PieceKind(code)), static_cast<std::uint8_t>(cell)};
+        base_.cells[static_cast<std::size_t>(cell)] = Floor;
+    }
+    slotCount_ = pieceCount;
+    if (7 * slotCount_ + goalCount_ > 64) return false;
+    std::sort(pieces.begin(), pieces.begin() + pieceCount);
+    Slots slots{};
+    for (int slot = 0; slot < slotCount_; ++slot) {
+        kindOf_[static_cast<std::size_t>(slot)] = pieces[static_cast<std::size_t>(slot)].first;
+        slots[static_cast<std::size_t>(slot)] = pieces[static_cast<std::size_t>(slot)].second;
+    }
+
+    // Jumps to each goal over the squares a piece may ever stand on, backwards from the goal.
+    distance_.assign(static_cast<std::size_t>(goalCount_ * (kPieceKindCount + 1) * kCells), kNoWay);
+    std::array<std::uint8_t, kCells> queue{};
+    for (int goal = 0; goal < goalCount_; ++goal) {
+        for (int slot = 0; slot < slotCount_; ++slot) {
+            const int kind = kindOf_[static_cast<std::size_t>(slot)];
+            if (slot > 0 && kindOf_[static_cast<std::size_t>(slot - 1)] == kind) continue;
+            std::uint8_t* steps = &distance_[static_cast<std::size_t>(
+                (goal * (kPieceKindCount + 1) + kind) * kCells)];
+            std::size_t size = 0;
+            queue[size++] = goalCells_[static_cast<std::size_t>(goal)];
+            steps[queue[0]] = 0;
+            for (std::size_t next = 0; next < size; ++next) {
+                const std::uint8_t at = queue[next];
+                for (std::uint8_t from : kBoardJumps[kind][at]) {
+                    if (base_.cells[from] != Floor || steps[from] != kNoWay) continue;
+                    steps[from] = static_cast<std::uint8_t>(steps[at] + 1);
+                    queue[size++] = from;
+                }
+            }
+        }
+    }
+
+    nodes_.clear();
+    edges_.clear();
+    edgeBegin_.assign(1, 0);
+    table_.assign(1024, {});
+    entries_ = 0;
+    const int rootBound = Bound(slots, 0, targetsLeft_, least_ + 1);
+    if (rootBound > least_) return true;  // no way of L moves: T is empty
+    nodes_.push_back({KeyOf(slots, 0), 0, static_cast<std::uint8_t>(rootBound)});
+    Entry& root = Insert(nodes_[0].key);
+    root.node = 0;
+    root.bound = static_cast<std::uint8_t>(rootBound);
+    // By layers of d: positions are numbered in the order found, each expanded in turn.
+    for (std::uint32_t index = 0; index < nodes_.size(); ++index) {
+        const Node node = nodes_[index];
+        std::uint32_t used = 0;
+        Decode(node.key, slots, used);
+        const int need = targetsLeft_ - std::popcount(used);
+        // A child is kept when its bound is at most `allowed`; it is within one of the parent's.
+        const int allowed = least_ - node.layer - 1;
+        BoardCells at = base_;
+        for (int goal = 0; goal < goalCount_; ++goal) {
+            if (used >> goal & 1)
+                at.cells[goalCells_[static_cast<std::size_t>(goal)]] = TargetTrace;
+        }
+        // The moves in the order of ForEachMove: square by square, then the kind's jumps.
+        std::array<std::uint8_t, kMostSlots> order{};
+        int live = 0;
+        for (int slot = 0; slot < slotCount_; ++slot) {
+            const std::uint8_t cell = slots[static_cast<std::size_t>(slot)];
+            if (cell == kGone) continue;
+            at.cells[cell] =
+                static_cast<CellCode>(RedPiece - 1 + kindOf_[static_cast<std::size_t>(slot)]);
+            int i = live++;
+            for (; i > 0 && slots[order[static_cast<std::size_t>(i - 1)]] > cell; --i)
+                order[static_cast<std::size_t>(i)] = order[static_cast<std::size_t>(i - 1)];
+            order[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(slot);
+        }
+        for (int i = 0; i < live; ++i) {
+            const int slot = order[static_cast<std::size_t>(i)];
+            const int kind = kindOf_[static_cast<std::size_t>(slot)];
+            const std::uint8_t from = slots[static_cast<std::size_t>(slot)];
+            for (std::uint8_t to : kBoardJumps[kind][from]) {
+                if (!MayLandOn(at.cells[to])) continue;
+                Slots child = slots;
+                std::uint32_t childUsed = used;
+                const bool usesGoal = at.cells[to] == Target;
+                if (usesGoal) {
+                    if (need == 1) {
+                        edges_.push_back({kClears, {from, to}});
+                        continue;
+                    }
+                    child[static_cast<std::size_t>(slot)] = kGone;
+                    childUsed |= 1u << goalOf_[to];
+                } else {
+                    // A move that brings the piece nearer no goal leaves every assignment at
+                    // least as dear: the bound cannot drop, and the parent's was at its most.
+                    bool nearer = false;
+                    for (int goal = 0; goal < goalCount_; ++goal) {
+                        if (used >> goal & 1) continue;
+                        const int before = Distance(goal, kind, from),
+                                  after = Distance(goal, kind, to);
+                        nearer = nearer || after < before;
+                    }
+                    if (!nearer && node.bound > allowed) continue;
+                    child[static_cast<std::size_t>(slot)] = to;
+                }
+                SortKind(child, slot);
+                const std::uint64_t key = KeyOf(child, childUsed);
+                Entry* entry = Find(key);
+                if (entry == nullptr) {
+                    const int bound =
+                        Bound(child, childUsed, need - (usesGoal ? 1 : 0), allowed + 1);
+                    if (bound > allowed) {
+                        Entry& outside = Insert(key);
+                        outside.node = kNotInT;
+                        outside.bound = kNoWay;
+                        continue;
+                    }
+                    if (nodes_.size() >= positions) return false;
+                    const auto added = static_cast<std::uint32_t>(nodes_.size());
+                    nodes_.push_back({key, static_cast<std::uint8_t>(node.layer + 1),
+                                      static_cast<std::uint8_t>(bound)});
+                    Entry& inside = Insert(key);
+                    inside.node = added;
+                    inside.bound = static_cast<std::uint8_t>(bound);
+                    edges_.push_back({added, {from, to}});
+                    continue;
+                }
+                // Found before, at a layer no later than this child's: in T when it may be kept.
+                if (entry->bound <= allowed && entry->node != kNotInT)
+                    edges_.push_back({entry->node, {from, to}});
+            }
+        }
+        edgeBegin_.push_back(static_cast<std::uint32_t>(edges_.size()));
+    }
+    ComputeMovesToClear();
+    return true;
+}
+
+// Backwards from the positions one move from clearing, along the moves kept.
+void ShortestWays::ComputeMovesToClear() {
+    const std::size_t count = nodes_.size();
+    std::vector<std::uint32_t> parentsBegin(count + 1, 0), parents;
+    for (const Edge& edge : edges_) {
+        if (edge.child != kClears) ++parentsBegin[edge.child + 1];
+    }
+    for (std::size_t node = 0; node < count; ++node) parentsBegin[node + 1] += parentsBegin[node];
+    parents.resize(parentsBegin[count]);
+    std::vector<std::uint32_t> filled(parentsBegin.begin(), parentsBegin.end() - 1);
+    std::vector<std::uint32_t> queue;
+    movesToClear_.assign(count, kNoWay);
+    for (std::uint32_t node = 0; node < count; ++node) {
+        for (std::uint32_t e = edgeBegin_[node]; e < edgeBegin_[node + 1]; ++e) {
+            const Edge& edge = edges_[e];
+            if (edge.child != kClears) {
+                parents[filled[edge.child]++] = node;
+            } else if (movesToClear_[node] == kNoWay) {
+                movesToClear_[node] = 1;
+                queue.push_back(node);
+            }
+        }
+    }
+    for (std::size_t next = 0; next < queue.size(); ++next) {
+        const std::uint32_t node = queue[next];
+        for (std::uint32_t p = parentsBegin[node]; p < parentsBegin[node + 1]; ++p) {
+            const std::uint32_t parent = parents[p];
+            if (movesToClear_[parent] != kNoWay) continue;
+            movesToClear_[parent] = static_cast<std::uint8_t>(movesToClear_[node] + 1);
+            queue.push_back(parent);
+        }
+    }
+}
+
+// SolutionCounter::Count, step for step, with "clears in the moves left" read from T.
+int ShortestWays::CountFrom(std::uint32_t node, int movesLeft, std::optional<Jump> previous,
+                            int cap) const {
+    int total = 0;
+    for (std::uint32_t e = edgeBegin_[node]; e < edgeBegin_[node + 1]; ++e) {
+        if (total > cap) break;
+        const Edge& edge = edges_[e];
+        if (previous && Independent(*previous, edge.jump) && Before(edge.jump, *previous)) continue;
+        if (edge.child == kClears) {
+            total += movesLeft == 1 ? 1 : 0;
+            continue;
+        }
+        if (movesLeft == 1 || movesToClear_[edge.child] > movesLeft - 1) continue;
+        total += CountFrom(edge.child, movesLeft - 1, edge.jump, cap);
+    }
+    return total;
+}
+
+std::optional<int> CountBySolverCalls(const SolverBoard& prepared, const BoardCells& board,
+                                      int targetsLeft, int leastMoves, int cap,
+                                      std::uint64_t positions) {
     SolutionCounter counter(prepared, cap, positions);
     const int count = counter.Count(board, targetsLeft, leastMoves, std::nullopt);
     if (counter.overBudget()) return std::nullopt;
     return std::min(count, cap + 1);
+}
+
+// `prepared` is made from `board` when it is needed and not given.
+std::optional<int> CountWith(const SolverBoard* prepared, const BoardCells& board, int targetsLeft,
+                             int leastMoves, int cap, std::uint64_t positions) {
+    ShortestWays ways;
+    if (ways.Enumerate(board, targetsLeft, leastMoves, positions)) return ways.Count(cap);
+    if (prepared != nullptr)
+        return CountBySolverCalls(*prepared, board, targetsLeft, leastMoves, cap, positions);
+    return CountBySolverCalls(SolverBoard(board), board, targetsLeft, leastMoves, cap, positions);
 }
 
 }  // namespace
@@ -219,28 +675,38 @@ int StageRandom::Below(int bound) {
 std::optional<int> GreedyPlanMoves(const BoardCells& start) {
     BoardCells board = start;
     int moves = 0;
-    while (CountTargets(board) > 0) {
+    std::array<int, kCells> distance;
+    std::array<std::uint8_t, kCells> queue;
+    for (int goalsLeft = CountTargets(board); goalsLeft > 0; --goalsLeft) {
         int bestDistance = kCells + 1, bestFrom = -1, bestGoal = -1;
         for (int from = 0; from < kCells; ++from) {
             const CellCode piece = board.cells[static_cast<std::size_t>(from)];
             if (!HoldsPiece(piece)) continue;
-            std::array<int, kCells> distance;
+            // Breadth first, so the first goal this piece meets is its nearest, and the first
+            // piece in board order keeps a tie: once a piece's next jumps cannot come nearer
+            // than the best pair so far, it has no nearer pair to offer.
             distance.fill(-1);
             distance[static_cast<std::size_t>(from)] = 0;
-            std::vector<int> queue{from};
-            for (std::size_t next = 0; next < queue.size(); ++next) {
+            std::size_t size = 0;
+            queue[size++] = static_cast<std::uint8_t>(from);
+            for (std::size_t next = 0; next < size; ++next) {
                 const int at = queue[next];
+                const int steps = distance[static_cast<std::size_t>(at)] + 1;
+                if (steps >= bestDistance) break;
+                bool met = false;
                 for (std::uint8_t to : kBoardJumps[PieceKind(piece)][at]) {
-                    const int steps = distance[static_cast<std::size_t>(at)] + 1;
-                    if (board.cells[to] == Target && steps < bestDistance) {
+                    if (board.cells[to] == Target) {
                         bestDistance = steps;
                         bestFrom = from;
                         bestGoal = to;
+                        met = true;
+                        break;
                     }
                     if (board.cells[to] != Floor || distance[to] >= 0) continue;
                     distance[to] = steps;
-                    queue.push_back(to);
+                    queue[size++] = to;
                 }
+                if (met) break;
             }
         }
         if (bestFrom < 0) return std::nullopt;
@@ -253,7 +719,13 @@ std::optional<int> GreedyPlanMoves(const BoardCells& start) {
 
 std::optional<int> CountShortestSolutions(const BoardCells& board, int targetsLeft, int leastMoves,
                                           int cap, std::uint64_t positions) {
-    return CountWith(SolverBoard(board), board, targetsLeft, leastMoves, cap, positions);
+    return CountWith(nullptr, board, targetsLeft, leastMoves, cap, positions);
+}
+
+std::optional<int> CountShortestSolutionsBySolverCalls(const BoardCells& board, int targetsLeft,
+                                                       int leastMoves, int cap,
+                                                       std::uint64_t positions) {
+    return CountBySolverCalls(SolverBoard(board), board, targetsLeft, leastMoves, cap, positions);
 }
 
 std::vector<int> JumpKeepingSymmetries(const BoardCells& board) {
@@ -328,13 +800,42 @@ double StageDifficulty(const BoardCells& board, const std::vector<SolverMove>& s
            std::log2(static_cast<double>(std::max<std::uint64_t>(positions, 1)));
 }
 
+// The rules in the order that costs least, each verdict the one of the rules as stated (every
+// rule must hold; which one fails first changes nothing).
+//
+// The greedy plan first, since it bounds the search. Its moves clear the stage (each jump lands
+// on floor or on a goal, and it ends with every goal used), so with g its count the least count
+// is at most g. When g < fewestMoves + 2 the stage fails: a least count below fewestMoves
+// fails the range, and one of fewestMoves or more is above g - 2, which fails the greedy rule.
+//
+// Otherwise the least count is searched for within min(mostMoves, g - 2) only: a stage whose
+// least count lies beyond g - 2 fails the greedy rule anyway. The search to the lower limit
+// does what the one to mostMoves does, in the same order, only without keeping the positions
+// whose moves plus bound are beyond the lower limit (those it keeps are the other's whose
+// count plus bound is within it, at each step, with the same moves and the same order of
+// expansion; so each clearing move is found at the same step by both):
+//  - it reaches its budget only where the other one, holding all it holds and more, has too;
+//  - it proves no solution within the lower limit only where the other finds none there
+//    either, so that the other's answer is none, a budget reached or a least count beyond
+//    g - 2, each a failure;
+//  - it solves only where the other solves with the same moves at the same step, or reaches
+//    its budget first, holding more.
+// So its solution decides the rules that read it, and a stage that keeps every rule is solved
+// once more to mostMoves: for the figure of positions its difficulty takes, and to drop the
+// stage where that search reaches the budget.
 std::optional<StageQuality> JudgeStage(const BoardCells& board, const GeneratorOptions& options) {
     StageQuality quality;
     quality.goals = CountTargets(board);
+    quality.greedyMoves = GreedyPlanMoves(board);
+    int limit = options.mostMoves;
+    // Without goals the stage is decided by a first move of any piece, and the plan makes none.
+    if (quality.greedyMoves && quality.goals > 0) {
+        if (*quality.greedyMoves < options.fewestMoves + 2) return std::nullopt;
+        limit = std::min(limit, *quality.greedyMoves - 2);
+    }
     // A problem file is cleared only when every goal is used up: each one is needed.
     const SolverBoard prepared(board);
-    const SolveResult solved =
-        prepared.Solve(quality.goals, {options.mostMoves, options.positionsPerCheck});
+    const SolveResult solved = prepared.Solve(quality.goals, {limit, options.positionsPerCheck});
     if (solved.outcome != SolveOutcome::Solved || solved.moves < options.fewestMoves)
         return std::nullopt;
     quality.leastMoves = solved.moves;
@@ -361,13 +862,21 @@ std::optional<StageQuality> JudgeStage(const BoardCells& board, const GeneratorO
                               : 0;
     if (quality.kindsMoved < 3 || quality.decoys < 1) return std::nullopt;
 
-    quality.greedyMoves = GreedyPlanMoves(board);
+    // Holds by the limit searched to; the rule as the stage must keep it.
     if (quality.greedyMoves && *quality.greedyMoves < quality.leastMoves + 2) return std::nullopt;
 
-    const auto count = CountWith(prepared, board, quality.goals, quality.leastMoves,
+    const auto count = CountWith(&prepared, board, quality.goals, quality.leastMoves,
                                  kMostShortestSolutions, options.positionsPerCheck);
     if (!count || *count > kMostShortestSolutions) return std::nullopt;
     quality.shortestSolutions = *count;
+
+    if (limit < options.mostMoves) {
+        const SolveResult full =
+            prepared.Solve(quality.goals, {options.mostMoves, options.positionsPerCheck});
+        if (full.outcome != SolveOutcome::Solved) return std::nullopt;
+        TESSARY_PRECONDITION(full.solution == solved.solution);
+        quality.positions = full.positionsStored;
+    }
     quality.difficulty =
         StageDifficulty(board, quality.solution, quality.shortestSolutions, quality.positions);
     return quality;
@@ -382,13 +891,14 @@ std::vector<GeneratedStage> GenerateStages(int count, const GeneratorOptions& op
     for (int stage = 0; stage < count; ++stage) {
         for (int candidate = 0; candidate < options.candidatesPerStage; ++candidate) {
             const BoardCells board = DrawCandidate(random);
+            // Both checks only read the board: the copy check, the cheaper to pass, comes last.
+            auto quality = JudgeStage(board, options);
+            if (!quality) continue;
             const BoardCells canonical = CanonicalStage(board);
             if (std::find(taken.begin(), taken.end(), canonical) != taken.end()) continue;
-            if (auto quality = JudgeStage(board, options)) {
-                kept.push_back({board, std::move(*quality)});
-                taken.push_back(canonical);
-                break;
-            }
+            kept.push_back({board, std::move(*quality)});
+            taken.push_back(canonical);
+            break;
         }
     }
     return kept;

@@ -67,6 +67,11 @@ std::optional<int> GreedyPlanMoves(const BoardCells& board);
 // reaches `positions`.
 std::optional<int> CountShortestSolutions(const BoardCells& board, int targetsLeft, int leastMoves,
                                           int cap, std::uint64_t positions);
+// The same count by one solver call for every move tried (within `positions` each), which the
+// count above gives exactly without making them.
+std::optional<int> CountShortestSolutionsBySolverCalls(const BoardCells& board, int targetsLeft,
+                                                       int leastMoves, int cap,
+                                                       std::uint64_t positions);
 
 // The eight symmetries of the square board (0 is the identity, 1..3 quarter turns, 4..7
 // mirrors). Those that carry every jump of every kind on the board onto a jump of the same kind:

@@ -220,6 +220,125 @@ TEST(StageGenerator, CountsShortestSolutionsUpToOrderAndLikePieces) {
     }
 }
 
+// The count from one enumeration against a solver call for every move tried, on drawn stages
+// of every size of count and at budgets on both sides of where the calls run out: the same
+// figure, and no figure exactly where the calls reach their budget.
+TEST(StageGenerator, TheCountAgreesWithASolverCallForEveryMove) {
+    StageRandom random(20261222);
+    int boards = 0, budgetReached = 0, counted = 0;
+    for (int draw = 0; boards < 24 && draw < 5000; ++draw) {
+        const BoardCells board = DrawCandidate(random);
+        const int goals = CountTargets(board);
+        const SolveResult solved = SolveBoard(board, goals, {14});
+        if (solved.outcome != SolveOutcome::Solved || solved.moves < 6) continue;
+        ++boards;
+        SCOPED_TRACE(FormatProblemFile(board));
+        for (const int cap : {1, kMostShortestSolutions, 1000}) {
+            for (const std::uint64_t positions : {1, 2, 3, 5, 8, 20, 60, 200, 100'000}) {
+                SCOPED_TRACE(std::to_string(cap) + " at most, " + std::to_string(positions) +
+                             " positions");
+                const auto calls =
+                    CountShortestSolutionsBySolverCalls(board, goals, solved.moves, cap, positions);
+                EXPECT_EQ(CountShortestSolutions(board, goals, solved.moves, cap, positions),
+                          calls);
+                (calls ? counted : budgetReached) += 1;
+            }
+        }
+    }
+    EXPECT_EQ(boards, 24);
+    EXPECT_GT(budgetReached, 0);
+    EXPECT_GT(counted, 0);
+}
+
+// The judging step against its rules as stated, each checked in turn by the plainest means (a
+// search to mostMoves, a solver call for every move tried), on drawn boards and at budgets small
+// enough that some search runs out: the same verdict, and for a stage kept the same figures.
+TEST(StageGenerator, JudgingGivesWhatTheRulesCheckedInTurnGive) {
+    const auto asStated = [](const BoardCells& board,
+                             const GeneratorOptions& options) -> std::optional<StageQuality> {
+        StageQuality quality;
+        quality.goals = CountTargets(board);
+        const SolveResult solved =
+            SolveBoard(board, quality.goals, {options.mostMoves, options.positionsPerCheck});
+        if (solved.outcome != SolveOutcome::Solved || solved.moves < options.fewestMoves)
+            return std::nullopt;
+        quality.leastMoves = solved.moves;
+        quality.positions = solved.positionsStored;
+        quality.solution = solved.solution;
+        std::array<bool, kPieceKindCount + 1> kinds{};
+        std::array<bool, 100> still{};
+        for (int cell = 0; cell < 100; ++cell) still[cell] = HoldsPiece(board.cells[cell]);
+        std::array<int, 100> origin;
+        for (int cell = 0; cell < 100; ++cell) origin[cell] = cell;
+        for (const SolverMove& move : solved.solution) {
+            const int from = BoardCells::IndexOf(move.fromColumn, move.fromRow);
+            const int to = BoardCells::IndexOf(move.toColumn, move.toRow);
+            kinds[PieceKind(move.piece)] = true;
+            still[origin[from]] = false;
+            origin[to] = origin[from];
+        }
+        quality.kindsMoved = static_cast<int>(std::count(kinds.begin(), kinds.end(), true));
+        quality.decoys = static_cast<int>(std::count(still.begin(), still.end(), true));
+        if (quality.kindsMoved < 3 || quality.decoys < 1) return std::nullopt;
+        quality.greedyMoves = GreedyPlanMoves(board);
+        if (quality.greedyMoves && *quality.greedyMoves < quality.leastMoves + 2)
+            return std::nullopt;
+        const auto count =
+            CountShortestSolutionsBySolverCalls(board, quality.goals, quality.leastMoves,
+                                                kMostShortestSolutions, options.positionsPerCheck);
+        if (!count || *count > kMostShortestSolutions) return std::nullopt;
+        quality.shortestSolutions = *count;
+        quality.difficulty =
+            StageDifficulty(board, quality.solution, quality.shortestSolutions, quality.positions);
+        return quality;
+    };
+    int kept = 0, dropped = 0, droppedAtTheBudget = 0;
+    for (const auto& [fewest, most] : {std::pair{7, 12}, {13, 16}}) {
+        for (const std::uint64_t positions : {40, 120, 100'000}) {
+            GeneratorOptions options;
+            options.fewestMoves = fewest;
+            options.mostMoves = most;
+            options.positionsPerCheck = positions;
+            StageRandom random(20261223);
+            for (int draw = 0; draw < 400; ++draw) {
+                const BoardCells board = DrawCandidate(random);
+                SCOPED_TRACE(FormatProblemFile(board));
+                const auto expected = asStated(board, options);
+                const auto quality = JudgeStage(board, options);
+                ASSERT_EQ(quality.has_value(), expected.has_value());
+                if (!quality) {
+                    ++dropped;
+                    // Solved within the limit the greedy plan sets, out of budget to mostMoves.
+                    const auto greedy = GreedyPlanMoves(board);
+                    const int goals = CountTargets(board);
+                    droppedAtTheBudget +=
+                        greedy && *greedy - 2 < most &&
+                                SolveBoard(board, goals, {*greedy - 2, positions}).outcome ==
+                                    SolveOutcome::Solved &&
+                                SolveBoard(board, goals, {most, positions}).outcome ==
+                                    SolveOutcome::BudgetReached
+                            ? 1
+                            : 0;
+                    continue;
+                }
+                ++kept;
+                EXPECT_EQ(quality->goals, expected->goals);
+                EXPECT_EQ(quality->leastMoves, expected->leastMoves);
+                EXPECT_EQ(quality->kindsMoved, expected->kindsMoved);
+                EXPECT_EQ(quality->decoys, expected->decoys);
+                EXPECT_EQ(quality->greedyMoves, expected->greedyMoves);
+                EXPECT_EQ(quality->shortestSolutions, expected->shortestSolutions);
+                EXPECT_EQ(quality->positions, expected->positions);
+                EXPECT_EQ(quality->solution, expected->solution);
+                EXPECT_EQ(quality->difficulty, expected->difficulty);
+            }
+        }
+    }
+    EXPECT_GT(kept, 0);
+    EXPECT_GT(dropped, 0);
+    EXPECT_GT(droppedAtTheBudget, 0);
+}
+
 TEST(StageGenerator, SymmetriesThatKeepEveryJumpMakeOneStage) {
     const BoardCells withBlue = BoardOf({"1000000000", "0600000000", "0004000000", "0000000015"});
     const BoardCells withoutBlue =
