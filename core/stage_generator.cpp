@@ -203,6 +203,8 @@ private:
     static constexpr int kMostGoals = 16;
     static constexpr std::uint8_t kGone = 127;
     static constexpr std::uint8_t kNoWay = 255;
+    // What the assignment's potentials take for no way: beyond any bound that is kept.
+    static constexpr int kDear = 1000;
     static constexpr std::uint32_t kClears = std::numeric_limits<std::uint32_t>::max();
     static constexpr std::uint32_t kNotInT = std::numeric_limits<std::uint32_t>::max();
 
@@ -229,6 +231,17 @@ private:
     void Decode(std::uint64_t key, Slots& slots, std::uint32_t& used) const;
     void SortKind(Slots& slots, int slot) const;
     int Bound(const Slots& slots, std::uint32_t used, int need, int ceiling) const;
+    // A cheapest assignment of every open goal (rows) to the slots (columns) with potentials
+    // that prove it: row[i] + column[s] <= cost everywhere, each column's at most 0, equality
+    // on the assignment. Its value is the sum of all potentials.
+    struct Duals {
+        std::array<int, kMostGoals> row{};
+        std::array<int, kMostSlots> column{};
+        std::array<std::int8_t, kMostSlots> rowOf{};  // the open goal a slot takes, or -1
+        std::array<std::uint8_t, kMostGoals> goalOfRow{};
+        int rows = 0, value = 0;
+    };
+    void SolveDuals(const Slots& slots, std::uint32_t used, Duals& duals) const;
     std::uint8_t Distance(int goal, int kind, int cell) const {
         return distance_[static_cast<std::size_t>((goal * (kPieceKindCount + 1) + kind) * kCells +
                                                   cell)];
@@ -354,6 +367,81 @@ int ShortestWays::Bound(const Slots& slots, std::uint32_t used, int need, int ce
     return best;
 }
 
+// The Hungarian method, row by row along shortest augmenting paths; a gone slot, or a goal a
+// piece cannot reach, costs more than any bound that is kept.
+void ShortestWays::SolveDuals(const Slots& slots, std::uint32_t used, Duals& duals) const {
+    constexpr int kEndless = 1 << 28;
+    const int columns = slotCount_;
+    duals.rows = 0;
+    for (int goal = 0; goal < goalCount_; ++goal) {
+        if ((used >> goal & 1) == 0)
+            duals.goalOfRow[static_cast<std::size_t>(duals.rows++)] =
+                static_cast<std::uint8_t>(goal);
+    }
+    const auto cost = [&](int row, int column) {
+        const std::uint8_t cell = slots[static_cast<std::size_t>(column - 1)];
+        if (cell == kGone) return kDear;
+        const std::uint8_t d = Distance(duals.goalOfRow[static_cast<std::size_t>(row - 1)],
+                                        kindOf_[static_cast<std::size_t>(column - 1)], cell);
+        return d == kNoWay ? kDear : int{d};
+    };
+    // 1-based, column 0 the root of each path.
+    std::array<int, kMostGoals + 1> u{};
+    std::array<int, kMostSlots + 1> v{}, rowOfColumn{}, way{}, least{};
+    std::array<bool, kMostSlots + 1> done{};
+    for (int row = 1; row <= duals.rows; ++row) {
+        rowOfColumn[0] = row;
+        int column = 0;
+        least.fill(kEndless);
+        done.fill(false);
+        do {
+            done[static_cast<std::size_t>(column)] = true;
+            const int at = rowOfColumn[static_cast<std::size_t>(column)];
+            int delta = kEndless, next = 0;
+            for (int j = 1; j <= columns; ++j) {
+                const auto uj = static_cast<std::size_t>(j);
+                if (done[uj]) continue;
+                const int reduced = cost(at, j) - u[static_cast<std::size_t>(at)] - v[uj];
+                if (reduced < least[uj]) {
+                    least[uj] = reduced;
+                    way[uj] = column;
+                }
+                if (least[uj] < delta) {
+                    delta = least[uj];
+                    next = j;
+                }
+            }
+            for (int j = 0; j <= columns; ++j) {
+                const auto uj = static_cast<std::size_t>(j);
+                if (done[uj]) {
+                    u[static_cast<std::size_t>(rowOfColumn[uj])] += delta;
+                    v[uj] -= delta;
+                } else {
+                    least[uj] -= delta;
+                }
+            }
+            column = next;
+        } while (rowOfColumn[static_cast<std::size_t>(column)] != 0);
+        do {
+            const int previous = way[static_cast<std::size_t>(column)];
+            rowOfColumn[static_cast<std::size_t>(column)] =
+                rowOfColumn[static_cast<std::size_t>(previous)];
+            column = previous;
+        } while (column != 0);
+    }
+    duals.value = 0;
+    for (int row = 1; row <= duals.rows; ++row) {
+        duals.row[static_cast<std::size_t>(row - 1)] = u[static_cast<std::size_t>(row)];
+        duals.value += u[static_cast<std::size_t>(row)];
+    }
+    for (int j = 1; j <= columns; ++j) {
+        duals.column[static_cast<std::size_t>(j - 1)] = v[static_cast<std::size_t>(j)];
+        duals.value += v[static_cast<std::size_t>(j)];
+        duals.rowOf[static_cast<std::size_t>(j - 1)] =
+            static_cast<std::int8_t>(rowOfColumn[static_cast<std::size_t>(j)] - 1);
+    }
+}
+
 ShortestWays::Entry* ShortestWays::Find(std::uint64_t key) {
     const std::size_t mask = table_.size() - 1;
     for (std::size_t at = static_cast<std::size_t>(MixBits(key)) & mask;; at = (at + 1) & mask) {
@@ -460,6 +548,18 @@ bool ShortestWays::Enumerate(const BoardCells& board, int targetsLeft, int least
         const int need = targetsLeft_ - std::popcount(used);
         // A child is kept when its bound is at most `allowed`; it is within one of the parent's.
         const int allowed = least_ - node.layer - 1;
+        // At its most: only a child whose bound is one less is kept. Every open goal needed,
+        // the usual case, is one assignment problem whose potentials can tell most children.
+        const bool tight =
+            node.bound > allowed && need == goalCount_ - std::popcount(used) && need <= slotCount_;
+        Duals duals;
+        if (tight) {
+            SolveDuals(slots, used, duals);
+            TESSARY_PRECONDITION(duals.value == node.bound);
+        }
+        // The potentials speak for the parent only when they are its bound; else every child is
+        // worked out.
+        const bool proven = tight && duals.value == node.bound;
         BoardCells at = base_;
         for (int goal = 0; goal < goalCount_; ++goal) {
             if (used >> goal & 1)
@@ -486,6 +586,7 @@ bool ShortestWays::Enumerate(const BoardCells& board, int targetsLeft, int least
                 if (!MayLandOn(at.cells[to])) continue;
                 Slots child = slots;
                 std::uint32_t childUsed = used;
+                int knownBound = -1;
                 const bool usesGoal = at.cells[to] == Target;
                 if (usesGoal) {
                     if (need == 1) {
@@ -494,17 +595,27 @@ bool ShortestWays::Enumerate(const BoardCells& board, int targetsLeft, int least
                     }
                     child[static_cast<std::size_t>(slot)] = kGone;
                     childUsed |= 1u << goalOf_[to];
-                } else {
-                    // A move that brings the piece nearer no goal leaves every assignment at
-                    // least as dear: the bound cannot drop, and the parent's was at its most.
-                    bool nearer = false;
-                    for (int goal = 0; goal < goalCount_; ++goal) {
-                        if (used >> goal & 1) continue;
-                        const int before = Distance(goal, kind, from),
-                                  after = Distance(goal, kind, to);
-                        nearer = nearer || after < before;
+                } else if (proven) {
+                    // Only the moved piece's column changes. While it keeps every constraint of
+                    // the parent's potentials, they prove the child's assignment no cheaper
+                    // than the parent's, which is already beyond `allowed`. Where it brings the
+                    // piece one nearer the goal it takes, that assignment costs one less, and
+                    // the bound drops by at most one: it is exactly one less.
+                    bool keeps = true, nearerOwn = false;
+                    for (int row = 0; row < duals.rows; ++row) {
+                        const int goal = duals.goalOfRow[static_cast<std::size_t>(row)];
+                        const int after = Distance(goal, kind, to);
+                        keeps = keeps && (after == kNoWay ? kDear : after) >=
+                                             duals.row[static_cast<std::size_t>(row)] +
+                                                 duals.column[static_cast<std::size_t>(slot)];
+                        nearerOwn =
+                            nearerOwn || (duals.rowOf[static_cast<std::size_t>(slot)] == row &&
+                                          after < Distance(goal, kind, from));
                     }
-                    if (!nearer && node.bound > allowed) continue;
+                    if (keeps) continue;
+                    child[static_cast<std::size_t>(slot)] = to;
+                    if (nearerOwn) knownBound = node.bound - 1;
+                } else {
                     child[static_cast<std::size_t>(slot)] = to;
                 }
                 SortKind(child, slot);
@@ -512,7 +623,9 @@ bool ShortestWays::Enumerate(const BoardCells& board, int targetsLeft, int least
                 Entry* entry = Find(key);
                 if (entry == nullptr) {
                     const int bound =
-                        Bound(child, childUsed, need - (usesGoal ? 1 : 0), allowed + 1);
+                        knownBound >= 0
+                            ? knownBound
+                            : Bound(child, childUsed, need - (usesGoal ? 1 : 0), allowed + 1);
                     if (bound > allowed) {
                         Entry& outside = Insert(key);
                         outside.node = kNotInT;
