@@ -242,9 +242,12 @@ private:
         int rows = 0, value = 0;
     };
     void SolveDuals(const Slots& slots, std::uint32_t used, Duals& duals) const;
+    // The distances from a square to every goal lie side by side.
+    const std::uint8_t* DistancesFrom(int kind, int cell) const {
+        return &distance_[static_cast<std::size_t>((kind * kCells + cell) * goalCount_)];
+    }
     std::uint8_t Distance(int goal, int kind, int cell) const {
-        return distance_[static_cast<std::size_t>((goal * (kPieceKindCount + 1) + kind) * kCells +
-                                                  cell)];
+        return DistancesFrom(kind, cell)[goal];
     }
     Entry* Find(std::uint64_t key);
     Entry& Insert(std::uint64_t key);
@@ -507,22 +510,24 @@ bool ShortestWays::Enumerate(const BoardCells& board, int targetsLeft, int least
     }
 
     // Jumps to each goal over the squares a piece may ever stand on, backwards from the goal.
-    distance_.assign(static_cast<std::size_t>(goalCount_ * (kPieceKindCount + 1) * kCells), kNoWay);
+    distance_.assign(static_cast<std::size_t>((kPieceKindCount + 1) * kCells * goalCount_), kNoWay);
     std::array<std::uint8_t, kCells> queue{};
     for (int goal = 0; goal < goalCount_; ++goal) {
         for (int slot = 0; slot < slotCount_; ++slot) {
             const int kind = kindOf_[static_cast<std::size_t>(slot)];
             if (slot > 0 && kindOf_[static_cast<std::size_t>(slot - 1)] == kind) continue;
-            std::uint8_t* steps = &distance_[static_cast<std::size_t>(
-                (goal * (kPieceKindCount + 1) + kind) * kCells)];
+            const auto steps = [&](int cell) -> std::uint8_t& {
+                return distance_[static_cast<std::size_t>((kind * kCells + cell) * goalCount_ +
+                                                          goal)];
+            };
             std::size_t size = 0;
             queue[size++] = goalCells_[static_cast<std::size_t>(goal)];
-            steps[queue[0]] = 0;
+            steps(queue[0]) = 0;
             for (std::size_t next = 0; next < size; ++next) {
                 const std::uint8_t at = queue[next];
                 for (std::uint8_t from : kBoardJumps[kind][at]) {
-                    if (base_.cells[from] != Floor || steps[from] != kNoWay) continue;
-                    steps[from] = static_cast<std::uint8_t>(steps[at] + 1);
+                    if (base_.cells[from] != Floor || steps(from) != kNoWay) continue;
+                    steps(from) = static_cast<std::uint8_t>(steps(at) + 1);
                     queue[size++] = from;
                 }
             }
@@ -601,20 +606,21 @@ bool ShortestWays::Enumerate(const BoardCells& board, int targetsLeft, int least
                     // than the parent's, which is already beyond `allowed`. Where it brings the
                     // piece one nearer the goal it takes, that assignment costs one less, and
                     // the bound drops by at most one: it is exactly one less.
-                    bool keeps = true, nearerOwn = false;
-                    for (int row = 0; row < duals.rows; ++row) {
-                        const int goal = duals.goalOfRow[static_cast<std::size_t>(row)];
-                        const int after = Distance(goal, kind, to);
-                        keeps = keeps && (after == kNoWay ? kDear : after) >=
-                                             duals.row[static_cast<std::size_t>(row)] +
-                                                 duals.column[static_cast<std::size_t>(slot)];
-                        nearerOwn =
-                            nearerOwn || (duals.rowOf[static_cast<std::size_t>(slot)] == row &&
-                                          after < Distance(goal, kind, from));
+                    const std::uint8_t* after = DistancesFrom(kind, to);
+                    const int column = duals.column[static_cast<std::size_t>(slot)];
+                    bool keeps = true;
+                    for (int row = 0; row < duals.rows && keeps; ++row) {
+                        const int d = after[duals.goalOfRow[static_cast<std::size_t>(row)]];
+                        keeps = (d == kNoWay ? kDear : d) >=
+                                duals.row[static_cast<std::size_t>(row)] + column;
                     }
                     if (keeps) continue;
                     child[static_cast<std::size_t>(slot)] = to;
-                    if (nearerOwn) knownBound = node.bound - 1;
+                    const int own = duals.rowOf[static_cast<std::size_t>(slot)];
+                    if (own >= 0) {
+                        const int goal = duals.goalOfRow[static_cast<std::size_t>(own)];
+                        if (after[goal] < Distance(goal, kind, from)) knownBound = node.bound - 1;
+                    }
                 } else {
                     child[static_cast<std::size_t>(slot)] = to;
                 }
