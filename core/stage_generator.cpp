@@ -928,11 +928,14 @@ double StageDifficulty(const BoardCells& board, const std::vector<SolverMove>& s
 // fails the range, and one of fewestMoves or more is above g - 2, which fails the greedy rule.
 //
 // Otherwise the least count is searched for within min(mostMoves, g - 2) only: a stage whose
-// least count lies beyond g - 2 fails the greedy rule anyway. The search to the lower limit
-// does what the one to mostMoves does, in the same order, only without keeping the positions
-// whose moves plus bound are beyond the lower limit (those it keeps are the other's whose
-// count plus bound is within it, at each step, with the same moves and the same order of
-// expansion; so each clearing move is found at the same step by both):
+// least count lies beyond g - 2 fails the greedy rule anyway. The solver's search expands
+// positions by moves plus bound, and keeps a new one only within its limit. So the search to
+// the lower limit does what the one to mostMoves does, in the same order, only without the
+// positions whose moves plus bound are beyond the lower limit: at each step it holds those of
+// the other's whose moves plus bound are within it, with the same moves (one the other holds
+// beyond it and reaches again more cheaply, within it, the other files anew where this one
+// keeps it), and both expand the same ones in the same order, so each clearing move is found
+// at the same step by both. Hence:
 //  - it reaches its budget only where the other one, holding all it holds and more, has too;
 //  - it proves no solution within the lower limit only where the other finds none there
 //    either, so that the other's answer is none, a budget reached or a least count beyond
@@ -1010,7 +1013,8 @@ std::vector<GeneratedStage> GenerateStages(int count, const GeneratorOptions& op
     for (int stage = 0; stage < count; ++stage) {
         for (int candidate = 0; candidate < options.candidatesPerStage; ++candidate) {
             const BoardCells board = DrawCandidate(random);
-            // Both checks only read the board: the copy check, the cheaper to pass, comes last.
+            // Both checks only read the board, so their order changes only the cost: the copy
+            // check, which nearly every board passes, after the rules, which nearly all fail.
             auto quality = JudgeStage(board, options);
             if (!quality) continue;
             const BoardCells canonical = CanonicalStage(board);
