@@ -18,6 +18,16 @@ namespace {
 
 constexpr int kCells = kBoardCells;
 
+// The difficulty counts the positions of a search that keeps every child, and a check's
+// budget is in those positions: every verdict and figure stays what it was for a seed.
+SolveOptions CountedAsEver(int mostMoves, std::uint64_t positions) {
+    SolveOptions options;
+    options.moveLimit = mostMoves;
+    options.maxPositions = positions;
+    options.keepEveryChild = true;
+    return options;
+}
+
 struct Jump {
     std::uint8_t from, to;
 };
@@ -79,7 +89,8 @@ private:
         // The same board comes back by moving a piece there and back, with fewer moves left.
         const auto known = clears_.find({board, moves});
         if (known != clears_.end()) return known->second;
-        const SolveResult result = start_.SolveFrom(board, goalsLeft, {moves, positions_});
+        const SolveResult result =
+            start_.SolveFrom(board, goalsLeft, CountedAsEver(moves, positions_));
         overBudget_ = overBudget_ || result.outcome == SolveOutcome::BudgetReached;
         const bool clears = result.outcome == SolveOutcome::Solved;
         clears_.emplace(Reached{board, moves}, clears);
@@ -334,7 +345,7 @@ std::optional<StageQuality> JudgeStage(const BoardCells& board, const GeneratorO
     // A problem file is cleared only when every goal is used up: each one is needed.
     const SolverBoard prepared(board);
     const SolveResult solved =
-        prepared.Solve(quality.goals, {options.mostMoves, options.positionsPerCheck});
+        prepared.Solve(quality.goals, CountedAsEver(options.mostMoves, options.positionsPerCheck));
     if (solved.outcome != SolveOutcome::Solved || solved.moves < options.fewestMoves)
         return std::nullopt;
     quality.leastMoves = solved.moves;
