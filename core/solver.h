@@ -14,8 +14,9 @@
 namespace tessary {
 
 // Enough for every built-in stage five hundredfold. A position takes some 30 bytes on boards like
-// them and up to about 70 on a board packed with pieces of many kinds: at most about 280 MB and
-// some six seconds of one core before a search gives up.
+// them and up to about 70 on a board packed with pieces of many kinds: at most about 280 MB, and
+// about ten seconds of one core (the children looked at, twice this many) before a search gives
+// up.
 inline constexpr std::uint64_t kDefaultMaxPositions = 4'000'000;
 
 // One jump in board coordinates (column, row 0..9 from the top left, as in a problem file).
