@@ -302,8 +302,10 @@ public:
     int SetParent(const PieceAt* pieces, int pieceCount, const std::uint8_t* goals, int goalCount,
                   int need);
     // The bound of the child in which piece `pieceIndex` jumped to `to`, using up the goal there
-    // when `usesGoal`.
-    int Child(int pieceIndex, std::uint8_t to, bool usesGoal);
+    // when `usesGoal`. Where the bound is `enough` or more, any value from `enough` up to it may
+    // come back instead: a caller that only needs to know the child lies beyond a level is spared
+    // the augmenting paths.
+    int Child(int pieceIndex, std::uint8_t to, bool usesGoal, int enough = kInfinite);
     // The same bound solved anew over every piece given, for checking the above.
     int Least(const PieceAt* offered, int offeredCount, const std::uint8_t* goals, int goalCount,
               int need);
@@ -448,7 +450,7 @@ int AssignmentBound::SetParent(const PieceAt* pieces, int pieceCount, const std:
     return parentValue_ >= kNoWay ? kInfinite : parentValue_;
 }
 
-int AssignmentBound::Child(int pieceIndex, std::uint8_t to, bool usesGoal) {
+int AssignmentBound::Child(int pieceIndex, std::uint8_t to, bool usesGoal, int enough) {
     if (need_ - (usesGoal ? 1 : 0) <= 0) return 0;
     // Moving a piece keeps the goals it can reach, and a child that used a goal with the moved
     // piece would give the parent an assignment one larger: no child of a parent without an
@@ -487,6 +489,16 @@ int AssignmentBound::Child(int pieceIndex, std::uint8_t to, bool usesGoal) {
                 cost_[static_cast<std::size_t>((row - 1) * size_ + column - 1)] =
                     savedColumn_[static_cast<std::size_t>(row - 1)];
             return value >= kNoWay ? kInfinite : value;
+        }
+        // The parent's potentials with that one changed are feasible for the child, so the
+        // child's optimum is at least their sum: the parent's value moved by the change.
+        const int atLeast =
+            parentValue_ + least - parent_.columnPotential[static_cast<std::size_t>(column)];
+        if (!usesGoal && atLeast >= enough) {
+            for (int row = 1; row <= goalRows_; ++row)
+                cost_[static_cast<std::size_t>((row - 1) * size_ + column - 1)] =
+                    savedColumn_[static_cast<std::size_t>(row - 1)];
+            return atLeast >= kNoWay ? kInfinite : atLeast;
         }
         child_ = parent_;
         child_.columnPotential[static_cast<std::size_t>(column)] = least;
@@ -774,8 +786,8 @@ private:
     Step TryMove(std::uint32_t index, int pieceIndex, std::uint8_t to);
     Key ChildKey(const PieceAt& piece, std::uint8_t to, bool usesGoal) const;
     void Rediscover(std::uint32_t seen, std::uint32_t parent, Move move, int moves, int bound);
-    int ChildBound(int pieceIndex, std::uint8_t to, bool usesGoal);
-    void AuditChild(int pieceIndex, std::uint8_t to, bool usesGoal, int bound);
+    int ChildBound(int pieceIndex, std::uint8_t to, bool usesGoal, int enough = kInfinite);
+    void AuditChild(int pieceIndex, std::uint8_t to, bool usesGoal, int bound, int enough);
 
     std::uint64_t HashOf(const Key& key) const;
     // Index of the kept position with `key`, or -1; `slot` is where to keep it if absent.
@@ -984,16 +996,17 @@ SolveResult Search<Words>::OutOfMemory() const {
 }
 
 template <int Words>
-int Search<Words>::ChildBound(int pieceIndex, std::uint8_t to, bool usesGoal) {
-    const int bound = bound_.Child(pieceIndex, to, usesGoal);
-    if (audit_ != nullptr) AuditChild(pieceIndex, to, usesGoal, bound);
+int Search<Words>::ChildBound(int pieceIndex, std::uint8_t to, bool usesGoal, int enough) {
+    const int bound = bound_.Child(pieceIndex, to, usesGoal, enough);
+    if (audit_ != nullptr) AuditChild(pieceIndex, to, usesGoal, bound, enough);
     return bound;
 }
 
 // The child's bound solved anew from every piece and open goal it has, beside the one updated
-// from its parent's.
+// from its parent's: the same, or where `enough` was reached, between `enough` and it.
 template <int Words>
-void Search<Words>::AuditChild(int pieceIndex, std::uint8_t to, bool usesGoal, int bound) {
+void Search<Words>::AuditChild(int pieceIndex, std::uint8_t to, bool usesGoal, int bound,
+                               int enough) {
     int pieces = 0;
     for (int p = 0; p < pieceCount_; ++p) {
         if (p != pieceIndex)
@@ -1010,8 +1023,8 @@ void Search<Words>::AuditChild(int pieceIndex, std::uint8_t to, bool usesGoal, i
     }
     const int need = targetsLeft_ - used_ - (usesGoal ? 1 : 0);
     ++audit_->bounds;
-    if (bound_.Least(childPieces_.data(), pieces, childGoals_.data(), goals, need) != bound)
-        ++audit_->differences;
+    const int exact = bound_.Least(childPieces_.data(), pieces, childGoals_.data(), goals, need);
+    if (bound < enough ? exact != bound : exact < bound) ++audit_->differences;
 }
 
 template <int Words>
@@ -1078,7 +1091,10 @@ typename Search<Words>::Step Search<Words>::TryMove(std::uint32_t index, int pie
         if (positionsLookedAt_ >= maxLookedAt_) return Step::Stop;
         ++positionsLookedAt_;
     }
-    const int bound = ChildBound(pieceIndex, to, usesGoal);
+    // Setting children aside, a child past the level needs no exact bound yet: when it comes
+    // up, the bound is worked out again with the level it is then wanted for.
+    const int bound =
+        ChildBound(pieceIndex, to, usesGoal, keepEveryChild_ ? kInfinite : level_ - moves + 1);
     if (bound >= kInfinite) return Step::Go;
     const int f = moves + bound;
     if (f > limit_) {
