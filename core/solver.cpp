@@ -302,8 +302,10 @@ public:
     int SetParent(const PieceAt* pieces, int pieceCount, const std::uint8_t* goals, int goalCount,
                   int need);
     // The bound of the child in which piece `pieceIndex` jumped to `to`, using up the goal there
-    // when `usesGoal`.
-    int Child(int pieceIndex, std::uint8_t to, bool usesGoal);
+    // when `usesGoal`. Where the bound is `enough` or more, any value from `enough` up to it may
+    // come back instead: a caller that only needs to know the child lies beyond a level is spared
+    // the augmenting paths.
+    int Child(int pieceIndex, std::uint8_t to, bool usesGoal, int enough = kInfinite);
     // The same bound solved anew over every piece given, for checking the above.
     int Least(const PieceAt* offered, int offeredCount, const std::uint8_t* goals, int goalCount,
               int need);
@@ -448,7 +450,7 @@ int AssignmentBound::SetParent(const PieceAt* pieces, int pieceCount, const std:
     return parentValue_ >= kNoWay ? kInfinite : parentValue_;
 }
 
-int AssignmentBound::Child(int pieceIndex, std::uint8_t to, bool usesGoal) {
+int AssignmentBound::Child(int pieceIndex, std::uint8_t to, bool usesGoal, int enough) {
     if (need_ - (usesGoal ? 1 : 0) <= 0) return 0;
     // Moving a piece keeps the goals it can reach, and a child that used a goal with the moved
     // piece would give the parent an assignment one larger: no child of a parent without an
@@ -487,6 +489,16 @@ int AssignmentBound::Child(int pieceIndex, std::uint8_t to, bool usesGoal) {
                 cost_[static_cast<std::size_t>((row - 1) * size_ + column - 1)] =
                     savedColumn_[static_cast<std::size_t>(row - 1)];
             return value >= kNoWay ? kInfinite : value;
+        }
+        // The parent's potentials with that one changed are feasible for the child, so the
+        // child's optimum is at least their sum: the parent's value moved by the change.
+        const int atLeast =
+            parentValue_ + least - parent_.columnPotential[static_cast<std::size_t>(column)];
+        if (!usesGoal && atLeast >= enough) {
+            for (int row = 1; row <= goalRows_; ++row)
+                cost_[static_cast<std::size_t>((row - 1) * size_ + column - 1)] =
+                    savedColumn_[static_cast<std::size_t>(row - 1)];
+            return atLeast >= kNoWay ? kInfinite : atLeast;
         }
         child_ = parent_;
         child_.columnPotential[static_cast<std::size_t>(column)] = least;
@@ -675,6 +687,15 @@ private:
     std::size_t size_ = 0;
 };
 
+// An entry of the open lists with this bit is a position already expanded, to be looked at again
+// for its children of that list's f; without it, a position to expand.
+constexpr std::uint32_t kLookAgain = 0x8000'0000u;
+
+// A search that sets children aside also stops once it has worked out the bounds of this many
+// children per position of its budget: about the time a search keeping every child takes to
+// keep its budget's worth.
+constexpr std::uint64_t kLookedAtPerKept = 2;
+
 // One kept position: its key, how it was first or best reached, and whether it has been
 // expanded. The move count has 15 bits; the top one marks an expanded position.
 template <int Words>
@@ -763,9 +784,10 @@ private:
     void Decode(const Key& key);
     Step Expand(std::uint32_t index);
     Step TryMove(std::uint32_t index, int pieceIndex, std::uint8_t to);
+    Key ChildKey(const PieceAt& piece, std::uint8_t to, bool usesGoal) const;
     void Rediscover(std::uint32_t seen, std::uint32_t parent, Move move, int moves, int bound);
-    int ChildBound(int pieceIndex, std::uint8_t to, bool usesGoal);
-    void AuditChild(int pieceIndex, std::uint8_t to, bool usesGoal, int bound);
+    int ChildBound(int pieceIndex, std::uint8_t to, bool usesGoal, int enough = kInfinite);
+    void AuditChild(int pieceIndex, std::uint8_t to, bool usesGoal, int bound, int enough);
 
     std::uint64_t HashOf(const Key& key) const;
     // Index of the kept position with `key`, or -1; `slot` is where to keep it if absent.
@@ -773,7 +795,9 @@ private:
     void GrowTable();
     std::uint32_t Keep(const Key& key, std::uint64_t hash, std::uint32_t parent, Move move,
                        int moves);
-    void Push(std::uint32_t index, int f);
+    void Push(std::uint32_t index, int f, int moves);
+    // The next entry to take at f, or false when none is left there.
+    bool Pop(std::size_t f, std::uint32_t& entry);
     SolveResult Finish(SolveResult result) const;
     SolveResult BudgetReached() const;
 
@@ -789,11 +813,23 @@ private:
     AssignmentBound bound_;
 
     BlockArray<Node<Words>> nodes_;
-    std::vector<std::uint32_t> table_;              // open addressing; 0 free, else index + 1
-    std::vector<std::vector<std::uint32_t>> open_;  // by f, last in first out
+    std::vector<std::uint32_t> table_;  // open addressing; 0 free, else index + 1
+    // The positions waiting at one f, by the moves that reached them (or, for a position to
+    // look at again, that reach its children); last in first out among equals.
+    struct OpenLevel {
+        std::vector<std::vector<std::uint32_t>> byMoves;
+        int highest = -1;
+    };
+    std::vector<OpenLevel> open_;  // by f
     std::uint64_t positionsExpanded_ = 0;
     bool cutByLimit_ = false;
     int level_ = 0;  // the f being expanded: every count below it is proved impossible
+    bool keepEveryChild_;
+    // Setting children aside, the positions kept no longer measure the time a search takes;
+    // the children whose bound it works out do, each about half a kept one's cost.
+    std::uint64_t maxLookedAt_;
+    std::uint64_t positionsLookedAt_ = 0;
+    int later_ = kInfinite;  // the least f past level_ among the children looked at and set aside
 
     // The position being expanded.
     Key key_{};
@@ -817,10 +853,14 @@ Search<Words>::Search(const BoardFacts& facts, const Cells& start, int targetsLe
       audit_(audit),
       reportLimit_(options.moveLimit ? std::max(*options.moveLimit, -1) : kInfinite),
       limit_(std::min(reportLimit_, kMostMoves)),
-      maxPositions_(std::min<std::uint64_t>(options.maxPositions,
-                                            std::numeric_limits<std::uint32_t>::max() - 1)),
+      maxPositions_(std::min<std::uint64_t>(options.maxPositions, kLookAgain - 1)),
       cancel_(options.cancel),
-      bound_(facts) {}
+      bound_(facts),
+      keepEveryChild_(options.keepEveryChild),
+      maxLookedAt_(options.keepEveryChild ? std::numeric_limits<std::uint64_t>::max()
+                   : maxPositions_ > std::numeric_limits<std::uint64_t>::max() / kLookedAtPerKept
+                       ? std::numeric_limits<std::uint64_t>::max()
+                       : maxPositions_ * kLookedAtPerKept) {}
 
 template <int Words>
 void Search<Words>::Decode(const Key& key) {
@@ -907,15 +947,36 @@ std::uint32_t Search<Words>::Keep(const Key& key, std::uint64_t hash, std::uint3
 }
 
 template <int Words>
-void Search<Words>::Push(std::uint32_t index, int f) {
+void Search<Words>::Push(std::uint32_t index, int f, int moves) {
     if (static_cast<std::size_t>(f) >= open_.size()) open_.resize(static_cast<std::size_t>(f) + 1);
-    open_[static_cast<std::size_t>(f)].push_back(index);
+    // Keeping every child, the order is last in first out alone, which the generator's counts
+    // stand on. Otherwise the deepest first: at the last f a whole plateau of positions shares
+    // it, and the ones the bound puts nearest to clearing lead there soonest.
+    const int bucket = keepEveryChild_ ? 0 : moves;
+    OpenLevel& level = open_[static_cast<std::size_t>(f)];
+    if (static_cast<std::size_t>(bucket) >= level.byMoves.size())
+        level.byMoves.resize(static_cast<std::size_t>(bucket) + 1);
+    level.byMoves[static_cast<std::size_t>(bucket)].push_back(index);
+    level.highest = std::max(level.highest, bucket);
+}
+
+template <int Words>
+bool Search<Words>::Pop(std::size_t f, std::uint32_t& entry) {
+    OpenLevel& level = open_[f];
+    while (level.highest >= 0 && level.byMoves[static_cast<std::size_t>(level.highest)].empty())
+        --level.highest;
+    if (level.highest < 0) return false;
+    auto& bucket = level.byMoves[static_cast<std::size_t>(level.highest)];
+    entry = bucket.back();
+    bucket.pop_back();
+    return true;
 }
 
 template <int Words>
 SolveResult Search<Words>::Finish(SolveResult result) const {
     result.positionsStored = nodes_.size();
     result.positionsExpanded = positionsExpanded_;
+    result.positionsLookedAt = positionsLookedAt_;
     return result;
 }
 
@@ -935,16 +996,17 @@ SolveResult Search<Words>::OutOfMemory() const {
 }
 
 template <int Words>
-int Search<Words>::ChildBound(int pieceIndex, std::uint8_t to, bool usesGoal) {
-    const int bound = bound_.Child(pieceIndex, to, usesGoal);
-    if (audit_ != nullptr) AuditChild(pieceIndex, to, usesGoal, bound);
+int Search<Words>::ChildBound(int pieceIndex, std::uint8_t to, bool usesGoal, int enough) {
+    const int bound = bound_.Child(pieceIndex, to, usesGoal, enough);
+    if (audit_ != nullptr) AuditChild(pieceIndex, to, usesGoal, bound, enough);
     return bound;
 }
 
 // The child's bound solved anew from every piece and open goal it has, beside the one updated
-// from its parent's.
+// from its parent's: the same, or where `enough` was reached, between `enough` and it.
 template <int Words>
-void Search<Words>::AuditChild(int pieceIndex, std::uint8_t to, bool usesGoal, int bound) {
+void Search<Words>::AuditChild(int pieceIndex, std::uint8_t to, bool usesGoal, int bound,
+                               int enough) {
     int pieces = 0;
     for (int p = 0; p < pieceCount_; ++p) {
         if (p != pieceIndex)
@@ -961,8 +1023,8 @@ void Search<Words>::AuditChild(int pieceIndex, std::uint8_t to, bool usesGoal, i
     }
     const int need = targetsLeft_ - used_ - (usesGoal ? 1 : 0);
     ++audit_->bounds;
-    if (bound_.Least(childPieces_.data(), pieces, childGoals_.data(), goals, need) != bound)
-        ++audit_->differences;
+    const int exact = bound_.Least(childPieces_.data(), pieces, childGoals_.data(), goals, need);
+    if (bound < enough ? exact != bound : exact < bound) ++audit_->differences;
 }
 
 template <int Words>
@@ -973,7 +1035,26 @@ void Search<Words>::Rediscover(std::uint32_t seen, std::uint32_t parent, Move mo
     node.move = move;
     node.movesAndExpanded = static_cast<std::uint16_t>(moves);
     // The older entry, at a higher f, is skipped once this one has been expanded.
-    Push(seen, moves + bound);
+    Push(seen, moves + bound, moves);
+}
+
+template <int Words>
+typename Search<Words>::Key Search<Words>::ChildKey(const PieceAt& piece, std::uint8_t to,
+                                                    bool usesGoal) const {
+    // A move changes two fields: the square left goes empty, and the square landed on takes the
+    // piece, or the goal there is marked used and the piece is gone.
+    Key key = key_;
+    const auto [leftOffset, leftValue] = facts_.fieldOf[piece.cell][piece.kind];
+    FlipBits<Words>(key, leftOffset, leftValue);
+    if (usesGoal) {
+        const int bit =
+            facts_.keyBits - static_cast<int>(facts_.goals.size()) + facts_.goalIndex[to];
+        FlipBits<Words>(key, bit, 1);
+    } else {
+        const auto [takenOffset, takenValue] = facts_.fieldOf[to][piece.kind];
+        FlipBits<Words>(key, takenOffset, takenValue);
+    }
+    return key;
 }
 
 template <int Words>
@@ -994,19 +1075,7 @@ typename Search<Words>::Step Search<Words>::TryMove(std::uint32_t index, int pie
         solved_.solution = Replay(start_, path);
         return Step::Solved;
     }
-    // A move changes two fields: the square left goes empty, and the square landed on takes the
-    // piece, or the goal there is marked used and the piece is gone.
-    Key key = key_;
-    const auto [leftOffset, leftValue] = facts_.fieldOf[piece.cell][piece.kind];
-    FlipBits<Words>(key, leftOffset, leftValue);
-    if (usesGoal) {
-        const int bit =
-            facts_.keyBits - static_cast<int>(facts_.goals.size()) + facts_.goalIndex[to];
-        FlipBits<Words>(key, bit, 1);
-    } else {
-        const auto [takenOffset, takenValue] = facts_.fieldOf[to][piece.kind];
-        FlipBits<Words>(key, takenOffset, takenValue);
-    }
+    const Key key = ChildKey(piece, to, usesGoal);
     const std::uint64_t hash = HashOf(key);
     std::size_t slot;
     const std::int64_t known = Find(key, hash, slot);
@@ -1018,14 +1087,29 @@ typename Search<Words>::Step Search<Words>::TryMove(std::uint32_t index, int pie
         Rediscover(seen, index, move, moves, ChildBound(pieceIndex, to, usesGoal));
         return Step::Go;
     }
-    const int bound = ChildBound(pieceIndex, to, usesGoal);
+    if (!keepEveryChild_) {
+        if (positionsLookedAt_ >= maxLookedAt_) return Step::Stop;
+        ++positionsLookedAt_;
+    }
+    // Setting children aside, a child past the level needs no exact bound yet: when it comes
+    // up, the bound is worked out again with the level it is then wanted for.
+    const int bound =
+        ChildBound(pieceIndex, to, usesGoal, keepEveryChild_ ? kInfinite : level_ - moves + 1);
     if (bound >= kInfinite) return Step::Go;
-    if (moves + bound > limit_) {
+    const int f = moves + bound;
+    if (f > limit_) {
         cutByLimit_ = true;
         return Step::Go;
     }
+    // Kept at once, a child costs its place whether or not the search ever gets to its f; set
+    // aside, it costs its bound again each time its parent is looked at. Its parent is looked at
+    // for each f in turn, so a new child below level_ is none that could be kept.
+    if (!keepEveryChild_ && f != level_) {
+        if (f > level_) later_ = std::min(later_, f);
+        return Step::Go;
+    }
     if (nodes_.size() >= maxPositions_) return Step::Stop;
-    Push(Keep(key, hash, index, move, moves), moves + bound);
+    Push(Keep(key, hash, index, move, moves), f, moves);
     return Step::Go;
 }
 
@@ -1035,6 +1119,7 @@ typename Search<Words>::Step Search<Words>::Expand(std::uint32_t index) {
     Decode(key_);
     bound_.SetParent(pieces_.data(), pieceCount_, openGoals_.data(), openGoalCount_,
                      targetsLeft_ - used_);
+    later_ = kInfinite;
     for (int p = 0; p < pieceCount_; ++p) {
         const PieceAt piece = pieces_[static_cast<std::size_t>(p)];
         for (std::uint8_t to : kBoardJumps[piece.kind][piece.cell]) {
@@ -1043,6 +1128,9 @@ typename Search<Words>::Step Search<Words>::Expand(std::uint32_t index) {
             if (step != Step::Go) return step;
         }
     }
+    // Looked at again when the search reaches the least f it set aside. Its move count is its
+    // least by then, so the children it sets aside now are exactly those of later levels.
+    if (later_ < kInfinite) Push(index | kLookAgain, later_, nodes_[index].moves() + 1);
     return Step::Go;
 }
 
@@ -1075,20 +1163,22 @@ SolveResult Search<Words>::Run() {
     if (rootBound > limit_) return Finish(NoneWithin(limit_));
     level_ = rootBound;
     if (maxPositions_ < 1) return BudgetReached();
-    Push(Keep(root, HashOf(root), 0, Move{}, 0), rootBound);
+    Push(Keep(root, HashOf(root), 0, Move{}, 0), rootBound, 0);
 
     // With a bound that drops by at most one a move, f never decreases along a path, so the
     // first pop at f proves every count below f impossible, and the first clearing move seen
     // from a position at the lowest f is a least one.
     for (std::size_t f = static_cast<std::size_t>(rootBound); f < open_.size(); ++f) {
         level_ = static_cast<int>(f);
-        while (!open_[f].empty()) {
-            const std::uint32_t index = open_[f].back();
-            open_[f].pop_back();
-            Node<Words>& node = nodes_[index];
-            if (node.expanded()) continue;
-            node.movesAndExpanded |= Node<Words>::kExpanded;
-            ++positionsExpanded_;
+        std::uint32_t entry;
+        while (Pop(f, entry)) {
+            const std::uint32_t index = entry & ~kLookAgain;
+            if ((entry & kLookAgain) == 0) {
+                Node<Words>& node = nodes_[index];
+                if (node.expanded()) continue;
+                node.movesAndExpanded |= Node<Words>::kExpanded;
+                ++positionsExpanded_;
+            }
             const Step step = Expand(index);
             if (step == Step::Solved) return Finish(solved_);
             if (step == Step::Stop) return BudgetReached();

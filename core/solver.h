@@ -14,8 +14,9 @@
 namespace tessary {
 
 // Enough for every built-in stage five hundredfold. A position takes some 30 bytes on boards like
-// them and up to about 70 on a board packed with pieces of many kinds: at most about 280 MB and
-// some six seconds of one core before a search gives up.
+// them and up to about 70 on a board packed with pieces of many kinds: at most about 280 MB, and
+// about ten seconds of one core (the children looked at, twice this many) before a search gives
+// up.
 inline constexpr std::uint64_t kDefaultMaxPositions = 4'000'000;
 
 // One jump in board coordinates (column, row 0..9 from the top left, as in a problem file).
@@ -41,6 +42,12 @@ struct SolveOptions {
     // Set from another thread to stop a search that nobody waits for any more: it then ends
     // soon with BudgetReached, as if the budget had run out where it stood.
     const std::atomic<bool>* cancel = nullptr;
+    // Whether each child is kept as soon as it is seen, or only once the search reaches its
+    // least possible move count (its parent is then looked at again for each later one).
+    // Keeping every child is quicker on small boards but keeps many positions that are never
+    // expanded: on a crowded board some thirty for every one expanded. The generator keeps
+    // every child, as its difficulty counts those positions.
+    bool keepEveryChild = false;
 };
 
 enum class SolveOutcome {
@@ -61,6 +68,9 @@ struct SolveResult {
     bool outOfMemory = false;
     std::uint64_t positionsStored = 0;    // distinct positions kept, the measure of the budget
     std::uint64_t positionsExpanded = 0;  // positions whose moves were generated
+    // Children whose bound was worked out when setting children aside (then also a budget:
+    // twice maxPositions); 0 when keeping every child.
+    std::uint64_t positionsLookedAt = 0;
 };
 
 // Finds the least number of moves after which `targetsLeft` goal squares have been used up,

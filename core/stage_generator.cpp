@@ -20,6 +20,16 @@ namespace {
 
 constexpr int kCells = kBoardCells;
 
+// The difficulty counts the positions of a search that keeps every child, and a check's
+// budget is in those positions: every verdict and figure stays what it was for a seed.
+SolveOptions CountedAsEver(int mostMoves, std::uint64_t positions) {
+    SolveOptions options;
+    options.moveLimit = mostMoves;
+    options.maxPositions = positions;
+    options.keepEveryChild = true;
+    return options;
+}
+
 struct Jump {
     std::uint8_t from, to;
 };
@@ -87,7 +97,8 @@ private:
         // The same board comes back by moving a piece there and back, with fewer moves left.
         const auto known = clears_.find({board, moves});
         if (known != clears_.end()) return known->second;
-        const SolveResult result = start_.SolveFrom(board, goalsLeft, {moves, positions_});
+        const SolveResult result =
+            start_.SolveFrom(board, goalsLeft, CountedAsEver(moves, positions_));
         overBudget_ = overBudget_ || result.outcome == SolveOutcome::BudgetReached;
         const bool clears = result.outcome == SolveOutcome::Solved;
         clears_.emplace(Reached{board, moves}, clears);
@@ -928,8 +939,9 @@ double StageDifficulty(const BoardCells& board, const std::vector<SolverMove>& s
 // fails the range, and one of fewestMoves or more is above g - 2, which fails the greedy rule.
 //
 // Otherwise the least count is searched for within min(mostMoves, g - 2) only: a stage whose
-// least count lies beyond g - 2 fails the greedy rule anyway. The solver's search expands
-// positions by moves plus bound, and keeps a new one only within its limit. So the search to
+// least count lies beyond g - 2 fails the greedy rule anyway. The solver's search, keeping every
+// child as the generator's do, expands positions by moves plus bound, last in first out among
+// equals, and keeps a new one at once when that is within its limit. So the search to
 // the lower limit does what the one to mostMoves does, in the same order, only without the
 // positions whose moves plus bound are beyond the lower limit: at each step it holds those of
 // the other's whose moves plus bound are within it, with the same moves (one the other holds
@@ -957,7 +969,8 @@ std::optional<StageQuality> JudgeStage(const BoardCells& board, const GeneratorO
     }
     // A problem file is cleared only when every goal is used up: each one is needed.
     const SolverBoard prepared(board);
-    const SolveResult solved = prepared.Solve(quality.goals, {limit, options.positionsPerCheck});
+    const SolveResult solved =
+        prepared.Solve(quality.goals, CountedAsEver(limit, options.positionsPerCheck));
     if (solved.outcome != SolveOutcome::Solved || solved.moves < options.fewestMoves)
         return std::nullopt;
     quality.leastMoves = solved.moves;
@@ -993,8 +1006,8 @@ std::optional<StageQuality> JudgeStage(const BoardCells& board, const GeneratorO
     quality.shortestSolutions = *count;
 
     if (limit < options.mostMoves) {
-        const SolveResult full =
-            prepared.Solve(quality.goals, {options.mostMoves, options.positionsPerCheck});
+        const SolveResult full = prepared.Solve(
+            quality.goals, CountedAsEver(options.mostMoves, options.positionsPerCheck));
         if (full.outcome != SolveOutcome::Solved) return std::nullopt;
         TESSARY_PRECONDITION(full.solution == solved.solution);
         quality.positions = full.positionsStored;

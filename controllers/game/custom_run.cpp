@@ -138,7 +138,12 @@ CustomRunChecks::CustomRunChecks(const std::vector<std::string>& paths, int slac
 }
 
 void CustomRunChecks::AddFolder(const std::string& folder, bool bonus) {
-    std::vector<std::filesystem::path> files;
+    // Each name taken once: a sort that asked every path for its name again would spend most of
+    // a large folder's listing making names.
+    struct Listed {
+        std::string name, path;
+    };
+    std::vector<Listed> files;
     std::error_code error;
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
          it.increment(error)) {
@@ -150,7 +155,7 @@ void CustomRunChecks::AddFolder(const std::string& folder, bool bonus) {
         // The entry's own type where the folder gives it, a link followed: no file is opened.
         std::error_code kind;
         if (it->is_directory(kind)) continue;
-        files.push_back(it->path());
+        files.push_back({name, it->path().string()});
     }
     if (error || files.empty()) {
         entries_.push_back(
@@ -163,10 +168,10 @@ void CustomRunChecks::AddFolder(const std::string& folder, bool bonus) {
         return;
     }
     std::sort(files.begin(), files.end(),
-              [](const auto& a, const auto& b) { return a.filename() < b.filename(); });
+              [](const Listed& a, const Listed& b) { return a.name < b.name; });
     const int index = static_cast<int>(folders_.size());
-    for (const std::filesystem::path& file : files)
-        entries_.push_back({file.string(), file.filename().string(), index, bonus, {}, {}});
+    for (Listed& file : files)
+        entries_.push_back({std::move(file.path), std::move(file.name), index, bonus, {}, {}});
     folders_.push_back({folder, Count() - 1, 0});
 }
 

@@ -317,21 +317,34 @@ TEST(Solver, StopsAtTheBudgetWithAnHonestProof) {
     GameState state;
     SetUpStage(state, window, 9);
     const BoardCells board = BoardOfPlayGrid(state.PlayGrid);
-    const SolveResult full = SolveBoard(board, state.TargetsLeft);
-    ASSERT_EQ(full.outcome, SolveOutcome::Solved);
-    for (std::uint64_t budget :
-         {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{100}, full.positionsStored / 2}) {
-        SCOPED_TRACE(budget);
-        const SolveResult cut = SolveBoard(board, state.TargetsLeft, {std::nullopt, budget});
-        ASSERT_EQ(cut.outcome, SolveOutcome::BudgetReached);
-        EXPECT_LE(cut.positionsStored, budget);
-        EXPECT_LT(cut.provedImpossibleUpTo, full.moves);
-        EXPECT_TRUE(cut.solution.empty());
+    for (const bool keepEveryChild : {false, true}) {
+        SCOPED_TRACE(keepEveryChild ? "keeping every child" : "setting children aside");
+        const auto within = [&](std::uint64_t budget) {
+            SolveOptions options;
+            options.maxPositions = budget;
+            options.keepEveryChild = keepEveryChild;
+            return options;
+        };
+        const SolveResult full = SolveBoard(board, state.TargetsLeft, within(kDefaultMaxPositions));
+        ASSERT_EQ(full.outcome, SolveOutcome::Solved);
+        for (std::uint64_t budget :
+             {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{100}, full.positionsStored / 2}) {
+            SCOPED_TRACE(budget);
+            const SolveResult cut = SolveBoard(board, state.TargetsLeft, within(budget));
+            ASSERT_EQ(cut.outcome, SolveOutcome::BudgetReached);
+            EXPECT_LE(cut.positionsStored, budget);
+            EXPECT_LE(cut.positionsLookedAt, 2 * budget);
+            EXPECT_LT(cut.provedImpossibleUpTo, full.moves);
+            EXPECT_TRUE(cut.solution.empty());
+        }
+        // A budget of exactly what the search needs is enough: the positions it kept, and half
+        // the children it looked at when it set some aside.
+        const SolveResult exact =
+            SolveBoard(board, state.TargetsLeft,
+                       within(std::max(full.positionsStored, (full.positionsLookedAt + 1) / 2)));
+        EXPECT_EQ(exact.outcome, SolveOutcome::Solved);
+        EXPECT_EQ(exact.solution, full.solution);
     }
-    // A budget of exactly what the search needs is enough.
-    const SolveResult exact =
-        SolveBoard(board, state.TargetsLeft, {std::nullopt, full.positionsStored});
-    EXPECT_EQ(exact.outcome, SolveOutcome::Solved);
 }
 
 TEST(Solver, ACancelledSearchEndsAtOnceAsAtItsBudget) {
@@ -370,6 +383,13 @@ void ExpectSameAnswer(const BoardCells& board, int targetsLeft, int limit, const
     }
 }
 
+SolveOptions KeepingEveryChild(int limit) {
+    SolveOptions options;
+    options.moveLimit = limit;
+    options.keepEveryChild = true;
+    return options;
+}
+
 // The 300 little boards of the cross-check below.
 std::vector<std::pair<BoardCells, int>> LittleBoards() {
     std::mt19937 random(20240611);
@@ -399,13 +419,17 @@ std::vector<std::pair<BoardCells, int>> LittleBoards() {
 // move list must clear the board under the real rules. The bound of every position searched,
 // updated from its parent's, must be the one solved anew from all its pieces.
 TEST(Solver, AgreesWithThePlainSearchOnRandomBoards) {
-    int solved = 0, unsolved = 0, neverSolvable = 0, trial = 0;
+    // Both ways of keeping children: each child at once, or only when its f comes.
+    int solved = 0, unsolved = 0, neverSolvable = 0, trial = 0, keptSolved = 0, keptUnsolved = 0;
     BoundAudit audit;
     for (const auto& [board, targetsLeft] : LittleBoards()) {
         const SolveResult plain = SolveBoardBreadthFirst(board, targetsLeft, {5});
-        const SolveResult result = SolveBoardAuditingBound(board, targetsLeft, {5}, audit);
         SCOPED_TRACE("trial " + std::to_string(trial++) + "\n" + FormatProblemFile(board));
+        const SolveResult kept =
+            SolveBoardAuditingBound(board, targetsLeft, KeepingEveryChild(5), audit);
+        const SolveResult result = SolveBoardAuditingBound(board, targetsLeft, {5}, audit);
         ASSERT_EQ(audit.differences, 0u);
+        ExpectSameAnswer(board, targetsLeft, 5, plain, kept, keptSolved, keptUnsolved);
         ExpectSameAnswer(board, targetsLeft, 5, plain, result, solved, unsolved);
         if (HasFatalFailure()) return;
         if (result.unsolvable) {
@@ -420,6 +444,7 @@ TEST(Solver, AgreesWithThePlainSearchOnRandomBoards) {
     }
     // The boards must exercise every answer to mean anything.
     EXPECT_GT(audit.bounds, 3'000u);
+    EXPECT_EQ(keptSolved, solved);
     EXPECT_GT(solved, 50);
     EXPECT_GT(unsolved - neverSolvable, 10);
     EXPECT_GT(neverSolvable, 10);
@@ -446,7 +471,8 @@ TEST(Solver, AgreesWithThePlainSearchOnManyGoalsAndCrowdedBoards) {
     BoundAudit audit;
     for (const Family& family : families) {
         SCOPED_TRACE(family.name);
-        int solved = 0, unsolved = 0, finished = 0;
+        int solved = 0, unsolved = 0, finished = 0, keptSolved = 0, keptUnsolved = 0;
+        std::uint64_t setAside = 0, keptAtOnce = 0;
         for (int trial = 0; trial < family.trials; ++trial) {
             BoardCells board;
             board.cells.fill(Hole);
@@ -475,15 +501,24 @@ TEST(Solver, AgreesWithThePlainSearchOnManyGoalsAndCrowdedBoards) {
             const SolveResult plain = SolveBoardBreadthFirst(board, targetsLeft, {limit, 400'000});
             if (plain.outcome == SolveOutcome::BudgetReached) continue;
             ++finished;
-            const SolveResult result = SolveBoardAuditingBound(board, targetsLeft, {limit}, audit);
             SCOPED_TRACE("trial " + std::to_string(trial) + "\n" + FormatProblemFile(board));
+            const SolveResult result = SolveBoardAuditingBound(board, targetsLeft, {limit}, audit);
+            const SolveResult kept =
+                SolveBoardAuditingBound(board, targetsLeft, KeepingEveryChild(limit), audit);
             ASSERT_EQ(audit.differences, 0u);
             ExpectSameAnswer(board, targetsLeft, limit, plain, result, solved, unsolved);
+            ExpectSameAnswer(board, targetsLeft, limit, plain, kept, keptSolved, keptUnsolved);
             if (HasFatalFailure()) return;
+            setAside += result.positionsStored;
+            keptAtOnce += kept.positionsStored;
         }
         EXPECT_GT(finished, family.trials * 9 / 10);
         EXPECT_GT(solved, family.trials / 3);
         EXPECT_GT(unsolved, 0) << solved << " solved of " << finished;
+        // Many children are never expanded: setting them aside must keep at least a third fewer
+        // positions for the same answers (on the crowded boards of the benchmark, some thirty
+        // times fewer).
+        EXPECT_LT(setAside * 3, keptAtOnce * 2) << setAside << " against " << keptAtOnce;
     }
 }
 

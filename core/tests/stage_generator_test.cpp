@@ -254,12 +254,20 @@ TEST(StageGenerator, TheCountAgreesWithASolverCallForEveryMove) {
 // search to mostMoves, a solver call for every move tried), on drawn boards and at budgets small
 // enough that some search runs out: the same verdict, and for a stage kept the same figures.
 TEST(StageGenerator, JudgingGivesWhatTheRulesCheckedInTurnGive) {
-    const auto asStated = [](const BoardCells& board,
-                             const GeneratorOptions& options) -> std::optional<StageQuality> {
+    // The generator's searches keep every child, which its budget and difficulty count.
+    const auto counted = [](int moves, std::uint64_t positions) {
+        SolveOptions options;
+        options.moveLimit = moves;
+        options.maxPositions = positions;
+        options.keepEveryChild = true;
+        return options;
+    };
+    const auto asStated = [&](const BoardCells& board,
+                              const GeneratorOptions& options) -> std::optional<StageQuality> {
         StageQuality quality;
         quality.goals = CountTargets(board);
         const SolveResult solved =
-            SolveBoard(board, quality.goals, {options.mostMoves, options.positionsPerCheck});
+            SolveBoard(board, quality.goals, counted(options.mostMoves, options.positionsPerCheck));
         if (solved.outcome != SolveOutcome::Solved || solved.moves < options.fewestMoves)
             return std::nullopt;
         quality.leastMoves = solved.moves;
@@ -313,9 +321,9 @@ TEST(StageGenerator, JudgingGivesWhatTheRulesCheckedInTurnGive) {
                     const int goals = CountTargets(board);
                     droppedAtTheBudget +=
                         greedy && *greedy - 2 < most &&
-                                SolveBoard(board, goals, {*greedy - 2, positions}).outcome ==
+                                SolveBoard(board, goals, counted(*greedy - 2, positions)).outcome ==
                                     SolveOutcome::Solved &&
-                                SolveBoard(board, goals, {most, positions}).outcome ==
+                                SolveBoard(board, goals, counted(most, positions)).outcome ==
                                     SolveOutcome::BudgetReached
                             ? 1
                             : 0;

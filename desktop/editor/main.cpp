@@ -72,8 +72,8 @@ int main(int argc, char* argv[]) {
     // this one to say why the file does not open.
     if (!window.Open()) {
         const QString lock = window.singleInstance().lockFilePath();
-        QStringList handedOver;
-        if (!files.empty()) handedOver << QFile::decodeName(files.front().c_str());
+        QList<QByteArray> handedOver;
+        if (!files.empty()) handedOver << QByteArray::fromStdString(files.front());
         if (!tessary::HandOverToRunningCopy(lock, handedOver) && !files.empty()) {
             tessary::ShowMessageBox(
                 nullptr, tessary::MessageIcon::Warning, "LATTICE",
@@ -90,9 +90,8 @@ int main(int argc, char* argv[]) {
     if (window.Ending()) return 0;
     const auto laterStarts = tessary::ListenForLaterStarts(&window.singleInstance(), &window);
     if (laterStarts) {
-        QObject::connect(
-            laterStarts.get(), &tessary::InstanceHandoff::fileHandedOver, &window,
-            [&window](const QString& path) { window.OpenProblemFile(QFile::encodeName(path)); });
+        QObject::connect(laterStarts.get(), &tessary::InstanceHandoff::fileHandedOver, &window,
+                         [&window](const QByteArray& path) { window.OpenProblemFile(path); });
     }
     return application.exec();
 }

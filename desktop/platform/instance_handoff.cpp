@@ -15,6 +15,7 @@
 #include <QWidget>
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "single_instance.h"
 
@@ -47,6 +48,16 @@ sockaddr_un SocketAddress(const QByteArray& path) {
     return address;
 }
 
+// The name as the system would find it from this start's directory, byte for byte.
+QByteArray AbsoluteName(const QByteArray& file) {
+    if (file.startsWith('/')) return file;
+    std::string directory(4096, '\0');
+    if (::getcwd(directory.data(), directory.size()) == nullptr)
+        return QFile::encodeName(QDir::currentPath()) + '/' + file;
+    directory.resize(std::strlen(directory.c_str()));
+    return QByteArray::fromStdString(directory == "/" ? directory : directory + '/') + file;
+}
+
 QString StartupTokenOfThisStart() {
     // Wayland hands a start its activation token, X11 desktops a startup-notification id.
     const QString activation = qEnvironmentVariable("XDG_ACTIVATION_TOKEN");
@@ -60,8 +71,7 @@ QByteArray EncodeHandoffRequest(const HandoffRequest& request) {
     if (!request.startupToken.isEmpty())
         bytes += "token " + request.startupToken.toUtf8().toPercentEncoding() + '\n';
     // A file name may hold any byte but the null, a line break among them.
-    for (const QString& file : request.files)
-        bytes += "open " + Encoded(file).toPercentEncoding() + '\n';
+    for (const QByteArray& file : request.files) bytes += "open " + file.toPercentEncoding() + '\n';
     return bytes + "end\n";
 }
 
@@ -78,7 +88,7 @@ std::optional<HandoffRequest> DecodeHandoffRequest(const QByteArray& bytes) {
         } else if (line.startsWith("open ") && line.size() > 5) {
             const QByteArray name = QByteArray::fromPercentEncoding(line.mid(5));
             if (name.contains('\0')) return std::nullopt;
-            request.files.push_back(QFile::decodeName(name));
+            request.files.push_back(name);
         } else {
             return std::nullopt;
         }
@@ -93,12 +103,12 @@ QString HandoffSocketPath(const QString& lockFilePath) {
     return FitsSocketAddress(Encoded(path)) ? path : QString();
 }
 
-bool HandOverToRunningCopy(const QString& lockFilePath, const QStringList& files) {
+bool HandOverToRunningCopy(const QString& lockFilePath, const QList<QByteArray>& files) {
     const QByteArray path = Encoded(HandoffSocketPath(lockFilePath));
     if (path.isEmpty()) return false;
     HandoffRequest request{StartupTokenOfThisStart(), {}};
     // The running copy has a working directory of its own.
-    for (const QString& file : files) request.files.push_back(QFileInfo(file).absoluteFilePath());
+    for (const QByteArray& file : files) request.files.push_back(AbsoluteName(file));
     const QByteArray message = EncodeHandoffRequest(request);
 
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);

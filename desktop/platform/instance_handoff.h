@@ -2,6 +2,8 @@
 // opens there.
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -22,8 +24,9 @@ struct HandoffRequest {
     // The desktop's token of the start (a startup-notification id or an activation token), which
     // lets the running copy take the focus that the new start was granted.
     QString startupToken;
-    // Absolute paths of the files to open, in order.
-    QStringList files;
+    // Absolute paths of the files to open, in order, as the bytes the system names them by: a
+    // name need not be UTF-8, and text would lose what is not.
+    QList<QByteArray> files;
 };
 
 // The bytes of a request on the socket, and back. A message that is damaged, cut short or from
@@ -38,7 +41,7 @@ QString HandoffSocketPath(const QString& lockFilePath);
 // The second copy's side: the request with this start's token and `files` made absolute. True
 // when a running copy took it; false when none listens (an older copy, or one that could not
 // make its socket), so the caller can say what it would have said without a handoff.
-bool HandOverToRunningCopy(const QString& lockFilePath, const QStringList& files = {});
+bool HandOverToRunningCopy(const QString& lockFilePath, const QList<QByteArray>& files = {});
 
 // Brings a top-level window forward and gives it the keyboard: out of the task bar when it was
 // minimised, and with a box it has open on top.
@@ -60,7 +63,7 @@ public:
 signals:
     // Held back while the window waits on a box, as a key press would be, and sent when it
     // closes: a file never opens under a box that asks about the board.
-    void fileHandedOver(const QString& path);
+    void fileHandedOver(const QByteArray& path);
 
 private:
     struct Caller;
@@ -74,7 +77,7 @@ private:
     int listener_ = -1;
     QSocketNotifier* accepting_ = nullptr;
     std::vector<std::unique_ptr<Caller>> callers_;
-    QStringList waitingFiles_;
+    QList<QByteArray> waitingFiles_;
     QTimer* boxWatch_ = nullptr;
 };
 

@@ -50,11 +50,10 @@ TEST(HandoffRequest, ComesBackAsItWasSent) {
     const HandoffRequest requests[] = {
         {},
         {QStringLiteral("launcher-12_TIME3456"), {}},
-        {QStringLiteral("トークン 1"), {QStringLiteral("/home/ユーザー/ステージ 1")}},
-        // Names may hold line breaks, percent signs and bytes that are no UTF-8.
-        {{},
-         {QStringLiteral("/tmp/two\nlines"), QStringLiteral("/tmp/100%"),
-          QFile::decodeName("/tmp/\xff\xfe")}},
+        {QStringLiteral("トークン 1"), {QStringLiteral("/home/ユーザー/ステージ 1").toUtf8()}},
+        // Names may hold line breaks, percent signs and bytes that are no UTF-8: they come back
+        // byte for byte (as text, the last would come back as two replacement characters).
+        {{}, {"/tmp/two\nlines", "/tmp/100%", "/tmp/\xff\xfe"}},
     };
     for (const HandoffRequest& request : requests) {
         const auto decoded = DecodeHandoffRequest(EncodeHandoffRequest(request));
@@ -65,8 +64,7 @@ TEST(HandoffRequest, ComesBackAsItWasSent) {
 }
 
 TEST(HandoffRequest, DamagedOrForeignMessagesReadAsNothing) {
-    const QByteArray whole =
-        EncodeHandoffRequest({QStringLiteral("t"), {QStringLiteral("/tmp/stage")}});
+    const QByteArray whole = EncodeHandoffRequest({QStringLiteral("t"), {"/tmp/stage"}});
     const QByteArray damaged[] = {
         {},
         "\n",
@@ -115,23 +113,27 @@ TEST_F(InstanceHandoffTest, TheHolderTakesFilesInOrderAndComesForward) {
     window_.showMinimized();
     const auto handoff = ListenForLaterStarts(&first, &window_);
     ASSERT_TRUE(handoff && handoff->listening());
-    QStringList handed;
+    QList<QByteArray> handed;
     QObject::connect(handoff.get(), &InstanceHandoff::fileHandedOver,
-                     [&](const QString& path) { handed.push_back(path); });
+                     [&](const QByteArray& path) { handed.push_back(path); });
 
     SingleInstance second(QStringLiteral("LATTICE"), folder_.path());
     ASSERT_FALSE(second.acquire());
-    // Named relative to the second start's own directory, handed over absolute.
-    ASSERT_TRUE(HandOverToRunningCopy(second.lockFilePath(),
-                                      {QStringLiteral("mystage"), QStringLiteral("/tmp/other")}));
-    ProcessEventsUntil([&] { return handed.size() == 2; });
-    EXPECT_EQ(handed, (QStringList{QDir::current().absoluteFilePath(QStringLiteral("mystage")),
-                                   QStringLiteral("/tmp/other")}));
+    // Named relative to the second start's own directory, handed over absolute and byte for
+    // byte, a name that is no UTF-8 too.
+    ASSERT_TRUE(HandOverToRunningCopy(second.lockFilePath(), {"mystage", "/tmp/other",
+                                                              "st\xff"
+                                                              "ge"}));
+    ProcessEventsUntil([&] { return handed.size() == 3; });
+    const QByteArray here = QFile::encodeName(QDir::currentPath()) + '/';
+    EXPECT_EQ(handed, (QList<QByteArray>{here + "mystage", "/tmp/other",
+                                         here + "st\xff"
+                                                "ge"}));
     EXPECT_FALSE(window_.isMinimized());
 
     ASSERT_TRUE(HandOverToRunningCopy(second.lockFilePath()));
     QCoreApplication::processEvents();
-    EXPECT_EQ(handed.size(), 2);
+    EXPECT_EQ(handed.size(), 3);
 }
 
 TEST_F(InstanceHandoffTest, OnlyTheLocksHolderListensAndItsSocketGoesWithIt) {
@@ -159,18 +161,18 @@ TEST_F(InstanceHandoffTest, GarbageOnTheSocketOpensNothingAndTheNextRequestStill
     ASSERT_TRUE(lock.acquire());
     const auto handoff = ListenForLaterStarts(&lock, &window_);
     ASSERT_NE(handoff, nullptr);
-    QStringList handed;
+    QList<QByteArray> handed;
     QObject::connect(handoff.get(), &InstanceHandoff::fileHandedOver,
-                     [&](const QString& path) { handed.push_back(path); });
+                     [&](const QByteArray& path) { handed.push_back(path); });
 
     // Never finished: no "end" line.
     const int fd = SendRaw(lock.lockFilePath(), "tessary-handoff 1\nopen /etc/passwd\n");
     ASSERT_GE(fd, 0);
     ::close(fd);
 
-    ASSERT_TRUE(HandOverToRunningCopy(lock.lockFilePath(), {QStringLiteral("/tmp/real")}));
+    ASSERT_TRUE(HandOverToRunningCopy(lock.lockFilePath(), {"/tmp/real"}));
     ProcessEventsUntil([&] { return !handed.isEmpty(); });
-    EXPECT_EQ(handed, QStringList{QStringLiteral("/tmp/real")});
+    EXPECT_EQ(handed, QList<QByteArray>{"/tmp/real"});
 }
 
 TEST_F(InstanceHandoffTest, AFileWaitsUntilTheOpenBoxIsClosed) {
@@ -179,17 +181,16 @@ TEST_F(InstanceHandoffTest, AFileWaitsUntilTheOpenBoxIsClosed) {
     window_.show();
     const auto handoff = ListenForLaterStarts(&lock, &window_);
     ASSERT_NE(handoff, nullptr);
-    QStringList handed;
+    QList<QByteArray> handed;
     QObject::connect(handoff.get(), &InstanceHandoff::fileHandedOver,
-                     [&](const QString& path) { handed.push_back(path); });
+                     [&](const QByteArray& path) { handed.push_back(path); });
 
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("問題ファイル作成完了"),
                     QStringLiteral("ok"), QMessageBox::Ok, &window_);
-    const int fd =
-        SendRaw(lock.lockFilePath(), EncodeHandoffRequest({{}, {QStringLiteral("/tmp/later")}}));
+    const int fd = SendRaw(lock.lockFilePath(), EncodeHandoffRequest({{}, {"/tmp/later"}}));
     ASSERT_GE(fd, 0);
     // The box closes once the running copy has read the request and hung up.
-    QStringList handedWhileOpen{QStringLiteral("never read")};
+    QList<QByteArray> handedWhileOpen{"never read"};
     QSocketNotifier hungUp(fd, QSocketNotifier::Read);
     QObject::connect(&hungUp, &QSocketNotifier::activated, [&] {
         hungUp.setEnabled(false);
@@ -200,7 +201,7 @@ TEST_F(InstanceHandoffTest, AFileWaitsUntilTheOpenBoxIsClosed) {
     ::close(fd);
     EXPECT_TRUE(handedWhileOpen.isEmpty());
     ProcessEventsUntil([&] { return !handed.isEmpty(); });
-    EXPECT_EQ(handed, QStringList{QStringLiteral("/tmp/later")});
+    EXPECT_EQ(handed, QList<QByteArray>{"/tmp/later"});
 }
 
 }  // namespace
