@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 
+#include "assignment.h"
 #include "board_jumps.h"
 #include "pieces.h"
 
@@ -621,48 +622,14 @@ int AssignmentBound::Hungarian(int rows, int columns) {
     columnPotential_.assign(size, 0);
     rowOfColumn_.assign(size, 0);
     fullWay_.assign(size, 0);
-    for (int row = 1; row <= rows; ++row) {
-        rowOfColumn_[0] = row;
-        int column = 0;
-        fullSlack_.assign(size, std::numeric_limits<int>::max());
-        fullUsedColumn_.assign(size, 0);
-        do {
-            fullUsedColumn_[static_cast<std::size_t>(column)] = 1;
-            const int at = rowOfColumn_[static_cast<std::size_t>(column)];
-            int delta = std::numeric_limits<int>::max(), next = 0;
-            for (int j = 1; j <= columns; ++j) {
-                const auto uj = static_cast<std::size_t>(j);
-                if (fullUsedColumn_[uj]) continue;
-                const int reduced =
-                    (j <= real ? fullCost_[static_cast<std::size_t>((at - 1) * real + j - 1)] : 0) -
-                    rowPotential_[static_cast<std::size_t>(at)] - columnPotential_[uj];
-                if (reduced < fullSlack_[uj]) {
-                    fullSlack_[uj] = reduced;
-                    fullWay_[uj] = column;
-                }
-                if (fullSlack_[uj] < delta) {
-                    delta = fullSlack_[uj];
-                    next = j;
-                }
-            }
-            for (int j = 0; j <= columns; ++j) {
-                const auto uj = static_cast<std::size_t>(j);
-                if (fullUsedColumn_[uj]) {
-                    rowPotential_[static_cast<std::size_t>(rowOfColumn_[uj])] += delta;
-                    columnPotential_[uj] -= delta;
-                } else {
-                    fullSlack_[uj] -= delta;
-                }
-            }
-            column = next;
-        } while (rowOfColumn_[static_cast<std::size_t>(column)] != 0);
-        do {
-            const int previous = fullWay_[static_cast<std::size_t>(column)];
-            rowOfColumn_[static_cast<std::size_t>(column)] =
-                rowOfColumn_[static_cast<std::size_t>(previous)];
-            column = previous;
-        } while (column != 0);
-    }
+    fullSlack_.assign(size, 0);
+    fullUsedColumn_.assign(size, 0);
+    const auto cost = [&](int row, int column) {
+        return column <= real ? fullCost_[static_cast<std::size_t>((row - 1) * real + column - 1)]
+                              : 0;
+    };
+    SolveAssignment(rows, columns, cost, std::numeric_limits<int>::max(), rowPotential_,
+                    columnPotential_, rowOfColumn_, fullWay_, fullSlack_, fullUsedColumn_);
     return -columnPotential_[0];
 }
 // Positions live in blocks that never move, so memory grows by one block at a time and never

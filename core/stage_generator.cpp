@@ -8,6 +8,7 @@
 #include <limits>
 #include <unordered_map>
 
+#include "assignment.h"
 #include "board_jumps.h"
 #include "contract.h"
 #include "pieces.h"
@@ -403,46 +404,7 @@ void ShortestWays::SolveDuals(const Slots& slots, std::uint32_t used, Duals& dua
     std::array<int, kMostGoals + 1> u{};
     std::array<int, kMostSlots + 1> v{}, rowOfColumn{}, way{}, least{};
     std::array<bool, kMostSlots + 1> done{};
-    for (int row = 1; row <= duals.rows; ++row) {
-        rowOfColumn[0] = row;
-        int column = 0;
-        least.fill(kEndless);
-        done.fill(false);
-        do {
-            done[static_cast<std::size_t>(column)] = true;
-            const int at = rowOfColumn[static_cast<std::size_t>(column)];
-            int delta = kEndless, next = 0;
-            for (int j = 1; j <= columns; ++j) {
-                const auto uj = static_cast<std::size_t>(j);
-                if (done[uj]) continue;
-                const int reduced = cost(at, j) - u[static_cast<std::size_t>(at)] - v[uj];
-                if (reduced < least[uj]) {
-                    least[uj] = reduced;
-                    way[uj] = column;
-                }
-                if (least[uj] < delta) {
-                    delta = least[uj];
-                    next = j;
-                }
-            }
-            for (int j = 0; j <= columns; ++j) {
-                const auto uj = static_cast<std::size_t>(j);
-                if (done[uj]) {
-                    u[static_cast<std::size_t>(rowOfColumn[uj])] += delta;
-                    v[uj] -= delta;
-                } else {
-                    least[uj] -= delta;
-                }
-            }
-            column = next;
-        } while (rowOfColumn[static_cast<std::size_t>(column)] != 0);
-        do {
-            const int previous = way[static_cast<std::size_t>(column)];
-            rowOfColumn[static_cast<std::size_t>(column)] =
-                rowOfColumn[static_cast<std::size_t>(previous)];
-            column = previous;
-        } while (column != 0);
-    }
+    SolveAssignment(duals.rows, columns, cost, kEndless, u, v, rowOfColumn, way, least, done);
     duals.value = 0;
     for (int row = 1; row <= duals.rows; ++row) {
         duals.row[static_cast<std::size_t>(row - 1)] = u[static_cast<std::size_t>(row)];
