@@ -663,6 +663,10 @@ constexpr std::uint32_t kLookAgain = 0x8000'0000u;
 // keep its budget's worth.
 constexpr std::uint64_t kLookedAtPerKept = 2;
 
+// See SetSearchPause; positions expanded between two calls.
+constexpr unsigned kExpansionsPerPause = 1024;
+void (*searchPause)() = nullptr;
+
 // One kept position: its key, how it was first or best reached, and whether it has been
 // expanded. The move count has 15 bits; the top one marks an expanded position.
 template <int Words>
@@ -1135,6 +1139,7 @@ SolveResult Search<Words>::Run() {
     // With a bound that drops by at most one a move, f never decreases along a path, so the
     // first pop at f proves every count below f impossible, and the first clearing move seen
     // from a position at the lowest f is a least one.
+    unsigned sincePause = 0;
     for (std::size_t f = static_cast<std::size_t>(rootBound); f < open_.size(); ++f) {
         level_ = static_cast<int>(f);
         std::uint32_t entry;
@@ -1149,6 +1154,10 @@ SolveResult Search<Words>::Run() {
             const Step step = Expand(index);
             if (step == Step::Solved) return Finish(solved_);
             if (step == Step::Stop) return BudgetReached();
+            if (searchPause && ++sincePause == kExpansionsPerPause) {
+                sincePause = 0;
+                searchPause();
+            }
             if (cancel_ && cancel_->load(std::memory_order_relaxed)) return BudgetReached();
         }
     }
@@ -1262,6 +1271,8 @@ SolveResult SolverBoard::SolveFrom(const BoardCells& position, int targetsLeft,
     const BoardFacts own(position);
     return SolveWith(own, own.start, targetsLeft, options, nullptr);
 }
+
+void SetSearchPause(void (*pause)()) { searchPause = pause; }
 
 SolveResult SolveBoard(const BoardCells& board, int targetsLeft, const SolveOptions& options) {
     const BoardFacts facts(board);

@@ -101,6 +101,12 @@ private:
     std::shared_ptr<const Layout> layout_;
 };
 
+// For a front end without threads, where a search runs on the thread that also answers the
+// user: `pause` is called about every thousand positions the search expands, and may let the
+// page paint and take input before the search goes on (a cancel flag set meanwhile is seen right
+// after). Set once by that front end; none (the default) calls nothing.
+void SetSearchPause(void (*pause)());
+
 // For checking the bound: how many positions' bounds a search worked out, and how many of those
 // differ from the same bound solved anew from every piece and goal of the position (never any).
 struct BoundAudit {

@@ -57,6 +57,11 @@ public:
     void SetBoardValue(std::string_view text) override { SetElementValue("editor-board", text); }
     void SetPaletteValue(std::string_view text) override { SetElementValue("Tpic", text); }
     void SetClipboardText(std::string_view text) override { WriteClipboardText(text); }
+    void RunSolverAside(std::string_view what,
+                        std::function<void(const std::atomic<bool>& cancel)> work,
+                        std::function<void(bool completed)> done) override {
+        RunAsideOnThePage(what, work, done);
+    }
     void ShowMessage(MessageIcon icon, std::string_view title, std::string_view text) override {
         ShowMessageBox(icon, title, text);
     }

@@ -98,6 +98,9 @@ public:
     bool StartDetached(const std::string&) override { return OpenPage(kEditorPage); }
     // A page cannot close itself: the run ends and the start screen comes back.
     void CloseWindow() override { closeRequested = true; }
+    void RunSolverAside(std::string_view what, LongWork work, LongWorkDone done) override {
+        RunAsideOnThePage(what, work, done);
+    }
 
 private:
     std::string movesUsed_;

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "solver.h"
+
 namespace tessary::web {
 namespace {
 
@@ -35,6 +37,9 @@ EM_JS(void, js_print_line,
           Module.page.printLine(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, x,
                                 y, UTF8ToString(text, textBytes));
       });
+EM_JS(void, js_show_busy, (const char* detail, int detailBytes, bool* cancel),
+      { Module.page.showBusy(UTF8ToString(detail, detailBytes), cancel); });
+EM_JS(void, js_hide_busy, (), { Module.page.hideBusy(); });
 EM_JS(void, js_set_timer_interval, (int milliseconds),
       { Module.page.setTimerInterval(milliseconds); });
 EM_JS(void, js_start_timer, (), { Module.page.startTimer(); });
@@ -128,6 +133,31 @@ void PrintLine(Surface& surface, int x, int y, std::string_view line) {
     js_print_line(reinterpret_cast<std::uint8_t*>(band.data()), band.width(), band.height(), x,
                   y - top, line.data(), Bytes(line));
     BlockTransfer(surface, 0, top, band.width(), band.height(), band, 0, 0, RasterOp::Copy);
+}
+
+// Often enough that the page answers at once, seldom enough that the search keeps its pace.
+constexpr double kPauseEveryMs = 40;
+
+void LetThePageBreathe() {
+    static double last = 0;
+    if (emscripten_get_now() - last < kPauseEveryMs) return;
+    emscripten_sleep(0);
+    last = emscripten_get_now();
+}
+
+void RunAsideOnThePage(std::string_view what,
+                       const std::function<void(const std::atomic<bool>& cancel)>& work,
+                       const std::function<void(bool completed)>& done) {
+    // The page's button and Escape set the flag's byte while the work pauses: no call into the
+    // module while another one is paused in it.
+    static_assert(sizeof(std::atomic<bool>) == 1 && std::atomic<bool>::is_always_lock_free);
+    std::atomic<bool> cancel = false;
+    js_show_busy(what.data(), Bytes(what), reinterpret_cast<bool*>(&cancel));
+    SetSearchPause(&LetThePageBreathe);
+    work(cancel);
+    SetSearchPause(nullptr);
+    js_hide_busy();
+    done(!cancel.load());
 }
 
 void SetTimerInterval(int milliseconds) { js_set_timer_interval(milliseconds); }

@@ -1,7 +1,9 @@
 // What the C++ side of the page asks of the page's script: drawing, widgets, boxes and storage.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +30,14 @@ void SetDocumentTitle(std::string_view title);
 
 // A modal box; returns once it is closed (the page waits, not the browser).
 void ShowMessageBox(MessageIcon icon, std::string_view title, std::string_view text);
+
+// Runs `work`, then `done(true)`; or `done(false)` when the user cancelled it meanwhile. The page
+// has no other thread, so the work runs on its own, pausing now and then in the solver so that
+// the page paints and takes input; after a moment a panel says that it checks `what`, with a
+// button and Escape to cancel.
+void RunAsideOnThePage(std::string_view what,
+                       const std::function<void(const std::atomic<bool>& cancel)>& work,
+                       const std::function<void(bool completed)>& done);
 
 // Draws one line of text into `surface` with its top-left corner at (x, y), in the page's
 // board font and black, over whatever the surface holds.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "board_cells.h"
 #include "move_patterns.h"
 #include "pieces.h"
 #include "plain_search.h"
@@ -17,6 +18,7 @@
 #include "problem_file.h"
 #include "solver_replay.h"
 #include "stage_catalogue.h"
+#include "stage_check.h"
 
 namespace tessary {
 namespace {
@@ -366,6 +368,43 @@ TEST(Solver, ACancelledSearchEndsAtOnceAsAtItsBudget) {
     EXPECT_EQ(cut.positionsExpanded, 1u);
     EXPECT_LT(cut.provedImpossibleUpTo, full.moves);
     EXPECT_TRUE(cut.solution.empty());
+}
+
+// A front end without threads lets its page breathe in the pause: the search goes on where it
+// was, and a cancel set there ends it at once.
+TEST(Solver, APauseLetsTheSearchGoOnAndACancelSetThereEndsIt) {
+    const BoardCells board = testing::BoardForSeconds();
+    const int goals = CountTargets(board);
+    SolveOptions budget;
+    budget.maxPositions = 200'000;
+    const SolveResult alone = SolveBoard(board, goals, budget);
+    ASSERT_GT(alone.positionsExpanded, 3u * 1024);
+
+    static int pauses;
+    static std::atomic<bool>* stop;
+    pauses = 0;
+    stop = nullptr;
+    SetSearchPause([] { ++pauses; });
+    const SolveResult paused = SolveBoard(board, goals, budget);
+    EXPECT_GT(pauses, 2);
+    EXPECT_EQ(paused.outcome, alone.outcome);
+    EXPECT_EQ(paused.provedImpossibleUpTo, alone.provedImpossibleUpTo);
+    EXPECT_EQ(paused.positionsStored, alone.positionsStored);
+    EXPECT_EQ(paused.positionsExpanded, alone.positionsExpanded);
+
+    std::atomic<bool> cancel = false;
+    stop = &cancel;
+    pauses = 0;
+    SetSearchPause([] {
+        if (++pauses == 2) stop->store(true);
+    });
+    SolveOptions cancelled = budget;
+    cancelled.cancel = &cancel;
+    const SolveResult cut = SolveBoard(board, goals, cancelled);
+    SetSearchPause(nullptr);
+    EXPECT_EQ(pauses, 2);
+    EXPECT_EQ(cut.outcome, SolveOutcome::BudgetReached);
+    EXPECT_LT(cut.positionsExpanded, alone.positionsExpanded);
 }
 
 // The solver's answer beside the plain search's within `limit`; a move list found must clear

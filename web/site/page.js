@@ -314,6 +314,66 @@ const TessaryPage = (() => {
     return calls > 0 || openBoxes.length > 0;
   }
 
+  // While the solver works on the page's own thread it pauses now and then, and this panel
+  // says so: after a moment, so that a quick check does not flash, inside the window as on the
+  // desktop, with the keyboard left where it was. Escape or the button cancels.
+  const kBusyDelayMs = 200;
+  let busyPanel = null;
+  let busyTimer = 0;
+  let busyCancel = 0;  // the address of the work's cancel flag in the module's memory
+
+  function cancelWork() {
+    // A byte the solver reads after each pause: no call into the module while one is paused.
+    if (busyCancel) module.HEAPU8[busyCancel] = 1;
+  }
+
+  function cancelOnEscape(event) {
+    if (event.key !== 'Escape') return;
+    event.preventDefault();
+    event.stopPropagation();
+    cancelWork();
+  }
+
+  function showBusy(detail, cancelFlag) {
+    hideBusy();
+    busyCancel = cancelFlag;
+    busyPanel = document.createElement('div');
+    busyPanel.className = 'busy';
+    busyPanel.id = 'busy-box';
+    busyPanel.setAttribute('role', 'status');
+    busyPanel.setAttribute('aria-label', '確かめています');
+    busyPanel.hidden = true;
+    const title = document.createElement('div');
+    title.className = 'busy-title';
+    title.textContent = '確かめています…';
+    busyPanel.append(title);
+    if (detail) {
+      const line = document.createElement('div');
+      line.className = 'busy-detail';
+      line.textContent = detail;
+      busyPanel.append(line);
+    }
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.id = 'busy-cancel';
+    button.textContent = 'やめる (Esc)';
+    button.tabIndex = -1;
+    button.addEventListener('pointerdown', (event) => event.preventDefault());
+    button.addEventListener('click', cancelWork);
+    busyPanel.append(button);
+    (document.querySelector('main.window .client') || document.body).append(busyPanel);
+    document.addEventListener('keydown', cancelOnEscape, true);
+    busyTimer = setTimeout(() => { if (busyPanel) busyPanel.hidden = false; }, kBusyDelayMs);
+  }
+
+  function hideBusy() {
+    clearTimeout(busyTimer);
+    document.removeEventListener('keydown', cancelOnEscape, true);
+    if (busyPanel) busyPanel.remove();
+    busyPanel = null;
+    busyCancel = 0;
+  }
+
   // Calls `name` with a string the module reads back as a C string.
   function rawCall(name, returns, types, args) {
     return module.ccall(name, returns, types, args);
@@ -347,7 +407,7 @@ const TessaryPage = (() => {
     const handlers = {
       showPixels, showCursor, setText, setEnabled, setValue, elementText, showMessage,
       printLine, setTimerInterval, startTimer, stopTimer, readStored, writeStored, download,
-      openPage, acquireInstance,
+      openPage, acquireInstance, showBusy, hideBusy,
     };
     module = await TessaryModule({page: handlers});
     const loadPictures = () => Promise.all(

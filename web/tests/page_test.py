@@ -452,6 +452,43 @@ class PageTest(unittest.TestCase):
         # A custom run keeps no record.
         self.assertIsNone(self.stored_record())
 
+    def test_a_long_check_leaves_the_page_answering_and_escape_cancels_it(self):
+        # Sixteen goals over a board packed with pieces: the solver works on it for seconds.
+        rows = ['1111111111', '1111116946', '5064760444', '6796640466', '9564997456',
+                '4969006499', '4944467544', '6445404564', '9746465497', '5777546449']
+        packed = os.path.join(self.downloads, 'packed')
+        with open(packed, 'wb') as file:
+            file.write(''.join(f'\t\tBmapData( {row},0)="{cells}"\r\n'
+                               for row, cells in enumerate(rows)).encode() + b'\r\n')
+        self.open('editor.html')
+        self.idle()
+        chooser = self.driver.find_element(By.ID, 'open-file')
+        self.driver.execute_script('arguments[0].hidden = false', chooser)
+        chooser.send_keys(packed)
+        self.wait(lambda: self.caption() == 'packed', message=f'caption {self.caption()!r}')
+        self.idle()
+
+        self.driver.execute_script(
+            'window.ticks = 0; setInterval(() => { window.ticks += 1; }, 10);')
+        ActionChains(self.driver).send_keys(Keys.F5).perform()
+        shown = 'const box = document.getElementById("busy-box"); return !!box && !box.hidden'
+        self.wait(lambda: self.driver.execute_script(shown), message='no panel while it checks')
+        self.assertEqual(self.driver.find_element(By.ID, 'busy-box').text.split('\n'),
+                         ['確かめています…', 'テストプレイする盤面', 'やめる (Esc)'])
+        # The page's own timers keep running while the check goes on.
+        ticks = self.driver.execute_script('return window.ticks')
+        self.wait(lambda: self.driver.execute_script('return window.ticks') > ticks + 5,
+                  message='the page stood still during the check')
+        self.assertTrue(self.driver.execute_script('return TessaryPage.busy()'))
+
+        ActionChains(self.driver).send_keys(Keys.ESCAPE).perform()
+        self.wait(lambda: not self.driver.find_elements(By.ID, 'busy-box'),
+                  message='Escape did not stop the check')
+        self.idle()
+        # Cancelled: no verdict, no test play.
+        self.assertFalse(self.driver.find_elements(By.CSS_SELECTOR, 'dialog[open]'))
+        self.assertEqual(len(self.driver.window_handles), 1)
+
     def test_a_damaged_code_shows_the_decoders_message_and_the_start_screen(self):
         self.open('editor.html')
         self.paint()
