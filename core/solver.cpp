@@ -330,6 +330,12 @@ private:
         const int d = facts_.Distance(kind, goalOfRow_[static_cast<std::size_t>(row)], cell);
         return d == kNoDistance ? kNoWay : d;
     }
+    // Puts back the column a child changed, as saved in savedColumn_.
+    void RestoreColumn(int column) {
+        for (int row = 1; row <= goalRows_; ++row)
+            cost_[static_cast<std::size_t>((row - 1) * size_ + column - 1)] =
+                savedColumn_[static_cast<std::size_t>(row - 1)];
+    }
     // One shortest augmenting path from the free row `row`.
     void Augment(Duals& duals, int row);
     int Value(const Duals& duals) const;
@@ -486,9 +492,7 @@ int AssignmentBound::Child(int pieceIndex, std::uint8_t to, bool usesGoal, int e
                                         savedColumn_[static_cast<std::size_t>(matched - 1)] +
                                         Cost(matched, column)
                                   : parentValue_;
-            for (int row = 1; row <= goalRows_; ++row)
-                cost_[static_cast<std::size_t>((row - 1) * size_ + column - 1)] =
-                    savedColumn_[static_cast<std::size_t>(row - 1)];
+            RestoreColumn(column);
             return value >= kNoWay ? kInfinite : value;
         }
         // The parent's potentials with that one changed are feasible for the child, so the
@@ -496,9 +500,7 @@ int AssignmentBound::Child(int pieceIndex, std::uint8_t to, bool usesGoal, int e
         const int atLeast =
             parentValue_ + least - parent_.columnPotential[static_cast<std::size_t>(column)];
         if (!usesGoal && atLeast >= enough) {
-            for (int row = 1; row <= goalRows_; ++row)
-                cost_[static_cast<std::size_t>((row - 1) * size_ + column - 1)] =
-                    savedColumn_[static_cast<std::size_t>(row - 1)];
+            RestoreColumn(column);
             return atLeast >= kNoWay ? kInfinite : atLeast;
         }
         child_ = parent_;
@@ -528,9 +530,7 @@ int AssignmentBound::Child(int pieceIndex, std::uint8_t to, bool usesGoal, int e
         std::copy(savedRow_.begin(), savedRow_.end(),
                   &cost_[static_cast<std::size_t>((goalRow - 1) * size_)]);
     if (columnChanges) {
-        for (int row = 1; row <= goalRows_; ++row)
-            cost_[static_cast<std::size_t>((row - 1) * size_ + column - 1)] =
-                savedColumn_[static_cast<std::size_t>(row - 1)];
+        RestoreColumn(column);
     }
     return value >= kNoWay ? kInfinite : value;
 }
