@@ -16,6 +16,14 @@ sudo=()
 echo "Installing: ${missing[*]}"
 # Waits for another package manager run instead of failing at once.
 lock_wait=(-o DPkg::Lock::Timeout=600)
-"${sudo[@]}" apt-get "${lock_wait[@]}" update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get "${lock_wait[@]}" install -y -qq \
-    --no-install-recommends "${missing[@]}"
+# dpkg's own lines run to thousands on a fresh machine: they go to a log, shown when it fails.
+log=$(mktemp "${TMPDIR:-/tmp}/tessary-install.XXXXXX")
+trap 'rm -f "$log"' EXIT
+if ! { "${sudo[@]}" apt-get "${lock_wait[@]}" update -qq &&
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get "${lock_wait[@]}" install -y -qq \
+        --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
+    tail -n 40 "$log" >&2
+    echo "install-deps.sh: the packages could not be installed (the lines above say why)" >&2
+    exit 1
+fi
+echo "Installed ${#missing[@]} packages."

@@ -41,14 +41,22 @@ settle() { # seconds
 
 # ---- The outer half: on the caller's display, before xvfb-run.
 
-# Exits 77, which ctest reports as skipped, when a tool the script needs is missing.
+# Something the script needs is not on this machine: exits 77, which ctest reports as skipped.
+# Under the test command, which has installed every package of the list, it is a fault of the
+# list instead, and the script fails.
+skip_for_missing() { # what is missing
+    if [[ -n ${TESSARY_TOOLS_REQUIRED:-} ]]; then
+        echo "FAIL: $1, though every package of scripts/debian-packages.txt is installed: the list lacks one"
+        exit 1
+    fi
+    echo "SKIP: $1"
+    exit 77
+}
+
 require_tools() { # tool...
     local tool
     for tool in "$@"; do
-        command -v "$tool" >/dev/null || {
-            echo "SKIP: $tool is not installed"
-            exit 77
-        }
+        command -v "$tool" >/dev/null || skip_for_missing "$tool is not installed"
     done
 }
 

@@ -69,8 +69,13 @@ protected:
     void SetUp() override {
         // Run on a system given only one of the Japanese faces, and that one is not installed.
         const QString face = qEnvironmentVariable("TESSARY_EXPECTED_FACE");
-        if (!face.isEmpty() && !QFontDatabase::hasFamily(face))
+        if (!face.isEmpty() && !QFontDatabase::hasFamily(face)) {
+            // Under the test command every listed font is installed: a missing one is a fault of
+            // the list.
+            if (qEnvironmentVariableIsSet("TESSARY_TOOLS_REQUIRED"))
+                FAIL() << face.toStdString() << " is not installed here";
             GTEST_SKIP() << face.toStdString() << " is not installed here";
+        }
         OpenedGameWindow::SetUp();
         if (HasFatalFailure()) return;
         help = window->findChild<QTextEdit*>(QStringLiteral("HelpTxt"));

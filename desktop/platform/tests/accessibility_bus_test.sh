@@ -13,18 +13,9 @@ tree="$here/accessibility_tree.py"
 
 if [[ "${2:-}" != --inside ]]; then
     require_tools xvfb-run xdotool dbus-run-session
-    [[ -x /usr/libexec/at-spi-bus-launcher ]] || {
-        echo "SKIP: at-spi2-core is not installed"
-        exit 77
-    }
-    dbus-run-session -- true 2>/dev/null || {
-        echo "SKIP: no session bus can be started here"
-        exit 77
-    }
-    /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || {
-        echo "SKIP: python3-pyatspi is not installed"
-        exit 77
-    }
+    [[ -x /usr/libexec/at-spi-bus-launcher ]] || skip_for_missing "at-spi2-core is not installed"
+    dbus-run-session -- true 2>/dev/null || skip_for_missing "no session bus can be started here"
+    /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || skip_for_missing "python3-pyatspi is not installed"
     TESSARY_EDITOR=$(readlink -f "$2")
     export TESSARY_EDITOR
     run_outside bus 180 "$game"

@@ -7,14 +7,25 @@ accessibility_tree.py APP --text NAME TEXT  the control's text reads TEXT (waits
 
 Exits 77 when no accessibility bus answers, 1 when the program's tree is not as expected.
 """
+import os
 import sys
 import time
+
+
+def skip(reason):
+    """Skipped (77) where the bus is not to be had; a failure under the test command, which has
+    installed every listed package."""
+    if os.environ.get("TESSARY_TOOLS_REQUIRED"):
+        print(f"FAIL: {reason}, though every package of scripts/debian-packages.txt is installed")
+        sys.exit(1)
+    print(f"SKIP: {reason}")
+    sys.exit(77)
+
 
 try:
     import pyatspi
 except ImportError:
-    print("SKIP: pyatspi is not installed")
-    sys.exit(77)
+    skip("pyatspi is not installed")
 
 WAIT_SECONDS = 20
 
@@ -25,8 +36,7 @@ def application(name):
         try:
             desktop = pyatspi.Registry.getDesktop(0)
         except Exception as error:  # the bus itself did not start
-            print(f"SKIP: no accessibility bus: {error}")
-            sys.exit(77)
+            skip(f"no accessibility bus: {error}")
         for app in desktop:
             if app is not None and app.name == name:
                 return app

@@ -22,8 +22,13 @@ const QStringList kJapaneseFaces = {QStringLiteral("IPAPGothic"),
 
 TEST(FontSubstitutes, TheDesignedFaceBecomesTheInstalledJapaneseFace) {
     const QString expected = ExpectedFamily();
-    if (!expected.isEmpty() && !QFontDatabase::hasFamily(expected))
+    if (!expected.isEmpty() && !QFontDatabase::hasFamily(expected)) {
+        // Under the test command every listed font is installed: a missing one is a fault of the
+        // list.
+        if (qEnvironmentVariableIsSet("TESSARY_TOOLS_REQUIRED"))
+            FAIL() << expected.toStdString() << " is not installed here";
         GTEST_SKIP() << expected.toStdString() << " is not installed here";
+    }
 
     QFont designed = DesignedFont();
     designed.setPointSizeF(9.75);
