@@ -84,20 +84,6 @@ Field Subtract(Field from, Field cut) {
     };
 }
 
-Field Place(Field shape, double dx, double dy, double factor) {
-    return [shape = std::move(shape), dx, dy, factor](double x, double y) {
-        return shape((x - dx) / factor, (y - dy) / factor) * factor;
-    };
-}
-
-Coverage Cover(const Field& shape, int width, int height) {
-    Coverage covered(width, height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) covered.set(x, y, shape(x + 0.5, y + 0.5) > 0);
-    }
-    return covered;
-}
-
 Point Gradient(const Field& shape, double x, double y) {
     // Small, so that near a corner the gradient is that of one edge rather than a blend.
     constexpr double step = 0.02;

@@ -27,12 +27,6 @@ Field CircleField(Point centre, double radius);
 Field BoxField(double left, double top, double right, double bottom, double radius);
 Field Union(Field a, Field b);
 Field Subtract(Field from, Field cut);
-// Moves a field by (dx, dy) and scales it by `factor` about the origin.
-Field Place(Field shape, double dx, double dy, double factor);
-
-// The pixels whose centre lies inside the field.
-Coverage Cover(const Field& shape, int width, int height);
-
 // The field's gradient at a point, by central differences; points inward at an edge.
 Point Gradient(const Field& shape, double x, double y);
 
