@@ -129,4 +129,6 @@ unshare --mount --propagation private -- /bin/bash -euo pipefail -c '
         /bin/bash -c "cd /work/tessary && $inner"
 ' fresh-root "$root" "$inner" "${CI:-}" || status=$?
 echo "== fresh root: the command ended with status $status after $(($(date +%s) - started)) s"
+# 100 says that the root could not be made; the command's own failure never says so.
+[ "$status" -ne $cannot_make_root ] || status=1
 exit "$status"
