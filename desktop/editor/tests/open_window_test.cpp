@@ -167,6 +167,39 @@ TEST_F(OpenWindowTest, ADroppedFileWhoseNameIsNotUtf8Opens) {
     ::unlink(path.constData());  // the toolkit's own removal of the folder cannot name it
 }
 
+// The name box would show these names as "a?b" or as "n" and the replacement character; Escape
+// after opening one must write neither that unrelated file nor any other.
+TEST_F(OpenWindowTest, EscapeAfterOpeningANameTheBoxCannotHoldWritesNoOtherFile) {
+    const QByteArray unrelated = "someone else's file\n";
+    Write("a?b", unrelated);
+    Write(QString::fromUtf8("n\xef\xbf\xbd"), unrelated);
+    const QByteArray stage = QByteArray::fromStdString(FormatProblemFile(Stage()));
+    const QString mine = Write("mine1", stage);
+    const QByteArray folder = QFile::encodeName(workDirectory.path()) + "/";
+    QString shown;
+    Answerer answerer = BoxReader(shown);
+    for (const QByteArray& name : {QByteArray("a\x01"
+                                              "b"),
+                                   QByteArray("a\tb"), QByteArray("a\nb"), QByteArray("n\xff")}) {
+        const int fd = ::open((folder + name).constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, stage.data(), static_cast<std::size_t>(stage.size())), stage.size());
+        ::close(fd);
+        ASSERT_TRUE(window->OpenProblemFile(mine));
+        ASSERT_TRUE(window->OpenProblemFile(folder + name));
+        EXPECT_EQ(NameBox()->text(), "");
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+        ::unlink((folder + name).constData());
+    }
+    EXPECT_EQ(answerer.answered, 0) << shown.toStdString();
+    for (const QString& other : {QStringLiteral("a?b"), QString::fromUtf8("n\xef\xbf\xbd")}) {
+        QFile file(workDirectory.filePath(other));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), unrelated) << other.toStdString();
+    }
+    EXPECT_EQ(QDir(workDirectory.path()).entryList(QDir::Files).size(), 3);
+}
+
 TEST_F(OpenWindowTest, ADroppedFileThatIsNoProblemFileIsRefusedAndTheBoardStays) {
     QString text;
     Answerer answerer = BoxReader(text);
