@@ -207,7 +207,10 @@ void EditorController::DrawPalette() {
     }
 }
 
-void EditorController::ClearEditGrid() { editGrid_.cells.fill(Floor); }
+void EditorController::ClearEditGrid() {
+    editGrid_.cells.fill(Floor);
+    savedBoard_ = editGrid_;
+}
 
 void EditorController::DrawEditBoard() {
     for (int row = 0; row < 10; ++row) {
@@ -275,7 +278,41 @@ void EditorController::ClearBoard() {
     floor.cells.fill(Floor);
     // A board of floor already has nothing to lose, and needs no question.
     if (editGrid_ == floor || !view_.Ask(kClearBoardTitle, kClearBoardQuestion)) return;
+    KeepBoardBefore(floor);
     ReplaceBoard(floor);
+}
+
+void EditorController::KeepBoardBefore(const BoardCells& replacement) {
+    if (editGrid_ != replacement) KeepUnsavedBoard();
+}
+
+void EditorController::KeepUnsavedBoard() {
+    if (editGrid_ == savedBoard_) return;
+    const std::string name = view_.FileNameText();
+    Keep(editGrid_, name.empty() ? openedName_ : name);
+}
+
+void EditorController::Keep(const BoardCells& board, std::string_view name) {
+    // Keeping is the editor's own care: whether or not it works, the run goes on as before.
+    if (KeptBoardStore* store = view_.KeptBoards()) KeepBoard(*store, name, board);
+}
+
+void EditorController::KeepBeforeClose() { KeepUnsavedBoard(); }
+
+void EditorController::ShowKeptBoards() {
+    KeptBoardStore* store = view_.KeptBoards();
+    const std::vector<KeptBoard> kept = store ? ListKeptBoards(*store) : std::vector<KeptBoard>();
+    if (kept.empty()) {
+        view_.ShowMessage(MessageIcon::Information, kKeptBoardsTitle,
+                          "残っている盤面はまだありません。\r\n"
+                          "描きかけの盤面は、閉じる前と、開く・貼り付け・消去で置き換わる前に、"
+                          "Output で上書きしたファイルは元の内容が、ここに残ります。");
+        return;
+    }
+    const std::optional<std::size_t> chosen = view_.ChooseKeptBoard(kept);
+    if (!chosen || *chosen >= kept.size()) return;
+    KeepBoardBefore(kept[*chosen].board);
+    ReplaceBoard(kept[*chosen].board);
 }
 
 void EditorController::CheckBoard() {
@@ -377,8 +414,17 @@ void EditorController::ExportProblem() {
     // Without a name there is no file to write; the button is off then, and so is this.
     if (name.empty()) return;
     view_.SetOutputEnabled(false);
-    const WriteFailure failure = view_.WriteFile(appDir_ + name, FormatProblemFile(editGrid_));
+    const std::string path = appDir_ + name;
+    const std::string bytes = FormatProblemFile(editGrid_);
+    // A file of that name is replaced without a question: its board is kept first.
+    const std::optional<std::string> earlier = view_.ReadFile(path);
+    const WriteFailure failure = view_.WriteFile(path, bytes);
     if (failure == WriteFailure::None) {
+        savedBoard_ = editGrid_;
+        if (earlier && *earlier != bytes) {
+            auto parsed = ParseProblemFile(*earlier);
+            if (const auto* board = std::get_if<BoardCells>(&parsed)) Keep(*board, name);
+        }
         view_.SetCaption(appDir_ + name + "yen");
         view_.ShowMessage(MessageIcon::None, kExportDoneTitle,
                           ExportDoneText(appDir_, name, submissionAddress_));
@@ -398,8 +444,11 @@ bool EditorController::OpenProblem(const std::string& path) {
     } else {
         auto parsed = ParseProblemFile(std::get<std::string>(read));
         if (auto* board = std::get_if<BoardCells>(&parsed)) {
+            KeepBoardBefore(*board);
             ReplaceBoard(*board);
+            savedBoard_ = *board;
             const std::string name = FileNameOf(path);
+            openedName_ = name;
             // Output writes what the name box holds: a name cut to fit, a control shown as '?',
             // a byte shown as the replacement character or the name of the file opened before
             // would be written over some other file. A name the box cannot hold exactly leaves
@@ -520,6 +569,7 @@ void EditorController::PasteStageCode(std::string_view text) {
         return;
     }
     // One step of undo, as an opened file is.
+    KeepBoardBefore(std::get<BoardCells>(decoded));
     ReplaceBoard(std::get<BoardCells>(decoded));
 }
 
