@@ -1,5 +1,5 @@
 // The editor's undo, redo, clear and check keys in the real window, offscreen: they reach the
-// board from the name box too, and the specified controls are as they were.
+// board from the name box too, which keeps its own text meanwhile.
 #include <gtest/gtest.h>
 
 #include <QApplication>

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <optional>
 
 #include "editor_window.h"
 #include "surface_view.h"
@@ -21,11 +23,18 @@ protected:
 
     QTemporaryDir lockDirectory;
     QTemporaryDir workDirectory;
+    // The kept boards go to $XDG_STATE_HOME/tessary/boards: here, never the user's own.
+    QTemporaryDir stateDirectory;
+    std::optional<QByteArray> previousStateHome =
+        qEnvironmentVariableIsSet("XDG_STATE_HOME")
+            ? std::optional<QByteArray>(qgetenv("XDG_STATE_HOME"))
+            : std::nullopt;
     QString previousDirectory = QDir::currentPath();
     std::unique_ptr<EditorWindow> window;
 
     void SetUp() override {
-        ASSERT_TRUE(lockDirectory.isValid() && workDirectory.isValid());
+        ASSERT_TRUE(lockDirectory.isValid() && workDirectory.isValid() && stateDirectory.isValid());
+        qputenv("XDG_STATE_HOME", QFile::encodeName(stateDirectory.path()));
         ASSERT_TRUE(QDir::setCurrent(workDirectory.path()));
         window = std::make_unique<EditorWindow>(kAddress, lockDirectory.path());
         ASSERT_TRUE(window->Open());
@@ -36,6 +45,10 @@ protected:
     void TearDown() override {
         window.reset();
         QDir::setCurrent(previousDirectory);
+        if (previousStateHome)
+            qputenv("XDG_STATE_HOME", *previousStateHome);
+        else
+            qunsetenv("XDG_STATE_HOME");
     }
 
     template <typename T>

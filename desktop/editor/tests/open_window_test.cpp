@@ -350,6 +350,7 @@ TEST(ShownNameToPath, TakesTheOneFileShownSoAndNeverGuesses) {
 
 TEST_F(OpenWindowTest, TheFreeAreaOffersOpenTestPlayAndCodesWhereBoardAndPaletteOfferNothing) {
     const QStringList expected{"開く…\tCtrl+O",
+                               "最近の盤面…\tCtrl+Shift+O",
                                "テストプレイ\tF5",
                                "ソルバーでチェック\tF6",
                                "\t",
