@@ -142,12 +142,15 @@ std::optional<KeptBoardKey> ParseKeptBoardKey(std::string_view key) {
 }
 
 bool KeepBoard(KeptBoardStore& store, std::string_view name, const BoardCells& board) {
-    const KeptTime now = store.Now();
+    BoardCells floor{};
+    floor.cells.fill(Floor);
+    if (board == floor) return true;
     std::vector<ParsedKey> keys = KeysNewestFirst(store);
-    // The same board under the same name again (cleared, taken back, closed): once is enough.
-    if (!keys.empty() && keys.front().key.substr(20) == EscapedName(name) &&
-        BoardOf(store, keys.front().key) == board)
-        return true;
+    // Kept already (cleared, taken back, brought back from the list, closed): not lost.
+    for (std::size_t i = 0; i < keys.size() && i < kKeptBoardLimit; ++i) {
+        if (BoardOf(store, keys[i].key) == board) return true;
+    }
+    const KeptTime now = store.Now();
     int sequence = 0;
     for (const ParsedKey& key : keys) {
         if (key.parts.time == now) sequence = std::max(sequence, key.parts.sequence + 1);

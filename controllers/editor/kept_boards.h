@@ -66,8 +66,8 @@ struct KeptBoard {
 };
 
 // Keeps `board` under `name` as the newest, and lets go of the oldest beyond the limit. A board
-// that is the newest kept one already, under the same name, is not kept twice. False when the
-// store refused it; nothing else changes then.
+// that is kept already, under any name, is not kept twice, and a board of floor alone holds
+// nothing to keep. False when the store refused it; nothing else changes then.
 bool KeepBoard(KeptBoardStore& store, std::string_view name, const BoardCells& board);
 
 // The kept boards, newest first, at most the limit; what cannot be read as a problem file is

@@ -44,8 +44,8 @@ RecentBoardsDialog::RecentBoardsDialog(const std::vector<KeptBoard>& boards, con
     setWindowTitle(QStringLiteral("最近の盤面"));
     auto* layout = new QVBoxLayout(this);
     auto* lead = new QLabel(
-        QStringLiteral("閉じる前や置き換える前の盤面と、Output で上書きしたファイルの元の盤面です。"
-                       "\n盤面に描くものを選んでください。"),
+        QStringLiteral("閉じる前や置き換える前の盤面と、Output で上書きした\n"
+                       "ファイルの元の盤面です。盤面に描くものを選んでください。"),
         this);
     layout->addWidget(lead);
 

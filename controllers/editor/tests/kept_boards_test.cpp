@@ -73,7 +73,8 @@ TEST(KeptBoardKey, RefusesEveryNameItDoesNotWrite) {
     }
 }
 
-BoardCells Board(int column) { return FilledBoard(Floor, {{column, 0, Target}, {0, 9, RedPiece}}); }
+// Boards that differ for every n below 90.
+BoardCells Board(int n) { return FilledBoard(Floor, {{n % 10, n / 10, Target}, {0, 9, RedPiece}}); }
 
 TEST(KeepBoard, KeepsTheNewestFiftyAndListsThemNewestFirst) {
     MemoryKeptBoardStore store;
@@ -81,7 +82,7 @@ TEST(KeepBoard, KeepsTheNewestFiftyAndListsThemNewestFirst) {
     // Sixty boards, three to a second: the same second's boards are told apart by their number.
     for (int i = 0; i < 60; ++i) {
         store.now = {2027, 1, 3, 16, 7 + i / 3, 0};
-        ASSERT_TRUE(KeepBoard(store, "b" + std::to_string(i), Board(i % 10)));
+        ASSERT_TRUE(KeepBoard(store, "b" + std::to_string(i), Board(i)));
     }
     EXPECT_EQ(store.entries.size(), kKeptBoardLimit + 1);
     EXPECT_EQ(store.entries.count("notes.txt"), 1u) << "what is no kept board stays";
@@ -91,25 +92,27 @@ TEST(KeepBoard, KeepsTheNewestFiftyAndListsThemNewestFirst) {
     for (std::size_t i = 0; i < list.size(); ++i) {
         const int kept = 59 - static_cast<int>(i);
         EXPECT_EQ(list[i].name, "b" + std::to_string(kept));
-        EXPECT_EQ(list[i].board, Board(kept % 10));
+        EXPECT_EQ(list[i].board, Board(kept));
         EXPECT_EQ(list[i].time, (KeptTime{2027, 1, 3, 16, 7 + kept / 3, 0}));
     }
 }
 
-TEST(KeepBoard, KeepsTheSameBoardUnderTheSameNameOnceAndListsNoDamagedEntry) {
+TEST(KeepBoard, KeepsNoBoardTwiceNorABoardOfFloorAndListsNoDamagedEntry) {
     MemoryKeptBoardStore store;
     ASSERT_TRUE(KeepBoard(store, "mine", Board(1)));
+    ASSERT_TRUE(KeepBoard(store, "mine", Board(2)));
+    // Kept already, under whatever name: not lost, so not kept again.
     ASSERT_TRUE(KeepBoard(store, "mine", Board(1)));
-    EXPECT_EQ(store.entries.size(), 1u);
-    ASSERT_TRUE(KeepBoard(store, "other", Board(1)));
     ASSERT_TRUE(KeepBoard(store, "other", Board(2)));
-    EXPECT_EQ(store.entries.size(), 3u);
+    // A board of floor alone is what Ctrl+N gives: there is nothing on it to lose.
+    ASSERT_TRUE(KeepBoard(store, "floor", FilledBoard(Floor)));
+    EXPECT_EQ(store.entries.size(), 2u);
     store.entries["20270103-160720-009-cut"] = FormatProblemFile(Board(3)).substr(0, 100);
-    EXPECT_EQ(ListKeptBoards(store).size(), 3u);
+    EXPECT_EQ(ListKeptBoards(store).size(), 2u);
 
     store.writable = false;
     EXPECT_FALSE(KeepBoard(store, "mine", Board(4)));
-    EXPECT_EQ(store.entries.size(), 4u);
+    EXPECT_EQ(store.entries.size(), 3u);
 }
 
 constexpr Rgb32 kBackground = Rgb(240, 240, 240);
