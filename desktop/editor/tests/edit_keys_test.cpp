@@ -36,16 +36,6 @@ struct NextBox {
 
 class EditKeys : public testing::EditorWindowFixture {
 protected:
-    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
-        // A closed box leaves the offscreen window inactive, and its shortcuts with it.
-        if (!window->isActiveWindow()) {
-            window->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        }
-        QWidget* focus = QApplication::focusWidget();
-        QTest::keyClick(focus ? focus : window.get(), key, modifiers);
-        QCoreApplication::processEvents();
-    }
     const BoardCells& Grid() { return window->controller().editGrid(); }
 };
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QString>
@@ -36,6 +37,14 @@ protected:
         ASSERT_TRUE(lockDirectory.isValid() && workDirectory.isValid() && stateDirectory.isValid());
         qputenv("XDG_STATE_HOME", QFile::encodeName(stateDirectory.path()));
         ASSERT_TRUE(QDir::setCurrent(workDirectory.path()));
+        Start();
+    }
+    // A new window in place of the one there, as the next start of the editor.
+    void Restart() {
+        window.reset();
+        Start();
+    }
+    void Start() {
         window = std::make_unique<EditorWindow>(kAddress, lockDirectory.path());
         ASSERT_TRUE(window->Open());
         window->show();
@@ -49,6 +58,18 @@ protected:
             qputenv("XDG_STATE_HOME", *previousStateHome);
         else
             qunsetenv("XDG_STATE_HOME");
+    }
+
+    // A key as the user presses it, to whatever has the keyboard.
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        // A closed box leaves the offscreen window inactive, and its shortcuts with it.
+        if (!window->isActiveWindow()) {
+            window->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        }
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : window.get(), key, modifiers);
+        QCoreApplication::processEvents();
     }
 
     template <typename T>

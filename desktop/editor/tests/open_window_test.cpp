@@ -31,6 +31,7 @@
 
 #include "board_cells.h"
 #include "editor_window_fixture.h"
+#include "modal_answerer.h"
 #include "problem_file.h"
 #include "problem_file_dialog.h"
 #include "program_start.h"
@@ -43,24 +44,7 @@ namespace {
 
 using testing::BoardForSeconds;
 
-// Plays the user in front of whatever modal thing opens: each one is handed to `answer` once.
-class Answerer {
-public:
-    explicit Answerer(std::function<bool(QWidget*)> answer) : answer_(std::move(answer)) {
-        timer_.setInterval(1);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            QWidget* open = QApplication::activePopupWidget();
-            if (!open) open = QApplication::activeModalWidget();
-            if (open && open->isVisible() && answer_(open)) ++answered;
-        });
-        timer_.start();
-    }
-    int answered = 0;
-
-private:
-    std::function<bool(QWidget*)> answer_;
-    QTimer timer_;
-};
+using testing::Answerer;
 
 // Answers every message box with OK, keeping "title|text" of the last one in `shown`.
 Answerer BoxReader(QString& shown) {

@@ -21,6 +21,7 @@
 #include "board_cells.h"
 #include "editor_window_fixture.h"
 #include "kept_board_folder.h"
+#include "modal_answerer.h"
 #include "problem_file.h"
 #include "recent_boards_dialog.h"
 #include "stage_code.h"
@@ -42,23 +43,7 @@ QByteArray Contents(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Hands every modal window that opens to `answer` until it takes one.
-class Answerer {
-public:
-    explicit Answerer(std::function<bool(QWidget*)> answer) : answer_(std::move(answer)) {
-        timer_.setInterval(1);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            QWidget* open = QApplication::activeModalWidget();
-            if (open && open->isVisible() && answer_(open)) ++answered;
-        });
-        timer_.start();
-    }
-    int answered = 0;
-
-private:
-    std::function<bool(QWidget*)> answer_;
-    QTimer timer_;
-};
+using testing::Answerer;
 
 // Closes every message box with OK, keeping the texts in `shown`.
 Answerer BoxCloser(QStringList& shown) {
@@ -77,24 +62,6 @@ protected:
     // The kept boards' file names, newest first.
     QStringList Kept() {
         return QDir(Folder()).entryList(QDir::Files, QDir::Name | QDir::Reversed);
-    }
-    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
-        if (!window->isActiveWindow()) {
-            window->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        }
-        QWidget* focus = QApplication::focusWidget();
-        QTest::keyClick(focus ? focus : window.get(), key, modifiers);
-        QCoreApplication::processEvents();
-    }
-    // A new window in place of the closed one, as the next start of the editor.
-    void Restart() {
-        window.reset();
-        window = std::make_unique<EditorWindow>(kAddress, lockDirectory.path());
-        ASSERT_TRUE(window->Open());
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
     void PaintHole(int column, int row) {
         Press("Tpic", 5, 85);  // Hole
