@@ -2,6 +2,7 @@
 // and Output keep in the private folder, the list of 最近の盤面… and bringing one back, and a
 // folder that cannot be used changing nothing of the run.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
 #include <functional>
 
 #include "board_cells.h"
@@ -183,6 +185,27 @@ TEST_F(RecentBoards, TheFolderNeverHoldsMoreThanFiftyBoards) {
     EXPECT_TRUE(kept.contains("notes.txt"));
     EXPECT_FALSE(kept.contains("20200101-000000-000-old")) << "the oldest went";
     EXPECT_TRUE(kept.contains("20200101-000001-000-old"));
+}
+
+// A disk that fills up during the write leaves no half board in the folder, not even the
+// temporary file, and the window closes as ever.
+TEST_F(RecentBoards, AFullDiskLeavesNoHalfBoard) {
+    PaintHole(1, 1);
+    window->close();
+    ASSERT_EQ(Kept().size(), 1);
+    Restart();
+    PaintHole(2, 2);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tight = saved;
+    tight.rlim_cur = 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+    window->close();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(QDir(Folder()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
 // A folder that is a link, or a file where it should be, or one nobody may write: nothing is
