@@ -423,7 +423,9 @@ void EditorController::ExportProblem() {
         savedBoard_ = editGrid_;
         if (earlier && *earlier != bytes) {
             auto parsed = ParseProblemFile(*earlier);
-            if (const auto* board = std::get_if<BoardCells>(&parsed)) Keep(*board, name);
+            // The same board in other bytes (LF line ends) is on disk still, in the new bytes.
+            const auto* board = std::get_if<BoardCells>(&parsed);
+            if (board && *board != editGrid_) Keep(*board, name);
         }
         view_.SetCaption(appDir_ + name + "yen");
         view_.ShowMessage(MessageIcon::None, kExportDoneTitle,

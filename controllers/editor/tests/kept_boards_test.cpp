@@ -220,8 +220,10 @@ TEST_F(KeptByTheEditor, OutputOverAProblemFileKeepsItsEarlierBoard) {
     EXPECT_EQ(Kept()[0].name, "mine");
     EXPECT_EQ(window.files.at("mine"), FormatProblemFile(editor.editGrid()));
 
-    // The same bytes again, a new file, a file that is no problem file, a failed write: none
-    // has an earlier board to lose.
+    // The same bytes again, the same board with LF line ends, a new file, a file that is no
+    // problem file, a failed write: none has an earlier board to lose.
+    editor.ExportProblem();
+    std::erase(window.files["mine"], '\r');
     editor.ExportProblem();
     window.fileName = "new";
     editor.ExportProblem();
