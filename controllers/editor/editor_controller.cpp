@@ -71,11 +71,44 @@ std::string_view FailureReason(WriteFailure failure) {
     return "ファイルを最後まで書き込めませんでした。ディスクの空きを確かめてください。";
 }
 
-// The name box counts characters, not bytes: count the code points of the UTF-8 text.
-std::size_t CharacterCount(std::string_view text) {
-    std::size_t count = 0;
-    for (const char byte : text) count += (static_cast<unsigned char>(byte) & 0xc0) != 0x80;
-    return count;
+// The code points of strict UTF-8 text (no overlong form, no surrogate, nothing past U+10FFFF),
+// or none where a byte breaks it: such a name has no text that would name the same file again.
+std::optional<std::u32string> DecodeUtf8(std::string_view text) {
+    std::u32string decoded;
+    for (std::size_t at = 0; at < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        int length = 0;
+        char32_t c = 0;
+        char32_t least = 0;
+        if (lead < 0x80) {
+            length = 1;
+            c = lead;
+        } else if ((lead & 0xe0) == 0xc0) {
+            length = 2;
+            c = lead & 0x1f;
+            least = 0x80;
+        } else if ((lead & 0xf0) == 0xe0) {
+            length = 3;
+            c = lead & 0x0f;
+            least = 0x800;
+        } else if ((lead & 0xf8) == 0xf0) {
+            length = 4;
+            c = lead & 0x07;
+            least = 0x10000;
+        } else {
+            return std::nullopt;
+        }
+        if (text.size() - at < static_cast<std::size_t>(length)) return std::nullopt;
+        for (int i = 1; i < length; ++i) {
+            const auto next = static_cast<unsigned char>(text[at + static_cast<std::size_t>(i)]);
+            if ((next & 0xc0) != 0x80) return std::nullopt;
+            c = (c << 6) | (next & 0x3f);
+        }
+        if (c < least || c > 0x10ffff || (c >= 0xd800 && c <= 0xdfff)) return std::nullopt;
+        decoded.push_back(c);
+        at += static_cast<std::size_t>(length);
+    }
+    return decoded;
 }
 
 std::string FileNameOf(const std::string& path) {
@@ -83,9 +116,24 @@ std::string FileNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-constexpr int kNameBoxLength = 8;
+constexpr std::size_t kNameBoxLength = 8;
 
 }  // namespace
+
+bool IsInvisibleControl(char32_t c) {
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return true;
+    return c == 0x00AD || c == 0x061C || c == 0x200B || c == 0x200E || c == 0x200F || c == 0x2028 ||
+           c == 0x2029 || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+bool NameBoxHolds(std::string_view name) {
+    const std::optional<std::u32string> characters = DecodeUtf8(name);
+    if (!characters || characters->size() > kNameBoxLength) return false;
+    for (const char32_t c : *characters) {
+        if (IsInvisibleControl(c) || c == U'/') return false;
+    }
+    return true;
+}
 
 std::string TestPlayFileName(std::string_view nameBoxText) {
     bool plain = !nameBoxText.empty() && nameBoxText != "." && nameBoxText != "..";
@@ -159,7 +207,10 @@ void EditorController::DrawPalette() {
     }
 }
 
-void EditorController::ClearEditGrid() { editGrid_.cells.fill(Floor); }
+void EditorController::ClearEditGrid() {
+    editGrid_.cells.fill(Floor);
+    savedBoard_ = editGrid_;
+}
 
 void EditorController::DrawEditBoard() {
     for (int row = 0; row < 10; ++row) {
@@ -227,7 +278,41 @@ void EditorController::ClearBoard() {
     floor.cells.fill(Floor);
     // A board of floor already has nothing to lose, and needs no question.
     if (editGrid_ == floor || !view_.Ask(kClearBoardTitle, kClearBoardQuestion)) return;
+    KeepBoardBefore(floor);
     ReplaceBoard(floor);
+}
+
+void EditorController::KeepBoardBefore(const BoardCells& replacement) {
+    if (editGrid_ != replacement) KeepUnsavedBoard();
+}
+
+void EditorController::KeepUnsavedBoard() {
+    if (editGrid_ == savedBoard_) return;
+    const std::string name = view_.FileNameText();
+    Keep(editGrid_, name.empty() ? openedName_ : name);
+}
+
+void EditorController::Keep(const BoardCells& board, std::string_view name) {
+    // Keeping is the editor's own care: whether or not it works, the run goes on as before.
+    if (KeptBoardStore* store = view_.KeptBoards()) KeepBoard(*store, name, board);
+}
+
+void EditorController::KeepBeforeClose() { KeepUnsavedBoard(); }
+
+void EditorController::ShowKeptBoards() {
+    KeptBoardStore* store = view_.KeptBoards();
+    const std::vector<KeptBoard> kept = store ? ListKeptBoards(*store) : std::vector<KeptBoard>();
+    if (kept.empty()) {
+        view_.ShowMessage(MessageIcon::Information, kKeptBoardsTitle,
+                          "残っている盤面はまだありません。\r\n"
+                          "描きかけの盤面は、閉じる前と、開く・貼り付け・消去で置き換わる前に、"
+                          "Output で上書きしたファイルは元の内容が、ここに残ります。");
+        return;
+    }
+    const std::optional<std::size_t> chosen = view_.ChooseKeptBoard(kept);
+    if (!chosen || *chosen >= kept.size()) return;
+    KeepBoardBefore(kept[*chosen].board);
+    ReplaceBoard(kept[*chosen].board);
 }
 
 void EditorController::CheckBoard() {
@@ -329,8 +414,19 @@ void EditorController::ExportProblem() {
     // Without a name there is no file to write; the button is off then, and so is this.
     if (name.empty()) return;
     view_.SetOutputEnabled(false);
-    const WriteFailure failure = view_.WriteFile(appDir_ + name, FormatProblemFile(editGrid_));
+    const std::string path = appDir_ + name;
+    const std::string bytes = FormatProblemFile(editGrid_);
+    // A file of that name is replaced without a question: its board is kept first.
+    const std::optional<std::string> earlier = view_.ReadFile(path);
+    const WriteFailure failure = view_.WriteFile(path, bytes);
     if (failure == WriteFailure::None) {
+        savedBoard_ = editGrid_;
+        if (earlier && *earlier != bytes) {
+            auto parsed = ParseProblemFile(*earlier);
+            // The same board in other bytes (LF line ends) is on disk still, in the new bytes.
+            const auto* board = std::get_if<BoardCells>(&parsed);
+            if (board && *board != editGrid_) Keep(*board, name);
+        }
         view_.SetCaption(appDir_ + name + "yen");
         view_.ShowMessage(MessageIcon::None, kExportDoneTitle,
                           ExportDoneText(appDir_, name, submissionAddress_));
@@ -350,14 +446,18 @@ bool EditorController::OpenProblem(const std::string& path) {
     } else {
         auto parsed = ParseProblemFile(std::get<std::string>(read));
         if (auto* board = std::get_if<BoardCells>(&parsed)) {
+            KeepBoardBefore(*board);
             ReplaceBoard(*board);
-            // A line break or an escape in the name would break the caption and the box.
-            const std::string name = PrintableText(FileNameOf(path));
-            // Output writes what the name box shows: a name cut to fit, or the name of the file
-            // opened before, would be written over some other file. A name that does not fit
-            // leaves the box empty, and Output waits for one; the caption names the file in full.
-            view_.SetFileNameText(CharacterCount(name) <= kNameBoxLength ? name : std::string());
-            view_.SetCaption(name);
+            savedBoard_ = *board;
+            const std::string name = FileNameOf(path);
+            openedName_ = name;
+            // Output writes what the name box holds: a name cut to fit, a control shown as '?',
+            // a byte shown as the replacement character or the name of the file opened before
+            // would be written over some other file. A name the box cannot hold exactly leaves
+            // it empty, and Output waits for one; the caption names the file in full, a line
+            // break or an escape in it made harmless.
+            view_.SetFileNameText(NameBoxHolds(name) ? name : std::string());
+            view_.SetCaption(PrintableText(name));
             return true;
         }
         why = std::get<ProblemFileError>(parsed).message;
@@ -471,6 +571,7 @@ void EditorController::PasteStageCode(std::string_view text) {
         return;
     }
     // One step of undo, as an opened file is.
+    KeepBoardBefore(std::get<BoardCells>(decoded));
     ReplaceBoard(std::get<BoardCells>(decoded));
 }
 

@@ -48,11 +48,22 @@ inline constexpr std::string_view kTestPlayTitle = "テストプレイ";
 inline constexpr std::string_view kClearBoardTitle = "盤面の消去";
 inline constexpr std::string_view kClearBoardQuestion = "盤面を消しますか？";
 inline constexpr std::string_view kCheckTitle = "盤面のチェック";
+inline constexpr std::string_view kKeptBoardsTitle = "最近の盤面";
 
 // More steps than any stage maker takes on one board; the oldest go first beyond it.
 inline constexpr std::size_t kUndoSteps = 100'000;
 inline constexpr std::string_view kCopyCodeTitle = "コードをコピー";
 inline constexpr std::string_view kPasteCodeTitle = "コードを貼り付け";
+
+// Characters that make a file's name differ from what a box shows: line breaks, escapes and the
+// other C0 and C1 controls, DEL, the bidirectional controls that reorder what is drawn ("abc" +
+// U+202E + "txt.exe"), the separators that break lines in a box (U+2028, U+2029), and the
+// characters nobody sees: the zero-width space and the soft hyphen.
+bool IsInvisibleControl(char32_t c);
+
+// Whether the name box can hold the file name `name` (its bytes) exactly, so that Output writes
+// that very file: UTF-8 throughout, no invisible control, no separator, at most 8 characters.
+bool NameBoxHolds(std::string_view name);
 
 // The name the test play's file takes, which the game's caption shows: the name box's text when
 // it is a plain file name, else a fixed one.
@@ -115,6 +126,12 @@ public:
     // Puts a whole board in place of the painted one, as one step of undo (an opened file, a
     // pasted stage code).
     void ReplaceBoard(const BoardCells& board);
+    // Ctrl+Shift+O: the kept boards to choose from; the one chosen is painted on the board as
+    // one step of undo, and the name box and the caption stay as they are.
+    void ShowKeptBoards();
+    // The window closes: a board changed since it was last written or opened is kept.
+    void KeepBeforeClose();
+
     // F6: the solver's verdict on the board as it stands, in a box, without starting the game:
     // the least count and the first move, or why it cannot be played.
     void CheckBoard();
@@ -137,6 +154,11 @@ private:
     void StartTestPlay(const BoardCells& board, const std::string& name, int leastMoves);
     // Every change of EditGrid goes through here, so that undo sees it.
     void PaintAt(int column, int row);
+    // Keeps the board before `replacement` takes its place, when it was changed since it was
+    // last written or opened and would otherwise be lost. A failure to keep changes nothing.
+    void KeepBoardBefore(const BoardCells& replacement);
+    void KeepUnsavedBoard();
+    void Keep(const BoardCells& board, std::string_view name);
 
     EditorView& view_;
     const Surface& atlas_;
@@ -149,6 +171,10 @@ private:
     std::deque<BoardCells> undo_;
     std::deque<BoardCells> redo_;
     bool checkRunning_ = false;
+    // The board as it was last written or opened (floor at the start), and the name of the file
+    // opened last: what a kept board is named by when the name box is empty.
+    BoardCells savedBoard_{};
+    std::string openedName_;
     std::string appDir_;
     BoardCursor cursor_{0, kBoardSize - 1};
     std::optional<GridCell> cursorDrawn_;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "board_geometry.h"
+#include "kept_boards.h"
 #include "message_icon.h"
 #include "write_failure.h"
 
@@ -66,6 +67,19 @@ public:
     // Makes `bytes` the whole content of the file `path`, or leaves everything on disk as it was
     // and says why not.
     virtual WriteFailure WriteFile(const std::string& path, std::string_view bytes) = 0;
+
+    // The bytes of the file `path` as they are before a write replaces them; none when there is
+    // no file to read there (or the front end cannot tell).
+    virtual std::optional<std::string> ReadFile(const std::string& /*path*/) {
+        return std::nullopt;
+    }
+
+    // Where the boards the editor would otherwise lose are kept; none keeps nothing.
+    virtual KeptBoardStore* KeptBoards() { return nullptr; }
+    // Modal: the kept boards, newest first, to choose one of; its place in `boards`, or none.
+    virtual std::optional<std::size_t> ChooseKeptBoard(const std::vector<KeptBoard>& /*boards*/) {
+        return std::nullopt;
+    }
 
     // Writes `bytes` as the file `name` in a folder only this user can enter, kept until the
     // next test play or the window's close; its path, or nothing when it could not be written.

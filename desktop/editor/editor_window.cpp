@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -36,8 +37,10 @@
 #include "message_box.h"
 #include "pictures.h"
 #include "problem_file_dialog.h"
+#include "problem_file_reader.h"
 #include "problem_file_writer.h"
 #include "program_launch.h"
+#include "recent_boards_dialog.h"
 #include "solver_task.h"
 #include "stage_code.h"
 #include "surface_view.h"
@@ -184,6 +187,10 @@ void EditorWindow::BuildNameAndOutput() {
     open_->setObjectName(QStringLiteral("actionOpen"));
     open_->setShortcut(QKeySequence::Open);
     connect(open_, &QAction::triggered, this, &EditorWindow::ChooseAndOpen);
+    recent_ = new QAction(QStringLiteral("最近の盤面…"), this);
+    recent_->setObjectName(QStringLiteral("actionRecentBoards"));
+    recent_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+    connect(recent_, &QAction::triggered, this, [this] { controller_->ShowKeptBoards(); });
     testPlay_ = new QAction(QStringLiteral("テストプレイ"), this);
     testPlay_->setObjectName(QStringLiteral("actionTestPlay"));
     testPlay_->setShortcut(QKeySequence(Qt::Key_F5));
@@ -217,7 +224,7 @@ void EditorWindow::BuildNameAndOutput() {
         controller_->PasteStageCode(QGuiApplication::clipboard()->text().toStdString());
     });
     for (QAction* action :
-         {open_, testPlay_, undo_, redo_, clear_, check_, copyCode_, pasteCode_}) {
+         {open_, recent_, testPlay_, undo_, redo_, clear_, check_, copyCode_, pasteCode_}) {
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);
     }
@@ -318,6 +325,7 @@ void EditorWindow::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("contextMenu"));
     menu.addAction(open_);
+    menu.addAction(recent_);
     menu.addAction(testPlay_);
     menu.addAction(check_);
     menu.addSeparator();
@@ -333,6 +341,12 @@ void EditorWindow::contextMenuEvent(QContextMenuEvent* event) {
     menu.exec(event->globalPos());
     undo_->setEnabled(true);
     redo_->setEnabled(true);
+}
+
+void EditorWindow::closeEvent(QCloseEvent* event) {
+    // The window closes without a question, as it always did; what it would lose is kept.
+    controller_->KeepBeforeClose();
+    QWidget::closeEvent(event);
 }
 
 void EditorWindow::dragEnterEvent(QDragEnterEvent* event) {
@@ -445,6 +459,20 @@ void EditorWindow::EndOnSignal() {
 WriteFailure EditorWindow::WriteFile(const std::string& path, std::string_view bytes) {
     return WriteProblemFile(FromUtf8(path),
                             QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
+
+std::optional<std::string> EditorWindow::ReadFile(const std::string& path) {
+    // The writer follows the user's own link to the file it replaces; so does this reader.
+    auto bytes = ReadProblemFileBytes(path);
+    if (auto* read = std::get_if<std::string>(&bytes)) return std::move(*read);
+    return std::nullopt;
+}
+
+std::optional<std::size_t> EditorWindow::ChooseKeptBoard(const std::vector<KeptBoard>& boards) {
+    if (ending_) return std::nullopt;
+    RecentBoardsDialog dialog(boards, BuiltInTileAtlas(), this);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.chosenBoard();
 }
 
 std::optional<std::string> EditorWindow::WriteTestPlayFile(const std::string& name,

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "editor_controller.h"
+#include "kept_board_folder.h"
 #include "single_instance.h"
 #include "test_play_folder.h"
 
@@ -65,6 +66,9 @@ public:
     void ShowMessage(MessageIcon icon, std::string_view title, std::string_view text) override;
     bool Ask(std::string_view title, std::string_view question) override;
     WriteFailure WriteFile(const std::string& path, std::string_view bytes) override;
+    std::optional<std::string> ReadFile(const std::string& path) override;
+    KeptBoardStore* KeptBoards() override { return &keptBoards_; }
+    std::optional<std::size_t> ChooseKeptBoard(const std::vector<KeptBoard>& boards) override;
     std::optional<std::string> WriteTestPlayFile(const std::string& name,
                                                  const std::string& bytes) override;
     std::string ProgramDirectory() override;
@@ -78,6 +82,7 @@ public:
     SolverTask& solverTask() { return *solverTask_; }
 
 protected:
+    void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -99,6 +104,7 @@ private:
     QLineEdit* fileName_ = nullptr;
     QPushButton* output_ = nullptr;
     QAction* open_ = nullptr;
+    QAction* recent_ = nullptr;
     QAction* testPlay_ = nullptr;
     QAction* undo_ = nullptr;
     QAction* redo_ = nullptr;
@@ -108,6 +114,7 @@ private:
     QAction* pasteCode_ = nullptr;
     // The test play's problem files live here until the next test play or the window's close.
     TestPlayFolder testPlayFolder_;
+    KeptBoardFolder keptBoards_;
     // After the controller, so that it goes first: its thread is stopped before anything the
     // work's end would reach is gone.
     std::unique_ptr<SolverTask> solverTask_;

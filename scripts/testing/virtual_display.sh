@@ -76,6 +76,8 @@ run_outside() { # folder first_display program [--valgrind]
     cd "$outside_work/$folder" || exit
     # A private runtime directory, so a copy the user runs elsewhere cannot hold our lock.
     export XDG_RUNTIME_DIR="$outside_work/runtime"
+    # The editor keeps boards in the state folder: a private one, never the user's own.
+    export XDG_STATE_HOME="$outside_work/state"
     # The scripts measure the windows in pixels: no platform or scale the caller may have chosen.
     unset QT_QPA_PLATFORM QT_SCALE_FACTOR
     [[ $mode != --valgrind ]] || export VALGRIND_LOG="$outside_work/valgrind.log"

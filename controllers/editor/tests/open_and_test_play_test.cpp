@@ -7,6 +7,7 @@
 
 #include "board_cells.h"
 #include "editor_controller.h"
+#include "printable_text.h"
 #include "recording_editor_window.h"
 #include "scratch_folder.h"
 #include "stage_check.h"
@@ -89,8 +90,9 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"EightJapanese", "ステージ一二三四", "ステージ一二三四",
                                "ステージ一二三四"},
                       NameCase{"NineJapanese", "ステージ一二三四五", "", "ステージ一二三四五"},
-                      // An escape or a line break would act in the caption and the box.
-                      NameCase{"ControlCharacters", "a\x1b[2Jb\nc", "a?[2Jb?c", "a?[2Jb?c"}),
+                      // An escape or a line break would act in the caption; the box holds no
+                      // name that differs from the file's.
+                      NameCase{"ControlCharacters", "a\x1b[2Jb\nc", "", "a?[2Jb?c"}),
     [](const ::testing::TestParamInfo<NameCase>& info) { return info.param.name; });
 
 TEST_F(OpenAndTestPlay, OutputAfterOpeningALongNameNeverWritesTheFileOpenedBefore) {
@@ -102,6 +104,43 @@ TEST_F(OpenAndTestPlay, OutputAfterOpeningALongNameNeverWritesTheFileOpenedBefor
     editor.ExportProblem();
     EXPECT_TRUE(window.files.empty());
     EXPECT_TRUE(window.messages.empty());
+}
+
+// Names that the name box would show as another name: Output must then write nothing, above all
+// not the file of the name shown ("a?b", or "n" and the replacement character).
+class NameBoxCannotHold : public OpenAndTestPlay,
+                          public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(NameBoxCannotHold, OutputAfterOpeningItWritesNoFile) {
+    ASSERT_TRUE(editor.OpenProblem(scratch.Write("mine1", GoodStage())));
+    ASSERT_EQ(window.fileName, "mine1");
+    ASSERT_TRUE(editor.OpenProblem(scratch.Write(GetParam(), GoodStage())));
+    EXPECT_EQ(window.fileName, "");
+    EXPECT_EQ(window.caption, PrintableText(GetParam()));
+    editor.ExportProblem();
+    EXPECT_TRUE(window.files.empty()) << window.files.begin()->first;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, NameBoxCannotHold,
+    ::testing::Values("a\x01"
+                      "b",
+                      "a\tb", "a\nb", "n\xff", "a\x7f", "x\xc2\x85y",
+                      // An overlong '/', a surrogate half, a truncated character, a direction
+                      // override that reorders what the box draws.
+                      "a\xc0\xaf", "a\xed\xa0\x80", "a\xe3\x81", "ab\xe2\x80\xaetxt"),
+    [](const ::testing::TestParamInfo<std::string>& info) {
+        return "Case" + std::to_string(info.index);
+    });
+
+TEST(NameBoxHolds, TakesEveryNameItCanShowExactly) {
+    EXPECT_TRUE(NameBoxHolds("stage123"));
+    EXPECT_TRUE(NameBoxHolds("ステージ一二三四"));
+    // The replacement character itself is a name like any other.
+    EXPECT_TRUE(NameBoxHolds("n\xef\xbf\xbd"));
+    EXPECT_TRUE(NameBoxHolds("\xf0\x9f\x98\x80"));
+    EXPECT_FALSE(NameBoxHolds("stage1234"));
+    EXPECT_FALSE(NameBoxHolds("\xf4\x90\x80\x80"));  // past U+10FFFF
 }
 
 struct RefusalCase {

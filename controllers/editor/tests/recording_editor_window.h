@@ -22,6 +22,33 @@ struct ShownMessage {
     std::string captionMeanwhile;
 };
 
+// Kept boards in memory, at a time the test sets; `writable` false refuses every write, as a
+// full disk or a folder of another user would.
+class MemoryKeptBoardStore : public KeptBoardStore {
+public:
+    std::map<std::string, std::string> entries;
+    KeptTime now{2027, 1, 3, 16, 7, 20};
+    bool writable = true;
+
+    std::vector<std::string> Keys() override {
+        std::vector<std::string> keys;
+        for (const auto& entry : entries) keys.push_back(entry.first);
+        return keys;
+    }
+    std::optional<std::string> Read(const std::string& key) override {
+        const auto found = entries.find(key);
+        if (found == entries.end()) return std::nullopt;
+        return found->second;
+    }
+    bool Write(const std::string& key, std::string_view bytes) override {
+        if (!writable) return false;
+        entries[key] = bytes;
+        return true;
+    }
+    void Remove(const std::string& key) override { entries.erase(key); }
+    KeptTime Now() override { return now; }
+};
+
 class RecordingEditorWindow : public EditorView {
 public:
     bool instanceFree = true;
@@ -44,6 +71,11 @@ public:
     bool answer = false;
     std::vector<std::string> runs;  // what each long work said it does
     bool cancelRuns = false;        // the stage maker cancels every long work
+
+    MemoryKeptBoardStore kept;
+    bool keeps = true;                      // false: a front end that keeps nothing
+    std::optional<std::size_t> keptChoice;  // what the stage maker chooses from the list
+    std::vector<std::vector<KeptBoard>> keptListsShown;
 
     bool testPlayWritable = true;
     std::map<std::string, std::string> testPlayFiles;  // name and bytes of each test play
@@ -111,6 +143,16 @@ public:
         if (nextFailure != WriteFailure::None) return nextFailure;
         files[path] = bytes;
         return WriteFailure::None;
+    }
+    std::optional<std::string> ReadFile(const std::string& path) override {
+        const auto found = files.find(path);
+        if (found == files.end()) return std::nullopt;
+        return found->second;
+    }
+    KeptBoardStore* KeptBoards() override { return keeps ? &kept : nullptr; }
+    std::optional<std::size_t> ChooseKeptBoard(const std::vector<KeptBoard>& boards) override {
+        keptListsShown.push_back(boards);
+        return keptChoice;
     }
     std::optional<std::string> WriteTestPlayFile(const std::string& name,
                                                  const std::string& bytes) override {

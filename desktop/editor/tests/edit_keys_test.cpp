@@ -1,5 +1,5 @@
 // The editor's undo, redo, clear and check keys in the real window, offscreen: they reach the
-// board from the name box too, and the specified controls are as they were.
+// board from the name box too, which keeps its own text meanwhile.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -36,16 +36,6 @@ struct NextBox {
 
 class EditKeys : public testing::EditorWindowFixture {
 protected:
-    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
-        // A closed box leaves the offscreen window inactive, and its shortcuts with it.
-        if (!window->isActiveWindow()) {
-            window->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        }
-        QWidget* focus = QApplication::focusWidget();
-        QTest::keyClick(focus ? focus : window.get(), key, modifiers);
-        QCoreApplication::processEvents();
-    }
     const BoardCells& Grid() { return window->controller().editGrid(); }
 };
 

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <optional>
 
 #include "editor_window.h"
 #include "surface_view.h"
@@ -21,12 +24,27 @@ protected:
 
     QTemporaryDir lockDirectory;
     QTemporaryDir workDirectory;
+    // The kept boards go to $XDG_STATE_HOME/tessary/boards: here, never the user's own.
+    QTemporaryDir stateDirectory;
+    std::optional<QByteArray> previousStateHome =
+        qEnvironmentVariableIsSet("XDG_STATE_HOME")
+            ? std::optional<QByteArray>(qgetenv("XDG_STATE_HOME"))
+            : std::nullopt;
     QString previousDirectory = QDir::currentPath();
     std::unique_ptr<EditorWindow> window;
 
     void SetUp() override {
-        ASSERT_TRUE(lockDirectory.isValid() && workDirectory.isValid());
+        ASSERT_TRUE(lockDirectory.isValid() && workDirectory.isValid() && stateDirectory.isValid());
+        qputenv("XDG_STATE_HOME", QFile::encodeName(stateDirectory.path()));
         ASSERT_TRUE(QDir::setCurrent(workDirectory.path()));
+        Start();
+    }
+    // A new window in place of the one there, as the next start of the editor.
+    void Restart() {
+        window.reset();
+        Start();
+    }
+    void Start() {
         window = std::make_unique<EditorWindow>(kAddress, lockDirectory.path());
         ASSERT_TRUE(window->Open());
         window->show();
@@ -36,6 +54,22 @@ protected:
     void TearDown() override {
         window.reset();
         QDir::setCurrent(previousDirectory);
+        if (previousStateHome)
+            qputenv("XDG_STATE_HOME", *previousStateHome);
+        else
+            qunsetenv("XDG_STATE_HOME");
+    }
+
+    // A key as the user presses it, to whatever has the keyboard.
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        // A closed box leaves the offscreen window inactive, and its shortcuts with it.
+        if (!window->isActiveWindow()) {
+            window->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        }
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : window.get(), key, modifiers);
+        QCoreApplication::processEvents();
     }
 
     template <typename T>

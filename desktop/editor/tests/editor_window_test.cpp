@@ -332,12 +332,7 @@ TEST_F(EditorWindowTest, AStagePaintedFromTheKeyboardExportsTheSameBytesAsWithTh
     ASSERT_EQ(answerer->boxes.size(), 1u);
 
     answerer.reset();
-    window.reset();
-    window = std::make_unique<EditorWindow>(kAddress, lockDirectory.path());
-    ASSERT_TRUE(window->Open());
-    window->show();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    Restart();
     answerer = std::make_unique<BoxAnswerer>(Output());
     TypeName("keys");
     const auto keys = [](std::initializer_list<Qt::Key> list) {

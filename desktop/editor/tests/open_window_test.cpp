@@ -31,6 +31,7 @@
 
 #include "board_cells.h"
 #include "editor_window_fixture.h"
+#include "modal_answerer.h"
 #include "problem_file.h"
 #include "problem_file_dialog.h"
 #include "program_start.h"
@@ -43,24 +44,7 @@ namespace {
 
 using testing::BoardForSeconds;
 
-// Plays the user in front of whatever modal thing opens: each one is handed to `answer` once.
-class Answerer {
-public:
-    explicit Answerer(std::function<bool(QWidget*)> answer) : answer_(std::move(answer)) {
-        timer_.setInterval(1);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            QWidget* open = QApplication::activePopupWidget();
-            if (!open) open = QApplication::activeModalWidget();
-            if (open && open->isVisible() && answer_(open)) ++answered;
-        });
-        timer_.start();
-    }
-    int answered = 0;
-
-private:
-    std::function<bool(QWidget*)> answer_;
-    QTimer timer_;
-};
+using testing::Answerer;
 
 // Answers every message box with OK, keeping "title|text" of the last one in `shown`.
 Answerer BoxReader(QString& shown) {
@@ -165,6 +149,39 @@ TEST_F(OpenWindowTest, ADroppedFileWhoseNameIsNotUtf8Opens) {
     EXPECT_EQ(window->windowTitle(), QString::fromUtf8(name));
     EXPECT_EQ(answerer.answered, 0) << refused.toStdString();
     ::unlink(path.constData());  // the toolkit's own removal of the folder cannot name it
+}
+
+// The name box would show these names as "a?b" or as "n" and the replacement character; Escape
+// after opening one must write neither that unrelated file nor any other.
+TEST_F(OpenWindowTest, EscapeAfterOpeningANameTheBoxCannotHoldWritesNoOtherFile) {
+    const QByteArray unrelated = "someone else's file\n";
+    Write("a?b", unrelated);
+    Write(QString::fromUtf8("n\xef\xbf\xbd"), unrelated);
+    const QByteArray stage = QByteArray::fromStdString(FormatProblemFile(Stage()));
+    const QString mine = Write("mine1", stage);
+    const QByteArray folder = QFile::encodeName(workDirectory.path()) + "/";
+    QString shown;
+    Answerer answerer = BoxReader(shown);
+    for (const QByteArray& name : {QByteArray("a\x01"
+                                              "b"),
+                                   QByteArray("a\tb"), QByteArray("a\nb"), QByteArray("n\xff")}) {
+        const int fd = ::open((folder + name).constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, stage.data(), static_cast<std::size_t>(stage.size())), stage.size());
+        ::close(fd);
+        ASSERT_TRUE(window->OpenProblemFile(mine));
+        ASSERT_TRUE(window->OpenProblemFile(folder + name));
+        EXPECT_EQ(NameBox()->text(), "");
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+        ::unlink((folder + name).constData());
+    }
+    EXPECT_EQ(answerer.answered, 0) << shown.toStdString();
+    for (const QString& other : {QStringLiteral("a?b"), QString::fromUtf8("n\xef\xbf\xbd")}) {
+        QFile file(workDirectory.filePath(other));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), unrelated) << other.toStdString();
+    }
+    EXPECT_EQ(QDir(workDirectory.path()).entryList(QDir::Files).size(), 3);
 }
 
 TEST_F(OpenWindowTest, ADroppedFileThatIsNoProblemFileIsRefusedAndTheBoardStays) {
@@ -317,6 +334,7 @@ TEST(ShownNameToPath, TakesTheOneFileShownSoAndNeverGuesses) {
 
 TEST_F(OpenWindowTest, TheFreeAreaOffersOpenTestPlayAndCodesWhereBoardAndPaletteOfferNothing) {
     const QStringList expected{"開く…\tCtrl+O",
+                               "最近の盤面…\tCtrl+Shift+O",
                                "テストプレイ\tF5",
                                "ソルバーでチェック\tF6",
                                "\t",

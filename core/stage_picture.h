@@ -1,4 +1,4 @@
-// A small picture of a stage's board, drawn from the tile atlas, for the stage list.
+// A small picture of a stage's board, drawn from the tile atlas, for the lists of boards.
 #pragma once
 
 #include "problem_file.h"
