@@ -82,10 +82,9 @@ int main(int argc, char* argv[]) {
     if (!window.Open()) {
         QList<QByteArray> handedOver;
         if (!files.empty()) handedOver << QByteArray::fromStdString(files.front());
-        if (tessary::EndLaterStart(window.singleInstance().lockFilePath(), later, handedOver) !=
-            tessary::Handover::NotTaken)
-            return 0;
-        if (files.empty()) return 0;
+        const tessary::Handover handover =
+            tessary::EndLaterStart(window.singleInstance().lockFilePath(), later, handedOver);
+        if (handover != tessary::Handover::NotTaken || files.empty()) return 0;
         const std::string name = tessary::PrintableText(files.front());
         const std::string first = "エディタはすでに起動しています。";
         const std::string second = "問題ファイル「" + name +
