@@ -133,10 +133,26 @@ TEST(HandoffSocketPaths, LieBesideTheLockOrNowhere) {
 class InstanceHandoffTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(folder_.isValid()); }
-    QString Path(const QString& name) const { return QDir(folder_.path()).filePath(name); }
+
+    // Listens as the running copy that holds `lock`; the files it passes on gather in handed_.
+    std::unique_ptr<InstanceHandoff> Listen(const SingleInstance& lock) {
+        auto handoff = ListenForLaterStarts(&lock, &window_);
+        if (handoff) {
+            QObject::connect(handoff.get(), &InstanceHandoff::fileHandedOver,
+                             [this](const QByteArray& path) { handed_.push_back(path); });
+        }
+        return handoff;
+    }
+    // A second start hands `file` over, and the running copy passes it on.
+    void ExpectHandedOver(const SingleInstance& lock, const QByteArray& file) {
+        ASSERT_TRUE(HandOverAside(lock.lockFilePath(), {file}));
+        ProcessEventsUntil([&] { return !handed_.isEmpty(); });
+        EXPECT_EQ(handed_, QList<QByteArray>{file});
+    }
 
     QTemporaryDir folder_;
     QWidget window_;
+    QList<QByteArray> handed_;
 };
 
 // A socket left at `path` by a copy that crashed: bound, never listened on again.
@@ -155,14 +171,10 @@ TEST_F(InstanceHandoffTest, TheHolderTakesFilesInOrderAndComesForward) {
     ASSERT_TRUE(LeaveStaleSocket(HandoffSocketPaths(first.lockFilePath()).front()));
     window_.show();
     window_.showMinimized();
-    const auto handoff = ListenForLaterStarts(&first, &window_);
+    const auto handoff = Listen(first);
     ASSERT_TRUE(handoff && handoff->listening());
     EXPECT_EQ(ListeningSocket(first.lockFilePath()),
               HandoffSocketPaths(first.lockFilePath()).front());
-    QList<QByteArray> handed;
-    QObject::connect(handoff.get(), &InstanceHandoff::fileHandedOver,
-                     [&](const QByteArray& path) { handed.push_back(path); });
-
     SingleInstance second(QStringLiteral("LATTICE"), folder_.path());
     ASSERT_FALSE(second.acquire());
     // Named relative to the second start's own directory, handed over absolute and byte for
@@ -170,16 +182,16 @@ TEST_F(InstanceHandoffTest, TheHolderTakesFilesInOrderAndComesForward) {
     ASSERT_TRUE(HandOverAside(second.lockFilePath(), {"mystage", "/tmp/other",
                                                       "st\xff"
                                                       "ge"}));
-    ProcessEventsUntil([&] { return handed.size() == 3; });
+    ProcessEventsUntil([&] { return handed_.size() == 3; });
     const QByteArray here = QFile::encodeName(QDir::currentPath()) + '/';
-    EXPECT_EQ(handed, (QList<QByteArray>{here + "mystage", "/tmp/other",
-                                         here + "st\xff"
-                                                "ge"}));
+    EXPECT_EQ(handed_, (QList<QByteArray>{here + "mystage", "/tmp/other",
+                                          here + "st\xff"
+                                                 "ge"}));
     EXPECT_FALSE(window_.isMinimized());
 
     ASSERT_TRUE(HandOverAside(second.lockFilePath()));
     QCoreApplication::processEvents();
-    EXPECT_EQ(handed.size(), 3);
+    EXPECT_EQ(handed_.size(), 3);
 }
 
 TEST_F(InstanceHandoffTest, AFileOfTheUsersAtTheSocketsNameIsLeftAndAnotherNameServes) {
@@ -187,26 +199,18 @@ TEST_F(InstanceHandoffTest, AFileOfTheUsersAtTheSocketsNameIsLeftAndAnotherNameS
     ASSERT_TRUE(lock.acquire());
     const QList<QByteArray> names = HandoffSocketPaths(lock.lockFilePath());
     ASSERT_TRUE(testing::Put(QFile::decodeName(names[0]), "the user's own notes"));
-    const auto handoff = ListenForLaterStarts(&lock, &window_);
+    const auto handoff = Listen(lock);
     ASSERT_TRUE(handoff && handoff->listening());
     EXPECT_EQ(testing::Read(QFile::decodeName(names[0])), "the user's own notes");
     EXPECT_EQ(ListeningSocket(lock.lockFilePath()), names[1]);
-    QList<QByteArray> handed;
-    QObject::connect(handoff.get(), &InstanceHandoff::fileHandedOver,
-                     [&](const QByteArray& path) { handed.push_back(path); });
-    ASSERT_TRUE(HandOverAside(lock.lockFilePath(), {"/tmp/stage"}));
-    ProcessEventsUntil([&] { return !handed.isEmpty(); });
-    EXPECT_EQ(handed, QList<QByteArray>{"/tmp/stage"});
+    ExpectHandedOver(lock, "/tmp/stage");
 }
 
 TEST_F(InstanceHandoffTest, EveryWaitingCallerIsTakenInTurn) {
     SingleInstance lock(QStringLiteral("LATTICE"), folder_.path());
     ASSERT_TRUE(lock.acquire());
-    const auto handoff = ListenForLaterStarts(&lock, &window_);
+    const auto handoff = Listen(lock);
     ASSERT_NE(handoff, nullptr);
-    QList<QByteArray> handed;
-    QObject::connect(handoff.get(), &InstanceHandoff::fileHandedOver,
-                     [&](const QByteArray& path) { handed.push_back(path); });
     // Second starts that connected and have not sent their requests yet.
     const sockaddr_un address = AddressOf(ListeningSocket(lock.lockFilePath()));
     std::vector<int> waiting;
@@ -219,7 +223,7 @@ TEST_F(InstanceHandoffTest, EveryWaitingCallerIsTakenInTurn) {
     EXPECT_TRUE(HandOverAside(lock.lockFilePath(), {"/tmp/f50"}));
     // A request is answered once its file is passed on.
     QCoreApplication::processEvents();
-    EXPECT_EQ(handed, QList<QByteArray>{"/tmp/f50"});
+    EXPECT_EQ(handed_, QList<QByteArray>{"/tmp/f50"});
     for (const int fd : waiting) ::close(fd);
 }
 
@@ -256,32 +260,22 @@ TEST_F(InstanceHandoffTest, OnlyTheLocksHolderListensAndItsSocketGoesWithIt) {
 TEST_F(InstanceHandoffTest, GarbageOnTheSocketOpensNothingAndTheNextRequestStillWorks) {
     SingleInstance lock(QStringLiteral("LATTICE"), folder_.path());
     ASSERT_TRUE(lock.acquire());
-    const auto handoff = ListenForLaterStarts(&lock, &window_);
+    const auto handoff = Listen(lock);
     ASSERT_NE(handoff, nullptr);
-    QList<QByteArray> handed;
-    QObject::connect(handoff.get(), &InstanceHandoff::fileHandedOver,
-                     [&](const QByteArray& path) { handed.push_back(path); });
-
     // Never finished: no "end" line.
     const int fd = SendRaw(lock.lockFilePath(), "tessary-handoff 1\nopen /etc/passwd\n");
     ASSERT_GE(fd, 0);
     ::close(fd);
 
-    ASSERT_TRUE(HandOverAside(lock.lockFilePath(), {"/tmp/real"}));
-    ProcessEventsUntil([&] { return !handed.isEmpty(); });
-    EXPECT_EQ(handed, QList<QByteArray>{"/tmp/real"});
+    ExpectHandedOver(lock, "/tmp/real");
 }
 
 TEST_F(InstanceHandoffTest, AFileWaitsUntilTheOpenBoxIsClosed) {
     SingleInstance lock(QStringLiteral("LATTICE"), folder_.path());
     ASSERT_TRUE(lock.acquire());
     window_.show();
-    const auto handoff = ListenForLaterStarts(&lock, &window_);
+    const auto handoff = Listen(lock);
     ASSERT_NE(handoff, nullptr);
-    QList<QByteArray> handed;
-    QObject::connect(handoff.get(), &InstanceHandoff::fileHandedOver,
-                     [&](const QByteArray& path) { handed.push_back(path); });
-
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("問題ファイル作成完了"),
                     QStringLiteral("ok"), QMessageBox::Ok, &window_);
     const int fd = SendRaw(lock.lockFilePath(), EncodeHandoffRequest({{}, {"/tmp/later"}}));
@@ -291,14 +285,14 @@ TEST_F(InstanceHandoffTest, AFileWaitsUntilTheOpenBoxIsClosed) {
     QSocketNotifier hungUp(fd, QSocketNotifier::Read);
     QObject::connect(&hungUp, &QSocketNotifier::activated, [&] {
         hungUp.setEnabled(false);
-        handedWhileOpen = handed;
+        handedWhileOpen = handed_;
         box.accept();
     });
     box.exec();
     ::close(fd);
     EXPECT_TRUE(handedWhileOpen.isEmpty());
-    ProcessEventsUntil([&] { return !handed.isEmpty(); });
-    EXPECT_EQ(handed, QList<QByteArray>{"/tmp/later"});
+    ProcessEventsUntil([&] { return !handed_.isEmpty(); });
+    EXPECT_EQ(handed_, QList<QByteArray>{"/tmp/later"});
 }
 
 }  // namespace

@@ -8,19 +8,7 @@
 #include <map>
 #include <string>
 
-namespace {
-
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection,
-        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
-        nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return atom;
-}
-
-}  // namespace
+#include "x11_atoms.h"
 
 int main() {
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
@@ -29,8 +17,8 @@ int main() {
         return 1;
     }
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    const xcb_atom_t begin = Atom(connection, "_NET_STARTUP_INFO_BEGIN");
-    const xcb_atom_t more = Atom(connection, "_NET_STARTUP_INFO");
+    const xcb_atom_t begin = tessary::InternAtom(connection, "_NET_STARTUP_INFO_BEGIN");
+    const xcb_atom_t more = tessary::InternAtom(connection, "_NET_STARTUP_INFO");
     // The messages go to the root window with this mask; other clients' masks stay as they are.
     const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
