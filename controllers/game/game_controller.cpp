@@ -210,13 +210,21 @@ void GameController::StagesAdded() {
     }
 }
 
-WriteResult GameController::WriteRecord() {
+std::int16_t GameController::BestToWrite() {
+    const std::int16_t best = BestToKeep();
+    // Read just before the write: another copy of the game that ran beside this one (where no
+    // lock could be had) may have written a higher best since this one started.
+    const std::optional<std::string> bytes =
+        view_.ReadRecordFile(state_.AppDir + std::string(kRecordFileName));
+    return bytes ? std::max(best, ParseRecordFile(*bytes).HiScore) : best;
+}
+
+WriteResult GameController::WriteRecord(std::int16_t best) {
     const double r = std::generate_canonical<double, 32>(random_);
     // The floor of r * 5000 + 1; held to 5000 in case rounding ever lets r reach 1.
     int n = static_cast<int>(std::floor(r * kRecordFlagRange + 1));
     if (n > kRecordFlagRange) n = kRecordFlagRange;
     if (n < 1) n = 1;
-    const std::int16_t best = BestToKeep();
     const WriteResult written =
         view_.WriteRecordFile(state_.AppDir + std::string(kRecordFileName),
                               FormatRecordFile(static_cast<std::int16_t>(n), best));
@@ -226,9 +234,9 @@ WriteResult GameController::WriteRecord() {
 
 void GameController::CloseGame() {
     if (!stages_->KeepsRecord()) return;
-    const WriteResult written = WriteRecord();
+    const std::int16_t best = BestToWrite();
+    const WriteResult written = WriteRecord(best);
     if (!written.ok()) {
-        const std::int16_t best = BestToKeep();
         view_.ShowMessage(MessageIcon::Warning, kProductCaption,
                           RecordNotWrittenText(state_.AppDir + std::string(kRecordFileName), best,
                                                written, recordedHiScore_ == best));
@@ -236,7 +244,7 @@ void GameController::CloseGame() {
 }
 
 void GameController::KeepRecord() {
-    if (stages_->KeepsRecord()) WriteRecord();
+    if (stages_->KeepsRecord()) WriteRecord(BestToWrite());
 }
 
 void GameController::StartRun() {
@@ -629,7 +637,7 @@ void GameController::TickFinale() {
         state_.HiScore = state_.Score;
         // Kept at once, so that a log-out or a crash before the close cannot lose it; a failure
         // here stays silent, and the close tries again and says why.
-        WriteRecord();
+        WriteRecord(BestToWrite());
         std::string text = helpText_;
         text += "\r\nYou get Hiscore !\r\n";
         text += SignedNumberText(state_.Score);

@@ -166,7 +166,10 @@ private:
     // last stage is cleared) its score counts, although HiScore rises only at the finale, after
     // the score box and the pause: a session that ends in between must not lose it.
     std::int16_t BestToKeep() const;
-    WriteResult WriteRecord();
+    // BestToKeep, or the best on disk when that is higher: a write never lowers it.
+    std::int16_t BestToWrite();
+    // Writes the record with a fresh first number and `best`.
+    WriteResult WriteRecord(std::int16_t best);
     // Tells the window where the cursor's frame is and what the board reads as, when either has
     // changed: after anything that may move the cursor, lock or unlock the board, or change a
     // square.

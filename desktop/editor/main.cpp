@@ -34,7 +34,12 @@ Tessary のステージエディタです。パレットから部品を選んで
 クリップボードのコードの盤面を描きます。盤面とパレットの外を右クリックすると、
 これらのメニューが出ます。
 
+エディタがすでに起動しているときは、問題ファイルをそのエディタで開きます。
+
 オプション:
+  --from-launcher
+             デスクトップのメニューからの起動 (エディタがすでに起動していれば、
+             そのウィンドウを前に出す)
   --help     この説明を表示して終了
   --version  版を表示して終了
   --         これより後はすべてファイル名として扱う
@@ -43,8 +48,11 @@ Tessary のステージエディタです。パレットから部品を選んで
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    const bool fromLauncher = tessary::TakeLauncherOption(argc, argv);
     tessary::ProgramStart start(argc, argv, "LATTICE", kHelp);
     if (start.finished()) return start.exitStatus();
+    // Read before the toolkit takes it for the first window it shows.
+    const tessary::LaterStart later{tessary::StartupTokenOfThisStart(), fromLauncher};
     QApplication application(argc, argv);
     start.applicationMade("org.tessary.Tessary.Lattice");
 
@@ -67,21 +75,27 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "LATTICE: %s\n", line.c_str());
     std::vector<std::string> files;
     if (parsed.file) files.push_back(*parsed.file);
-    // A second copy ends here, before any window appears: the running copy comes forward and
-    // opens the file, if one was named. Only a running copy that cannot be reached leaves it to
-    // this one to say why the file does not open.
+    // A second copy ends here, before any window appears. A plain one asks nothing of the
+    // running copy; one with a file hands it over, and one from the desktop's menu asks for the
+    // window: the running copy then comes forward. A file that the running copy does not take
+    // is not lost without a word.
     if (!window.Open()) {
-        const QString lock = window.singleInstance().lockFilePath();
         QList<QByteArray> handedOver;
         if (!files.empty()) handedOver << QByteArray::fromStdString(files.front());
-        if (!tessary::HandOverToRunningCopy(lock, handedOver) && !files.empty()) {
-            tessary::ShowMessageBox(
-                nullptr, tessary::MessageIcon::Warning, "LATTICE",
-                "エディタはすでに起動しています。\r\n問題ファイル「" +
-                    tessary::PrintableText(files.front()) +
-                    "」は、起動しているエディタで Ctrl+O を押して開いてください。");
+        const tessary::Handover handover =
+            tessary::EndLaterStart(window.singleInstance().lockFilePath(), later, handedOver);
+        if (handover != tessary::Handover::NotTaken || files.empty()) return 0;
+        const std::string name = tessary::PrintableText(files.front());
+        const std::string first = "エディタはすでに起動しています。";
+        const std::string second = "問題ファイル「" + name +
+                                   "」は、起動しているエディタで Ctrl+O を押して開いてください。";
+        std::fprintf(stderr, "LATTICE: %s%s\n", first.c_str(), second.c_str());
+        // Started from the desktop, nobody reads standard error.
+        if (fromLauncher) {
+            tessary::ShowMessageBox(nullptr, tessary::MessageIcon::Warning, "LATTICE",
+                                    first + "\r\n" + second);
         }
-        return 0;
+        return 1;
     }
     if (window.Ending()) return 0;
     window.show();

@@ -85,7 +85,6 @@ void CustomRunLoader::UpdateDetail() {
 }
 
 void CustomRunLoader::Done(bool completed) {
-    finished_ = true;
     if (!completed && taken_ < checks_->Count()) {
         PrintLine("確かめるのをやめました。残りの " + std::to_string(checks_->Count() - taken_) +
                   " 個のファイルは遊びません。");

@@ -29,9 +29,6 @@ public:
     // Starts the checks; call once the window is open.
     void Start();
 
-    bool Finished() const { return finished_; }
-    const std::vector<std::string>& LeftOut() const { return leftOut_; }
-
 signals:
     // Every check is over (or was stopped) and no stage can be played: the program ends as it
     // does when nothing is left, after the box that says so.
@@ -47,7 +44,6 @@ private:
     std::shared_ptr<CustomRunChecks> checks_;
     CustomStages* stages_ = nullptr;  // owned by the controller
     int taken_ = 0;
-    bool finished_ = false;
     bool noticePending_ = false;
     std::vector<std::string> leftOut_;
 };

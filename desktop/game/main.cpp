@@ -57,6 +57,9 @@ tessary.yen を読みも書きもせず、ふつうのゲームと同時に起�
 オプション:
   --bonus    ゲームについてくるボーナスステージ (30 ステージ) を遊ぶ
   --slack N  制限手数を最少手数より N 手多くする (0〜99、既定 2)
+  --from-launcher
+             デスクトップのメニューからの起動 (ゲームがすでに起動していれば、
+             そのウィンドウを前に出す)
   --help     この説明を表示して終了
   --version  版を表示して終了
   --         これより後はすべてファイル名として扱う
@@ -67,8 +70,11 @@ constexpr int kBadInput = 2;
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    const bool fromLauncher = tessary::TakeLauncherOption(argc, argv);
     tessary::ProgramStart start(argc, argv, "tessary", kHelp);
     if (start.finished()) return start.exitStatus();
+    // Read before the toolkit takes it for the first window it shows.
+    const tessary::LaterStart later{tessary::StartupTokenOfThisStart(), fromLauncher};
     QApplication application(argc, argv);
     start.applicationMade("org.tessary.Tessary");
 
@@ -107,9 +113,10 @@ int main(int argc, char* argv[]) {
                          [] { QCoreApplication::exit(kBadInput); });
     }
     // A second copy of the built-in game ends here, silently, before it reads or writes
-    // anything, and the running copy comes forward; a custom run takes no lock and always opens.
+    // anything; only a start from the desktop's menu brings the running copy forward. A custom
+    // run takes no lock and always opens.
     if (!window.OpenGame()) {
-        tessary::HandOverToRunningCopy(window.singleInstance()->lockFilePath());
+        tessary::EndLaterStart(window.singleInstance()->lockFilePath(), later);
         return 0;
     }
     // Ended by the session while the first-start notice was open: the window is closed already.

@@ -15,7 +15,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
-#include <QStandardPaths>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -28,6 +27,7 @@
 #include <string>
 
 #include "accessible_value.h"
+#include "base_directories.h"
 #include "board_view.h"
 #include "cleared_stages.h"
 #include "cursor_keys.h"
@@ -531,10 +531,12 @@ void Mform::ShowStageList(std::span<const StageListEntry> entries,
     if (const int stage = dialog.chosenStage(); stage > 0) play(stage);
 }
 
-QString Mform::ClearedStagesPath() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-           QStringLiteral("/tessary/") +
-           QString::fromLatin1(kClearedStagesFileName.data(), kClearedStagesFileName.size());
+QByteArray Mform::ClearedStagesPath() {
+    const QByteArray data = DataHome();
+    if (data.isEmpty()) return {};
+    return data + "/tessary/" +
+           QByteArray(kClearedStagesFileName.data(),
+                      static_cast<qsizetype>(kClearedStagesFileName.size()));
 }
 
 std::optional<std::string> Mform::ReadClearedStages() {
@@ -542,14 +544,14 @@ std::optional<std::string> Mform::ReadClearedStages() {
 }
 
 bool Mform::WriteClearedStages(std::string_view bytes) {
-    const QString path = ClearedStagesPath();
-    const WriteResult written = QDir().mkpath(QFileInfo(path).absolutePath())
-                                    ? WriteRecordBytes(path, bytes)
-                                    : WriteResult{WriteFailure::CannotCreate, false};
+    const QByteArray path = ClearedStagesPath();
+    // Merged with the file's own marks: a practice run beside this one may have cleared others.
+    const WriteResult written = path.isEmpty() ? WriteResult{WriteFailure::CannotCreate, false}
+                                               : MergeClearedStagesFile(path, bytes);
     // Only a mark in the stage list is lost; the run goes on without a box in its way.
     if (!written.ok())
         std::fprintf(stderr, "tessary: クリアしたステージを %s に記録できませんでした。\n",
-                     QFile::encodeName(path).constData());
+                     path.constData());
     return written.ok();
 }
 

@@ -82,7 +82,7 @@ public:
 
     // Where a practice run keeps the bonus stages cleared: in the game's data folder
     // ($XDG_DATA_HOME/tessary), never beside the record file.
-    static QString ClearedStagesPath();
+    static QByteArray ClearedStagesPath();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

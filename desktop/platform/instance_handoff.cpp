@@ -3,13 +3,13 @@
 
 #include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
@@ -22,19 +22,18 @@
 namespace tessary {
 namespace {
 
-constexpr char kGreeting[] = "tessary-handoff 1";
+// Version 2 answers every request it takes, so a second start knows its file opens.
+constexpr char kGreeting[] = "tessary-handoff 2";
+constexpr char kTaken[] = "taken\n";
 // A request is a few lines; anything longer is not one of ours.
 constexpr qsizetype kLargestRequest = 64 * 1024;
 // A caller that neither finishes nor hangs up is dropped after this long, so a stuck second start
 // cannot hold the running copy's descriptors.
 constexpr int kCallerPatienceMs = 5000;
-constexpr int kMostCallersAtOnce = 8;
-// How long a second start waits for the running copy to take its request.
-constexpr int kSendPatienceSeconds = 2;
 // How often files waiting for a box to close look again.
 constexpr int kBoxWatchMs = 100;
-
-QByteArray Encoded(const QString& path) { return QFile::encodeName(path); }
+// Names tried for the socket when a file of the user's stands at the first ones.
+constexpr int kSocketNames = 4;
 
 bool FitsSocketAddress(const QByteArray& path) {
     return !path.isEmpty() &&
@@ -58,10 +57,53 @@ QByteArray AbsoluteName(const QByteArray& file) {
     return QByteArray::fromStdString(directory == "/" ? directory : directory + '/') + file;
 }
 
-QString StartupTokenOfThisStart() {
-    // Wayland hands a start its activation token, X11 desktops a startup-notification id.
-    const QString activation = qEnvironmentVariable("XDG_ACTIVATION_TOKEN");
-    return activation.isEmpty() ? qEnvironmentVariable("DESKTOP_STARTUP_ID") : activation;
+bool IsSocket(const QByteArray& path) {
+    struct stat info {};
+    return ::lstat(path.constData(), &info) == 0 && S_ISSOCK(info.st_mode);
+}
+
+// Sends all of `bytes`; false when the peer is gone or the wait set on `fd` runs out.
+bool SendAll(int fd, const QByteArray& bytes) {
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t written = ::send(fd, bytes.constData() + done,
+                                       static_cast<std::size_t>(bytes.size() - done), MSG_NOSIGNAL);
+        if (written > 0) {
+            done += written;
+        } else if (written < 0 && errno == EINTR) {
+            continue;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether the running copy on `fd` says it took the request before the wait on `fd` runs out.
+bool HearsTaken(int fd) {
+    QByteArray answer;
+    char buffer[16];
+    while (answer.size() < qsizetype(sizeof kTaken - 1)) {
+        const ssize_t count = ::recv(fd, buffer, sizeof buffer, 0);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) break;
+        answer.append(buffer, count);
+    }
+    return answer == kTaken;
+}
+
+bool HandOverAt(const QByteArray& path, const QByteArray& message, int patienceMs) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    const timeval patience{patienceMs / 1000, (patienceMs % 1000) * 1000};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+    const sockaddr_un address = SocketAddress(path);
+    // The running copy reads up to the end of the request, then answers.
+    const bool taken =
+        ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+        SendAll(fd, message) && ::shutdown(fd, SHUT_WR) == 0 && HearsTaken(fd);
+    ::close(fd);
+    return taken;
 }
 
 }  // namespace
@@ -96,41 +138,45 @@ std::optional<HandoffRequest> DecodeHandoffRequest(const QByteArray& bytes) {
     return request;
 }
 
-QString HandoffSocketPath(const QString& lockFilePath) {
-    if (lockFilePath.isEmpty()) return {};
-    const QFileInfo lock(lockFilePath);
-    const QString path = lock.dir().filePath(lock.completeBaseName() + QStringLiteral(".handoff"));
-    return FitsSocketAddress(Encoded(path)) ? path : QString();
+QList<QByteArray> HandoffSocketPaths(const QByteArray& lockFilePath) {
+    if (!lockFilePath.endsWith(".lock")) return {};
+    const QByteArray stem = lockFilePath.chopped(5) + ".handoff";
+    QList<QByteArray> paths;
+    for (int name = 1; name <= kSocketNames; ++name) {
+        const QByteArray path = name == 1 ? stem : stem + '-' + QByteArray::number(name);
+        if (FitsSocketAddress(path)) paths.push_back(path);
+    }
+    return paths;
 }
 
-bool HandOverToRunningCopy(const QString& lockFilePath, const QList<QByteArray>& files) {
-    const QByteArray path = Encoded(HandoffSocketPath(lockFilePath));
-    if (path.isEmpty()) return false;
-    HandoffRequest request{StartupTokenOfThisStart(), {}};
+bool HandOverToRunningCopy(const QByteArray& lockFilePath, const QString& startupToken,
+                           const QList<QByteArray>& files, int patienceMs) {
+    HandoffRequest request{startupToken, {}};
     // The running copy has a working directory of its own.
     for (const QByteArray& file : files) request.files.push_back(AbsoluteName(file));
     const QByteArray message = EncodeHandoffRequest(request);
-
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return false;
-    const timeval patience{kSendPatienceSeconds, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
-    const sockaddr_un address = SocketAddress(path);
-    bool sent = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    for (qsizetype done = 0; sent && done < message.size();) {
-        const ssize_t written =
-            ::send(fd, message.constData() + done, static_cast<std::size_t>(message.size() - done),
-                   MSG_NOSIGNAL);
-        if (written > 0) {
-            done += written;
-        } else if (written < 0 && errno == EINTR) {
-            continue;
-        } else {
-            sent = false;
-        }
+    // The running copy listens at the first of the names that held no file of the user's.
+    for (const QByteArray& path : HandoffSocketPaths(lockFilePath)) {
+        if (IsSocket(path)) return HandOverAt(path, message, patienceMs);
     }
-    ::close(fd);
-    return sent;
+    return false;
+}
+
+Handover EndLaterStart(const QByteArray& lockFilePath, const LaterStart& start,
+                       const QList<QByteArray>& files) {
+    Handover handover = Handover::NotAsked;
+    if (start.fromLauncher || !files.isEmpty()) {
+        // On Wayland the running copy takes the focus with this start's token, which ends the
+        // launch; X11 ends it by the message below.
+        const QByteArray& token = start.token.activationToken.isEmpty()
+                                      ? start.token.startupId
+                                      : start.token.activationToken;
+        handover = HandOverToRunningCopy(lockFilePath, QString::fromUtf8(token), files)
+                       ? Handover::Taken
+                       : Handover::NotTaken;
+    }
+    EndStartupNotification(start.token);
+    return handover;
 }
 
 void BringForward(QWidget* window, const QString& startupToken) {
@@ -156,17 +202,26 @@ struct InstanceHandoff::Caller {
     QTimer* deadline = nullptr;
 };
 
-InstanceHandoff::InstanceHandoff(const QString& lockFilePath, QWidget* window)
-    : window_(window), path_(HandoffSocketPath(lockFilePath)) {
-    if (path_.isEmpty()) return;
-    const QByteArray path = Encoded(path_);
+InstanceHandoff::InstanceHandoff(const QByteArray& lockFilePath, QWidget* window)
+    : window_(window) {
     // Only the lock's holder comes here, so a socket already in the folder is a crashed copy's.
-    ::unlink(path.constData());
+    // Anything else at a name (a file of the user's) is not ours to remove: the next name is
+    // taken, and a second start looks past it the same way.
+    for (const QByteArray& path : HandoffSocketPaths(lockFilePath)) {
+        struct stat info {};
+        if (::lstat(path.constData(), &info) == 0 &&
+            (!S_ISSOCK(info.st_mode) || ::unlink(path.constData()) != 0))
+            continue;
+        path_ = path;
+        break;
+    }
+    if (path_.isEmpty()) return;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return;
-    const sockaddr_un address = SocketAddress(path);
+    const sockaddr_un address = SocketAddress(path_);
+    // Every request waiting at once is taken in turn; the backlog only bounds how many wait.
     if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(fd, kMostCallersAtOnce) != 0) {
+        ::listen(fd, SOMAXCONN) != 0) {
         ::close(fd);
         return;
     }
@@ -178,7 +233,7 @@ InstanceHandoff::InstanceHandoff(const QString& lockFilePath, QWidget* window)
 InstanceHandoff::~InstanceHandoff() {
     for (const auto& caller : callers_) ::close(caller->fd);
     if (listener_ < 0) return;
-    ::unlink(Encoded(path_).constData());
+    ::unlink(path_.constData());
     ::close(listener_);
 }
 
@@ -190,7 +245,7 @@ void InstanceHandoff::Accept() {
         ucred peer{};
         socklen_t size = sizeof peer;
         if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 ||
-            peer.uid != ::geteuid() || static_cast<int>(callers_.size()) >= kMostCallersAtOnce) {
+            peer.uid != ::geteuid()) {
             ::close(fd);
             continue;
         }
@@ -221,6 +276,11 @@ void InstanceHandoff::ReadFrom(Caller* caller) {
         break;  // the caller hung up (or failed): its request is complete
     }
     const std::optional<HandoffRequest> request = DecodeHandoffRequest(caller->received);
+    // Taken: its files open here, now or once a box closes. The caller is waiting to hear so.
+    if (request) {
+        [[maybe_unused]] const ssize_t sent =
+            ::send(caller->fd, kTaken, sizeof kTaken - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+    }
     Finish(caller);
     if (!request) return;
     BringForward(window_, request->startupToken);

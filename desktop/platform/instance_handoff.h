@@ -1,5 +1,6 @@
-// A second start hands over to the running copy: its window comes forward, a file it was given
-// opens there.
+// A second start that asks for it (from the desktop's launcher, or with a file) hands over to
+// the running copy: its window comes forward, a file it was given opens there. A plain second
+// start asks nothing and ends silently.
 #pragma once
 
 #include <QByteArray>
@@ -10,6 +11,8 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+#include "startup_notification.h"
 
 class QSocketNotifier;
 class QTimer;
@@ -34,14 +37,38 @@ struct HandoffRequest {
 QByteArray EncodeHandoffRequest(const HandoffRequest& request);
 std::optional<HandoffRequest> DecodeHandoffRequest(const QByteArray& bytes);
 
-// Where the running copy listens: beside its lock, under the lock's name. Empty when the lock has
-// no file, or when the path is too long for a local socket.
-QString HandoffSocketPath(const QString& lockFilePath);
+// Where the running copy may listen: beside its lock, under the lock's name, and under other
+// names after it, for a file of the user's that stands in the first one's place (only a socket
+// is ever removed there). Empty when the lock has no file, or when the path is too long for a
+// local socket.
+QList<QByteArray> HandoffSocketPaths(const QByteArray& lockFilePath);
 
-// The second copy's side: the request with this start's token and `files` made absolute. True
-// when a running copy took it; false when none listens (an older copy, or one that could not
-// make its socket), so the caller can say what it would have said without a handoff.
-bool HandOverToRunningCopy(const QString& lockFilePath, const QList<QByteArray>& files = {});
+// How long a second start waits for the running copy to take its request: a copy that answers
+// its window answers within a moment.
+inline constexpr int kHandoffPatienceMs = 5000;
+
+// The second copy's side: the request with `startupToken` and `files` made absolute. True when
+// a running copy has taken it; false when none listens (an older copy, or one that could not
+// make its socket) or none took it within `patienceMs`, so the caller can say that its file
+// did not open.
+bool HandOverToRunningCopy(const QByteArray& lockFilePath, const QString& startupToken = {},
+                           const QList<QByteArray>& files = {},
+                           int patienceMs = kHandoffPatienceMs);
+
+// How a start that found a running copy goes on.
+struct LaterStart {
+    StartupToken token;
+    // Started by the desktop's menu entry (its Exec line names --from-launcher): the user asked
+    // for the window, so the running one comes forward.
+    bool fromLauncher = false;
+};
+enum class Handover { NotAsked, Taken, NotTaken };
+
+// Ends a second start: a start from the launcher or with `files` hands them to the running copy,
+// which comes forward; a plain one asks nothing of it, and nothing is raised. Every one ends the
+// launcher's startup notification.
+Handover EndLaterStart(const QByteArray& lockFilePath, const LaterStart& start,
+                       const QList<QByteArray>& files = {});
 
 // Brings a top-level window forward and gives it the keyboard: out of the task bar when it was
 // minimised, and with a box it has open on top.
@@ -53,7 +80,7 @@ class InstanceHandoff : public QObject {
     Q_OBJECT
 public:
     // Brings `window` forward on every request, and passes on any files it names.
-    InstanceHandoff(const QString& lockFilePath, QWidget* window);
+    InstanceHandoff(const QByteArray& lockFilePath, QWidget* window);
     ~InstanceHandoff() override;
     InstanceHandoff(const InstanceHandoff&) = delete;
     InstanceHandoff& operator=(const InstanceHandoff&) = delete;
@@ -73,7 +100,7 @@ private:
     void PassOnFiles();
 
     QWidget* window_;
-    QString path_;
+    QByteArray path_;
     int listener_ = -1;
     QSocketNotifier* accepting_ = nullptr;
     std::vector<std::unique_ptr<Caller>> callers_;

@@ -26,6 +26,25 @@ InformationRequest FindInformationRequest(const std::vector<std::string_view>& a
     return InformationRequest::None;
 }
 
+bool TakeLauncherOption(int& argc, char** argv) {
+    bool found = false;
+    bool options = true;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--") options = false;
+        if (options && argument == kLauncherOption) {
+            found = true;
+            continue;
+        }
+        argv[kept++] = argv[i];
+    }
+    if (!found) return false;
+    argv[kept] = argv[argc];  // the closing null
+    argc = kept;
+    return true;
+}
+
 std::string NoDisplayMessage(std::string_view program, std::string_view display) {
     std::string line(program);
     if (display.empty()) {

@@ -14,6 +14,13 @@ enum class InformationRequest { None, Help, Version };
 // left to the toolkit and the program, as before these options existed.
 InformationRequest FindInformationRequest(const std::vector<std::string_view>& arguments);
 
+// The option of the desktop entries' Exec lines, which marks a start from the desktop's menu.
+inline constexpr std::string_view kLauncherOption = "--from-launcher";
+
+// Takes every kLauncherOption before a "--" out of argv, so that neither the toolkit nor the
+// program's own options see it; true when there was one.
+bool TakeLauncherOption(int& argc, char** argv);
+
 // The one line a program prints when it has no display to open its window on. `display` is the
 // X display it was told to use, empty when it was told none.
 std::string NoDisplayMessage(std::string_view program, std::string_view display);

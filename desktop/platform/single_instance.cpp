@@ -6,23 +6,25 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QStandardPaths>
 #include <QSysInfo>
 #include <cerrno>
+
+#include "base_directories.h"
+#include "whole_file_writer.h"
 
 namespace tessary {
 namespace {
 
-QByteArray Encoded(const QString& path) { return QFile::encodeName(path); }
-
 // A folder, not a link to one, of this user, that no one else may write or even list.
-bool IsPrivateFolder(const QString& folder) {
+bool IsPrivateFolder(const QByteArray& folder) {
     struct stat info {};
-    return !folder.isEmpty() && ::lstat(Encoded(folder).constData(), &info) == 0 &&
-           S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+    return !folder.isEmpty() && ::lstat(folder.constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+}
+
+QByteArray Child(const QByteArray& folder, const QByteArray& name) {
+    return folder.endsWith('/') ? folder + name : folder + '/' + name;
 }
 
 // A lock this many tries in a row finds replaced under it is contested by something odd; the
@@ -31,41 +33,41 @@ constexpr int kTakeOverAttempts = 5;
 
 }  // namespace
 
-QString PrivateLockDirectory(const QString& runtimeDirectory, const QString& cacheDirectory) {
+QByteArray PrivateLockDirectory(const QByteArray& runtimeDirectory,
+                                const QByteArray& cacheDirectory) {
     if (IsPrivateFolder(runtimeDirectory)) return runtimeDirectory;
-    if (cacheDirectory.isEmpty() || !QDir().mkpath(cacheDirectory)) return {};
-    const QString folder = QDir(cacheDirectory).filePath(QStringLiteral("tessary"));
-    const QByteArray encoded = Encoded(folder);
-    ::mkdir(encoded.constData(), 0700);
+    if (cacheDirectory.isEmpty() || !MakeFolderPath(cacheDirectory)) return {};
+    const QByteArray folder = Child(cacheDirectory, "tessary");
+    ::mkdir(folder.constData(), 0700);
     struct stat info {};
-    if (::lstat(encoded.constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+    if (::lstat(folder.constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
         info.st_uid != ::geteuid())
         return {};
     // Our own folder with looser bits (made by hand, or by an older copy) is tightened.
-    if ((info.st_mode & 077) != 0 && ::chmod(encoded.constData(), 0700) != 0) return {};
+    if ((info.st_mode & 077) != 0 && ::chmod(folder.constData(), 0700) != 0) return {};
     return folder;
 }
 
 SingleInstance::SingleInstance(const QString& programName, const QString& directory,
                                const QString& fallbackDirectory)
-    : lockName_(programName + QStringLiteral(".lock")) {
-    QString folder = directory;
+    : lockName_(QFile::encodeName(programName) + ".lock") {
+    QByteArray folder = QFile::encodeName(directory);
     if (folder.isEmpty()) {
-        const QString cache =
-            QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-        folder = PrivateLockDirectory(qEnvironmentVariable("XDG_RUNTIME_DIR"), cache);
+        const QByteArray cache = CacheHome();
+        folder = PrivateLockDirectory(RuntimeDirectory(), cache);
         // Made only when needed: most starts never look there.
         fallbackFolder_ = [cache] { return PrivateLockDirectory({}, cache); };
     }
-    if (!fallbackDirectory.isEmpty())
-        fallbackFolder_ = [fallbackDirectory] { return fallbackDirectory; };
-    if (!folder.isEmpty()) path_ = QDir(folder).filePath(lockName_);
+    if (!fallbackDirectory.isEmpty()) {
+        fallbackFolder_ = [fallback = QFile::encodeName(fallbackDirectory)] { return fallback; };
+    }
+    if (!folder.isEmpty()) path_ = Child(folder, lockName_);
 }
 
 SingleInstance::~SingleInstance() {
     if (fd_ < 0) return;
     // Removed while still held, so a copy that opened it meanwhile sees it gone and starts over.
-    ::unlink(Encoded(path_).constData());
+    ::unlink(path_.constData());
     ::close(fd_);
 }
 
@@ -75,11 +77,14 @@ bool SingleInstance::acquire() {
     // all would look to the player as if the program were broken.
     if (path_.isEmpty()) return true;
     Attempt attempt = TryLock();
-    if (attempt == Attempt::Blocked && fallbackFolder_) {
-        // Every copy meets the same file it cannot remove, so every copy meets here instead.
-        const QString fallback = fallbackFolder_();
-        const QString fallbackPath =
-            fallback.isEmpty() ? QString() : QDir(fallback).filePath(lockName_);
+    // Whatever keeps the lock from being had here (a file that cannot be removed, a folder in
+    // its place, a file system without locks) keeps every copy from it alike, so every copy
+    // meets in the fallback folder instead. Running without a lock here would let two copies
+    // play at once.
+    if (attempt == Attempt::Unavailable && fallbackFolder_) {
+        const QByteArray fallback = fallbackFolder_();
+        const QByteArray fallbackPath =
+            fallback.isEmpty() ? QByteArray() : Child(fallback, lockName_);
         if (!fallbackPath.isEmpty() && fallbackPath != path_) {
             path_ = fallbackPath;
             attempt = TryLock();
@@ -89,7 +94,7 @@ bool SingleInstance::acquire() {
 }
 
 SingleInstance::Attempt SingleInstance::TryLock() {
-    const QByteArray path = Encoded(path_);
+    const QByteArray path = path_;
     for (int attempt = 0; attempt < kTakeOverAttempts; ++attempt) {
         const int fd =
             ::open(path.constData(),
@@ -98,11 +103,11 @@ SingleInstance::Attempt SingleInstance::TryLock() {
             const int error = errno;
             // A link in the lock's place (ELOOP) is removed, never followed; so is a file we may
             // not open, another user's: in our own folder we may remove what we cannot read.
-            if (error == ELOOP || error == EACCES || error == EPERM) {
-                if (::unlink(path.constData()) == 0) continue;
-                return Attempt::Blocked;
-            }
-            // A lock that cannot be made for any other reason says nothing about other copies.
+            if ((error == ELOOP || error == EACCES || error == EPERM) &&
+                ::unlink(path.constData()) == 0)
+                continue;
+            // A lock that cannot be made (a folder in its place among the reasons) says nothing
+            // about other copies.
             return Attempt::Unavailable;
         }
         struct stat opened {};
@@ -110,12 +115,12 @@ SingleInstance::Attempt SingleInstance::TryLock() {
             // Not a lock of ours: something put in its place. Removed and made anew.
             ::close(fd);
             if (::unlink(path.constData()) == 0) continue;
-            return Attempt::Blocked;
+            return Attempt::Unavailable;
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
             ::close(fd);
-            // Held by a running copy. A file system without locks cannot say; run without one.
+            // Held by a running copy. A file system without locks cannot say.
             return error == EWOULDBLOCK ? Attempt::HeldByAnother : Attempt::Unavailable;
         }
         // The holder before us may have removed the file between our open and our lock.
@@ -126,9 +131,8 @@ SingleInstance::Attempt SingleInstance::TryLock() {
             continue;
         }
         // Who holds it, for a person who looks; the lock itself is the kernel's.
-        const QByteArray holder = QByteArray::number(::getpid()) + '\n' +
-                                  Encoded(QFileInfo(path_).completeBaseName()) + '\n' +
-                                  QSysInfo::machineHostName().toUtf8() + '\n';
+        const QByteArray holder = QByteArray::number(::getpid()) + '\n' + lockName_.chopped(5) +
+                                  '\n' + QSysInfo::machineHostName().toUtf8() + '\n';
         if (::ftruncate(fd, 0) == 0) {
             [[maybe_unused]] const ssize_t written = ::write(fd, holder.constData(), holder.size());
         }

@@ -56,7 +56,6 @@ public:
         raise();
         show();
     }
-    QString Detail() const { return detail_->text(); }
     QPushButton* button() const { return button_; }
 
 private:
@@ -149,7 +148,5 @@ void SolverTask::HideBusy() {
 }
 
 bool SolverTask::BusyShown() const { return busy_; }
-
-QString SolverTask::BusyDetail() const { return detail_; }
 
 }  // namespace tessary

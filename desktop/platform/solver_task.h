@@ -48,7 +48,6 @@ public:
     void HideBusy();
     // Busy, whether or not the box has come up yet.
     bool BusyShown() const;
-    QString BusyDetail() const;
 
 signals:
     // The box's button was pressed (or Cancel called) while work ran.

@@ -24,7 +24,6 @@ public:
     // Frames `area` (in surface pixels) on top of the picture, so that the frame shows over every
     // picture; nothing frames no area. The surface itself is never drawn on.
     void SetCursorArea(std::optional<QRect> area);
-    std::optional<QRect> cursorArea() const { return cursorArea_; }
 
     // Offered every key press while the view has the keyboard focus; a handler that returns false
     // leaves the key to the window.

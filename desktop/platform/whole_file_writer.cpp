@@ -210,8 +210,21 @@ WriteResult WriteInPlace(const Target& target, QByteArrayView bytes) {
 
 }  // namespace
 
+bool MakeFolderPath(const QByteArray& folder) {
+    if (folder.isEmpty()) return false;
+    struct stat info {};
+    if (::stat(folder.constData(), &info) == 0) return S_ISDIR(info.st_mode);
+    const qsizetype slash = folder.lastIndexOf('/');
+    if (slash > 0 && !MakeFolderPath(folder.left(slash))) return false;
+    return ::mkdir(folder.constData(), 0700) == 0 || errno == EEXIST;
+}
+
 WriteResult WriteWholeFile(const QString& path, QByteArrayView bytes, InPlaceFallback fallback) {
-    const QByteArray encoded = QFile::encodeName(path);
+    return WriteWholeFile(QFile::encodeName(path), bytes, fallback);
+}
+
+WriteResult WriteWholeFile(const QByteArray& encoded, QByteArrayView bytes,
+                           InPlaceFallback fallback) {
     if (encoded.isEmpty() || encoded.contains('\0')) return {WriteFailure::NameRefused, false};
     Target target = ResolveTarget(encoded.toStdString());
     if (target.refused != WriteFailure::None) return {target.refused, target.exists};

@@ -1,6 +1,7 @@
 // Replacing a file's whole content at once, and only ever a regular file of the user's.
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
@@ -27,6 +28,13 @@ enum class InPlaceFallback : bool {
 // time the same file is written.
 WriteResult WriteWholeFile(const QString& path, QByteArrayView bytes,
                            InPlaceFallback fallback = InPlaceFallback::Never);
+// The same for a path given as the bytes the system names the file by, which need not be UTF-8.
+WriteResult WriteWholeFile(const QByteArray& path, QByteArrayView bytes,
+                           InPlaceFallback fallback = InPlaceFallback::Never);
+
+// Makes `folder` and every missing folder above it, as `mkdir -p` does, by the bytes that name
+// them; the new ones only the user may enter (0700). True when a folder stands there at the end.
+bool MakeFolderPath(const QByteArray& folder);
 
 // The part of a temporary file's name after the target's own name, up to the process id.
 inline constexpr char kTemporaryFileTag[] = ".tessary-tmp.";

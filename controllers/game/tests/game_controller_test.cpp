@@ -705,6 +705,32 @@ TEST_F(GameRun, ClosingWritesAFreshFirstNumberAndTheBestScore) {
     EXPECT_TRUE(view.messages.size() == 1u);  // only the first-start notice
 }
 
+// Two games that ran at once (where no lock could be had): the one that closes later never
+// writes its lower best over the other's, at a close or when the session ends it.
+TEST_F(GameRun, AWriteNeverLowersTheBestOnDisk) {
+    struct Case {
+        std::int16_t own;
+        std::int16_t onDisk;
+        std::int16_t kept;
+    };
+    for (const bool atClose : {true, false}) {
+        for (const Case c : {Case{0, 2, 2}, Case{9, 5, 9}, Case{4, 4, 4}}) {
+            view.files[kRecordName] = " 7 \r\n 0 \r\n";
+            Open();
+            game.state().HiScore = c.own;
+            view.files[kRecordName] = " 99 \r\n " + std::to_string(c.onDisk) + " \r\n";
+            if (atClose) {
+                game.CloseGame();
+            } else {
+                game.KeepRecord();
+            }
+            const std::string& bytes = view.files[kRecordName];
+            EXPECT_EQ(bytes.substr(bytes.find('\n') + 1), " " + std::to_string(c.kept) + " \r\n")
+                << c.own << " against " << c.onDisk;
+        }
+    }
+}
+
 TEST_F(GameRun, AnUnwritableRecordFileIsReportedAndLeftAsItWas) {
     Open();
     view.writeFailure = WriteFailure::CannotCreate;

@@ -373,6 +373,11 @@ TEST(ClearedStagesFile, ReadsBackWhatItWritesAndADamagedFileAsNothing) {
     const std::string bytes = FormatClearedStages(keys);
     EXPECT_EQ(ParseClearedStages(bytes), keys);
     EXPECT_EQ(ParseClearedStages(FormatClearedStages({})), std::set<std::string>{});
+    // A name may be as long as a key's name is cut to, and not a character longer.
+    const std::string longest = std::string(64, 'n') + " 0123abcd";
+    EXPECT_EQ(ClearedStageKey(std::string(70, 'n'), RedBelowGoal(5)).find(' '), 64u);
+    EXPECT_EQ(ParseClearedStages("tessary cleared stages 1\n" + longest + "\n"),
+              std::set<std::string>{longest});
 
     const struct {
         const char* name;
@@ -387,6 +392,7 @@ TEST(ClearedStagesFile, ReadsBackWhatItWritesAndADamagedFileAsNothing) {
         {"CR LF", "tessary cleared stages 1\r\n" + a + "\r\n"},
         {"upper-case hash", "tessary cleared stages 1\nbonus-01 3F2A9C01\n"},
         {"huge", bytes + std::string(70000, 'x')},
+        {"name over its limit", "tessary cleared stages 1\nn" + longest + "\n"},
     };
     for (const auto& c : damaged) EXPECT_TRUE(ParseClearedStages(c.bytes).empty()) << c.name;
 }

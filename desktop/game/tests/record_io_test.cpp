@@ -15,7 +15,9 @@
 #include <ostream>
 #include <string>
 
+#include "cleared_stages.h"
 #include "file_contents.h"
+#include "mform.h"
 #include "record_file.h"
 
 namespace tessary {
@@ -160,6 +162,35 @@ TEST_F(RecordWrite, AnUnwritablePlaceFailsWithoutHarm) {
     // A folder that does not exist.
     EXPECT_EQ(WriteRecordBytes(directory.filePath("gone/tessary.yen"), "x").failure,
               WriteFailure::CannotCreate);
+}
+
+// Two practice runs at once, each with the marks it read at its start and one it cleared since:
+// the later write keeps the earlier one's mark. The data folder's name is no UTF-8, and the
+// folders are made where they are missing.
+TEST(ClearedStagesMerge, EachWriteAddsToTheMarksOnDisk) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QByteArray data = QFile::encodeName(root.path()) + "/data\xff";
+    const QByteArray saved = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", data);
+    const QByteArray path = Mform::ClearedStagesPath();
+    qputenv("XDG_DATA_HOME", saved);
+    ASSERT_EQ(path, data + "/tessary/bonus-cleared");
+
+    const std::string a = "bonus-01 0123abcd", b = "bonus-02 89abcdef";
+    ASSERT_TRUE(MergeClearedStagesFile(path, FormatClearedStages({a})).ok());
+    ASSERT_TRUE(MergeClearedStagesFile(path, FormatClearedStages({b})).ok());
+    const std::optional<std::string> both = ReadSmallFileBytes(path, kClearedStagesMaxBytes);
+    ASSERT_TRUE(both.has_value());
+    EXPECT_EQ(ParseClearedStages(*both), (std::set<std::string>{a, b}));
+
+    // A damaged file adds nothing and is written anew.
+    ASSERT_TRUE(WriteRecordBytes(path, "garbage\n").ok());
+    ASSERT_TRUE(MergeClearedStagesFile(path, FormatClearedStages({b})).ok());
+    EXPECT_EQ(ReadSmallFileBytes(path, kClearedStagesMaxBytes), FormatClearedStages({b}));
+    // The temporary folder cannot name what is in it by text.
+    for (const QByteArray& file : {path, path + ".lock"}) ::unlink(file.constData());
+    for (const QByteArray& folder : {data + "/tessary", data}) ::rmdir(folder.constData());
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace tessary {
 namespace {
 
@@ -32,6 +35,34 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{
             "otherWordsStay", {"stage1", "-help", "--versions", "help"}, InformationRequest::None}),
     [](const testing::TestParamInfo<RequestCase>& info) { return info.param.name; });
+
+TEST(LauncherOption, IsTakenOutBeforeTheEndOfOptionsOnly) {
+    struct Case {
+        std::vector<std::string> given;
+        bool found;
+        std::vector<std::string> left;
+    };
+    const Case cases[] = {
+        {{"tessary"}, false, {"tessary"}},
+        {{"tessary", "--from-launcher"}, true, {"tessary"}},
+        {{"LATTICE", "--from-launcher", "stage", "--from-launcher"}, true, {"LATTICE", "stage"}},
+        // After "--" it is a file's name.
+        {{"LATTICE", "--", "--from-launcher"}, false, {"LATTICE", "--", "--from-launcher"}},
+        {{"tessary", "--from-launcherx", "-from-launcher"},
+         false,
+         {"tessary", "--from-launcherx", "-from-launcher"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> storage = c.given;
+        std::vector<char*> argv;
+        for (std::string& argument : storage) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        int argc = static_cast<int>(storage.size());
+        EXPECT_EQ(TakeLauncherOption(argc, argv.data()), c.found) << c.given.back();
+        EXPECT_EQ(std::vector<std::string>(argv.begin(), argv.begin() + argc), c.left);
+        EXPECT_EQ(argv[static_cast<std::size_t>(argc)], nullptr);
+    }
+}
 
 TEST(NoDisplayMessageTest, IsOneLineNamingTheProgramAndTheDisplayItCouldNotReach) {
     EXPECT_EQ(NoDisplayMessage("tessary", ""),

@@ -214,12 +214,11 @@ TEST_P(ForeignLock, IsReplacedOrAvoidedAndStillKeepsOutASecondCopy) {
     EXPECT_EQ(result, 0) << "1: refused, 2: elsewhere, 3: no file, 4: a second copy ran";
 }
 
-INSTANTIATE_TEST_SUITE_P(Folders, ForeignLock,
-                         ::testing::Values(ForeignLockCase{"InTheUsersFolder", 0700, false},
-                                           ForeignLockCase{"InAFolderTheUserCannotWrite", 0500, true}),
-                         [](const ::testing::TestParamInfo<ForeignLockCase>& info) {
-                             return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Folders, ForeignLock,
+    ::testing::Values(ForeignLockCase{"InTheUsersFolder", 0700, false},
+                      ForeignLockCase{"InAFolderTheUserCannotWrite", 0500, true}),
+    [](const ::testing::TestParamInfo<ForeignLockCase>& info) { return info.param.name; });
 
 TEST(SingleInstance, ALockThatCannotBeMadeDoesNotStopTheProgram) {
     QTemporaryDir dir;
@@ -298,23 +297,82 @@ INSTANTIATE_TEST_SUITE_P(
                       FolderCase{"NoRuntimeFolder", [](const QString&) { return true; }, false}),
     [](const ::testing::TestParamInfo<FolderCase>& info) { return info.param.name; });
 
+// Sets the environment's runtime and cache folders for one scope, and puts them back after.
+class BaseFolders {
+public:
+    BaseFolders(const QByteArray& runtime, const QByteArray& cache)
+        : runtime_(qgetenv("XDG_RUNTIME_DIR")), cache_(qgetenv("XDG_CACHE_HOME")) {
+        qputenv("XDG_RUNTIME_DIR", runtime);
+        qputenv("XDG_CACHE_HOME", cache);
+    }
+    ~BaseFolders() {
+        qputenv("XDG_RUNTIME_DIR", runtime_);
+        qputenv("XDG_CACHE_HOME", cache_);
+    }
+
+private:
+    QByteArray runtime_, cache_;
+};
+
+// What stands at the lock's path that no lock can be had in: every copy meets in the cache's
+// private folder instead, and the second is refused there, rather than both running.
+TEST(LockFolder, ALockThatCannotBeHadInTheRuntimeFolderIsTakenInTheCache) {
+    QTemporaryDir root;
+    const QByteArray runtime = QFile::encodeName(root.filePath("runtime"));
+    const QByteArray cache = QFile::encodeName(root.filePath("cache"));
+    ASSERT_EQ(::mkdir(runtime.constData(), 0700), 0);
+    ASSERT_EQ(::mkdir((runtime + "/tessary.lock").constData(), 0700), 0);
+    BaseFolders folders(runtime, cache);
+    SingleInstance first("tessary");
+    ASSERT_TRUE(first.acquire());
+    EXPECT_TRUE(first.held());
+    EXPECT_EQ(first.lockFilePath(), cache + "/tessary/tessary.lock");
+    SingleInstance second("tessary");
+    EXPECT_FALSE(second.acquire());
+}
+
+// Folders whose names are no UTF-8 are the folders they name, byte for byte; a relative one is
+// no base folder at all.
+TEST(LockFolder, FolderNamesAreTakenAsTheirBytes) {
+    QTemporaryDir root;
+    const QByteArray base = QFile::encodeName(root.path());
+    const QByteArray runtime = base + "/run\xff";
+    ASSERT_EQ(::mkdir(runtime.constData(), 0700), 0);
+    {
+        BaseFolders folders(runtime, base + "/cache");
+        SingleInstance instance("tessary");
+        ASSERT_TRUE(instance.acquire());
+        EXPECT_EQ(instance.lockFilePath(), runtime + "/tessary.lock");
+    }
+    const QByteArray cache = base + "/cache\xfe";
+    {
+        BaseFolders folders("relative/run", cache);
+        SingleInstance instance("tessary");
+        ASSERT_TRUE(instance.acquire());
+        EXPECT_EQ(instance.lockFilePath(), cache + "/tessary/tessary.lock");
+        struct stat info {};
+        EXPECT_EQ(::lstat((cache + "/tessary").constData(), &info), 0);
+    }
+}
+
 TEST(LockFolder, ThePrivateFolderIsTightenedOrRefusedButNeverShared) {
     QTemporaryDir root;
     const QString cache = root.filePath("cache");
+    const QByteArray cacheBytes = QFile::encodeName(cache);
     ASSERT_TRUE(QDir().mkpath(cache + "/tessary"));
     ASSERT_EQ(::chmod(QFile::encodeName(cache + "/tessary").constData(), 0755), 0);
-    EXPECT_EQ(PrivateLockDirectory({}, cache), cache + "/tessary");
+    EXPECT_EQ(PrivateLockDirectory({}, cacheBytes), cacheBytes + "/tessary");
     EXPECT_EQ(ModeOf(cache + "/tessary"), mode_t(0700));
 
     if (::geteuid() == 0) {
         ASSERT_TRUE(GiveToUnprivileged(cache + "/tessary"));
-        EXPECT_EQ(PrivateLockDirectory({}, cache), QString());
+        EXPECT_EQ(PrivateLockDirectory({}, cacheBytes), QByteArray());
     }
     const QString linked = root.filePath("linked");
     ASSERT_TRUE(QDir().mkpath(linked));
     ASSERT_TRUE(QFile::link(root.path(), linked + "/tessary"));
-    EXPECT_EQ(PrivateLockDirectory({}, linked), QString());
-    EXPECT_EQ(PrivateLockDirectory({}, {}), QString());
+    EXPECT_EQ(PrivateLockDirectory({}, QFile::encodeName(linked)), QByteArray());
+    EXPECT_EQ(PrivateLockDirectory({}, {}), QByteArray());
 }
 
 }  // namespace
