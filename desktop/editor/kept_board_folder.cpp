@@ -6,26 +6,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QFile>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
 
+#include "base_directories.h"
 #include "whole_file_writer.h"
 
 namespace tessary {
 namespace {
-
-// replaced by base_directories' StateHome() at merge
-// The user's state folder as the file system's bytes: $XDG_STATE_HOME when it is absolute (a
-// relative one is ignored, as the base directory rules say), else $HOME/.local/state.
-QByteArray StateHomeForBoards() {
-    const QByteArray state = qgetenv("XDG_STATE_HOME");
-    if (state.startsWith('/')) return state;
-    const QByteArray home = qgetenv("HOME");
-    if (home.startsWith('/')) return home + "/.local/state";
-    return {};
-}
 
 void Say(const std::string& line) { std::fprintf(stderr, "LATTICE: %s\n", line.c_str()); }
 
@@ -49,7 +38,7 @@ bool IsOwnFolder(const std::string& path) {
 }  // namespace
 
 std::optional<std::string> KeptBoardFolder::Folder() {
-    const std::string state = StateHomeForBoards().toStdString();
+    const std::string state = StateHome().toStdString();
     const std::string tessary = state + "/tessary";
     const std::string boards = tessary + "/boards";
     const char* why = nullptr;
@@ -70,11 +59,6 @@ std::optional<std::string> KeptBoardFolder::Folder() {
                 break;
             }
         }
-    }
-    if (!why && QFile::encodeName(QFile::decodeName(QByteArray::fromStdString(boards))) !=
-                    QByteArray::fromStdString(boards)) {
-        // The writer takes the toolkit's text, which would write elsewhere for such a name.
-        why = "フォルダーの名前が UTF-8 ではありません";
     }
     if (why) {
         if (!told_) Say("盤面を残すフォルダー " + boards + " を使えません (" + why + ")。");
@@ -119,7 +103,7 @@ bool KeptBoardFolder::Write(const std::string& key, std::string_view bytes) {
     const std::optional<std::string> folder = Folder();
     if (!folder) return false;
     const WriteResult result =
-        WriteWholeFile(QFile::decodeName(QByteArray::fromStdString(*folder + key)),
+        WriteWholeFile(QByteArray::fromStdString(*folder + key),
                        QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
     if (result.failure == WriteFailure::None) return true;
     Say("盤面を " + *folder + key + " に残せませんでした (" +
