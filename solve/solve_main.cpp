@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "code_text.h"
 #include "command_line.h"
 #include "game_state.h"
 #include "generate_command.h"
@@ -77,7 +78,7 @@ constexpr std::string_view kHelpAfterStages =
   --generate N       よいステージを新しく N 個作り、問題ファイル gen-S-1... に書く
                      (--moves 7-12: 最少手数の範囲、--seed S: 種、--out DIR: 書き出す先)
   --encode           解く代わりに、問題ファイル・ステージ番号 N・--stage N ごとに
-                     ステージのコード (T1 で始まる短い英数字) を 1 行ずつ表示する
+                     ステージのコード (T2 で始まる短い英数字) を 1 行ずつ表示する
   --decode コード    コードの盤面を問題ファイル (312 バイト) にして標準出力に書く
   --out ファイル     --decode の問題ファイルをこのファイルに書く (あるファイルは上書きしない)
   --help             この説明を表示して終了
@@ -86,7 +87,8 @@ constexpr std::string_view kHelpAfterStages =
 
 ステージのコード:
   ある名前のファイルもフォルダもない引数は、コードとして読みます。コードは盤面だけを
-  持ち、書き間違いや途中で切れたものは読まずに断ります。
+  持ち、書き間違いや途中で切れたものは読まずに断ります。ブラウザ版でコードを遊ぶ
+  リンク (…/index.html#T2…) も、そのコードとして読みます。
 
 手順の書き方:
   ステージ 4: 9 手 (制限 11 手)
@@ -315,7 +317,7 @@ std::optional<BoardCells> BoardOf(const Job& job) {
     const std::string& name = job.file;
     struct stat info {};
     if (!job.fileOnly && ::stat(name.c_str(), &info) != 0 && errno == ENOENT) {
-        const auto decoded = DecodeStageCode(name);
+        const auto decoded = DecodeStageCodeText(name);
         if (const auto* board = std::get_if<BoardCells>(&decoded)) return *board;
         const StageCodeError& error = std::get<StageCodeError>(decoded);
         if (error.kind != StageCodeError::Kind::NotACode) {
@@ -384,7 +386,7 @@ int EncodeJob(Job job) {
 }
 
 int DecodeCode(const std::string& code, const std::optional<std::string>& out) {
-    const auto decoded = DecodeStageCode(code);
+    const auto decoded = DecodeStageCodeText(code);
     if (const auto* error = std::get_if<StageCodeError>(&decoded)) {
         Error(code, error->message);
         return kBadInput;

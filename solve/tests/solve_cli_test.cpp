@@ -425,7 +425,8 @@ TEST_F(SolveProgram, ABadCodeExitsWithTwoAndOneLineSayingWhatIsWrong) {
     const Case cases[] = {
         {{damaged}, damaged, "壊れています"},
         {{code.substr(0, 12)}, code.substr(0, 12), "壊れています"},
-        {{"T2" + code.substr(2)}, "T2" + code.substr(2), "新しい形式"},
+        {{"T3" + code.substr(2)}, "T3" + code.substr(2), "新しい形式"},
+        {{"T1" + code.substr(2)}, "T1" + code.substr(2), "古い形式 (T1)"},
         {{"--decode", damaged}, damaged, "壊れています"},
         {{"--decode", "T7abc"}, "T7abc", "新しい形式"},
         {{"--decode", "stage4"}, "stage4", "コードではありません"},
@@ -450,6 +451,30 @@ TEST_F(SolveProgram, ABadCodeExitsWithTwoAndOneLineSayingWhatIsWrong) {
         EXPECT_EQ(run.status, 2) << ::testing::PrintToString(arguments);
         EXPECT_EQ(Lines(run.err), 1) << run.err;
     }
+}
+
+// A link to the page that plays a code, and the two lines the page copies, are read as the code.
+TEST_F(SolveProgram, ReadsTheCodeOfALinkAndOfThePagesTwoLines) {
+    const std::string encoded = Solve({"--encode", "4"}).out;
+    const std::string code = encoded.substr(0, encoded.find('\n'));
+    const std::string link = "https://games.example.org/tessary/index.html#" + code;
+    for (const std::string& text :
+         {link, "#" + code, "file:///home/me/site/index.html#" + code, code + "\n" + link + "\n",
+          "http://127.0.0.1:8000/index.html#%54%32" + code.substr(2)}) {
+        SCOPED_TRACE(text);
+        Outcome run = Solve({text});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find(": 9 手\n"), std::string::npos) << run.out;
+        const std::string out = (dir_ / "decoded").string();
+        fs::remove(out);
+        run = Solve({"--decode", text, "--out", out});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(Slurp(out), StageFourFile());
+    }
+    // A link without a code is refused in the words of a bad code, not taken for a missing file.
+    const Outcome run = Solve({"https://games.example.org/tessary/index.html#bonus"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("ステージのコードではありません"), std::string::npos) << run.err;
 }
 
 }  // namespace
