@@ -17,6 +17,7 @@
 #include "generate_command.h"
 #include "move_patterns.h"
 #include "pieces.h"
+#include "printable_text.h"
 #include "problem_file.h"
 #include "problem_file_reader.h"
 #include "solver.h"
@@ -101,7 +102,7 @@ constexpr std::string_view kHelpAfterStages =
 終了コード:
   0  すべて解けた
   1  制限手数 (または --limit) 以内の解がない
-  2  ファイルや引数、コードが正しくない
+  2  ファイルや引数、コードが正しくない、または結果を書き込めなかった
   3  局面の上限に達して探索を打ち切った (--max-positions で上限を上げてください)
   複数を解いたときは 2、3、1、0 の順に重いものを返します。
 )";
@@ -128,14 +129,16 @@ struct Options {
     std::uint64_t maxPositions = kDefaultMaxPositions;
 };
 
+// An argument is shown as the game shows a name: a control character in it would act on the
+// terminal (clear it, move the cursor) instead of being seen.
 void Error(std::string_view where, std::string_view message) {
-    std::fprintf(stderr, "%.*s: %.*s: %.*s\n", static_cast<int>(kProgram.size()), kProgram.data(),
-                 static_cast<int>(where.size()), where.data(), static_cast<int>(message.size()),
+    std::fprintf(stderr, "%.*s: %s: %.*s\n", static_cast<int>(kProgram.size()), kProgram.data(),
+                 PrintableText(std::string(where)).c_str(), static_cast<int>(message.size()),
                  message.data());
 }
 
 void UsageError(std::string_view message) {
-    std::fprintf(stderr, "%s\n", UsageErrorLine(kProgram, message).c_str());
+    std::fprintf(stderr, "%s\n", PrintableText(UsageErrorLine(kProgram, message)).c_str());
 }
 
 // Sets what --stage, --limit or --max-positions (`name`) asks for; false on a usage error,
@@ -350,7 +353,8 @@ int SolveFile(const Job& job, const Options& options) {
         Error(name,
               "警告: 目的地がひとつもありません。目的地 (「1」のマス) を置き忘れていませんか。");
     const SolveResult result = SolveBoard(board, goals, {options.limit, options.maxPositions});
-    return Report(name, result, goals, std::nullopt, options.limit, options.maxPositions);
+    return Report(PrintableText(name), result, goals, std::nullopt, options.limit,
+                  options.maxPositions);
 }
 
 int SolveStage(int stage, const Options& options) {
@@ -403,11 +407,7 @@ int DecodeCode(const std::string& code, const std::optional<std::string>& out) {
     return kSolved;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    // Else the first file opened could take the number of a closed standard output.
-    tessary::OpenClosedStandardStreams();
+int Run(int argc, char** argv) {
     if (AsksToGenerate(argc, argv)) return RunGenerateCommand(argc, argv);
     Options options;
     bool stop = false;
@@ -426,7 +426,19 @@ int main(int argc, char** argv) {
             Combine(overall,
                     job.stage > 0 ? SolveStage(job.stage, options) : SolveFile(job, options));
         }
-        std::fflush(stdout);
+        // Nobody reads what comes next: no use solving on.
+        if (StandardOutputError() != 0) break;
     }
     return overall;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Else the first file opened could take the number of a closed standard output.
+    OpenClosedStandardStreams();
+    const int status = Run(argc, argv);
+    // A result or a problem file that never reached its reader is lost: worse than any answer.
+    if (!StandardOutputWritten(kProgram)) return kBadInput;
+    return status;
 }
