@@ -107,7 +107,7 @@ int Bytes(std::string_view text) { return static_cast<int>(text.size()); }
 
 }  // namespace
 
-// This build's surfaces hold their pixels in the canvas' own byte order (see surface.h).
+// This build's surfaces hold their pixels in the canvas' own byte order (TESSARY_SURFACE_BYTES_RGBA).
 const std::uint8_t* CanvasBytes(const Surface& surface) {
     return reinterpret_cast<const std::uint8_t*>(surface.data());
 }

@@ -222,7 +222,7 @@ const TessaryPage = (() => {
   function stageListChoose() {
     const lines = listLines.splice(0);
     const lead = document.createElement('p');
-    lead.className = 'message-text';
+    lead.className = 'message-text stage-list-lead';
     lead.id = 'stage-list-lead';
     lead.textContent = '遊ぶステージを選んでください。';
     const list = document.createElement('div');

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -34,6 +35,19 @@ void WriteSurface(const std::string& name, const Surface& surface) {
     file.write(reinterpret_cast<const char*>(surface.data()),
                static_cast<std::streamsize>(surface.width()) * surface.height() * 4);
     ASSERT_TRUE(file.good()) << name;
+}
+
+// Runs `action` while every box it opens is answered with OK, as the player would.
+void WhileBoxesAreAnswered(const std::function<void()>& action) {
+    QTimer answer;
+    answer.setInterval(1);
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->button(QMessageBox::Ok)->click();
+    });
+    answer.start();
+    action();
+    answer.stop();
 }
 
 // Presses the moves of `solved` on the board, as clicks on their squares.
@@ -108,15 +122,7 @@ TEST(CustomRunReference, TheFinaleAfterTheLastStage) {
         PlayMoves(game, solved);
         TickThrough(game, kEffectClearWipe);
         // The score box after the last stage is answered as the player would.
-        QTimer answer;
-        answer.setInterval(1);
-        QObject::connect(&answer, &QTimer::timeout, [] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-                box->button(QMessageBox::Ok)->click();
-        });
-        answer.start();
-        TickThrough(game, kEffectAdvance);
-        answer.stop();
+        WhileBoxesAreAnswered([&game] { TickThrough(game, kEffectAdvance); });
         ASSERT_EQ(game.state().EffectState, kEffectFinale);
         game.EffectTick();
         WriteSurface("finale-end", game.board());
@@ -149,15 +155,8 @@ TEST_F(EditorReference, ExportOfThePaintedStage) {
     auto* nameBox = Control<QLineEdit>("Filetxt");
     nameBox->setText(QString::fromStdString(name));
     // The completion box is answered as the user would.
-    QTimer answer;
-    answer.setInterval(1);
-    QObject::connect(&answer, &QTimer::timeout, [] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-            box->button(QMessageBox::Ok)->click();
-    });
-    answer.start();
-    QTest::mouseClick(Control<QPushButton>("cmdOut"), Qt::LeftButton);
-    answer.stop();
+    WhileBoxesAreAnswered(
+        [this] { QTest::mouseClick(Control<QPushButton>("cmdOut"), Qt::LeftButton); });
 
     const QString exported = QString::fromStdString(name);
     ASSERT_TRUE(QFile::exists(exported));

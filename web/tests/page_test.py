@@ -574,7 +574,7 @@ class PageTest(unittest.TestCase):
         laid_out = self.pixels('board')
         self.play(moves[:1])
         moved = self.pixels('board')
-        self.assertNotEqual(moved, laid_out)
+        self.assertFalse(moved == laid_out, 'the move changed nothing')
         for keys, expected, what in [((Keys.CONTROL,), laid_out, 'Ctrl+Z'),
                                      ((Keys.CONTROL,), moved, 'Ctrl+Y'),
                                      ((Keys.CONTROL,), laid_out, 'Ctrl+Z again'),
@@ -585,7 +585,7 @@ class PageTest(unittest.TestCase):
             if what == 'Ctrl+R':
                 self.play(moves[:1])
             self.chord(keys, key)
-            self.assertEqual(self.pixels('board'), expected, what)
+            self.assertTrue(self.pixels('board') == expected, what)
         self.assertEqual(self.caption(), 'Tessary  - stage 1 / 0 point - bonus-01')
 
         # H: the solver's first move, its piece chosen and the cursor on its target; Enter plays it.
@@ -593,7 +593,7 @@ class PageTest(unittest.TestCase):
         self.wait(lambda: not self.driver.find_elements(By.ID, 'busy-box'))
         self.idle()
         self.assertFalse(self.driver.find_element(By.ID, 'board-cursor').get_attribute('hidden'))
-        self.assertNotEqual(self.pixels('board'), laid_out)
+        self.assertFalse(self.pixels('board') == laid_out, 'the board did not change')
         hint = self.help_text()
         self.keys(Keys.ENTER)
         self.assertEqual(self.driver.find_element(By.ID, 'TeLab').text, '1', hint)
@@ -634,7 +634,7 @@ class PageTest(unittest.TestCase):
         self.keys('h')
         self.chord((Keys.CONTROL,), 'l')
         self.assertFalse(self.driver.find_elements(By.CSS_SELECTOR, 'dialog[open]'))
-        self.assertEqual(self.pixels('board'), moved)
+        self.assertTrue(self.pixels('board') == moved, 'the board differs from moved')
         self.assertEqual(self.help_text(), help_before)
 
     # ---- the editor and links
@@ -675,13 +675,13 @@ class PageTest(unittest.TestCase):
 
         # Opened again in a fresh editor, the file paints the same board.
         self.reload()
-        self.assertNotEqual(self.pixels('editor-board'), painted)
+        self.assertFalse(self.pixels('editor-board') == painted, 'the editor-board did not change')
         chooser = self.driver.find_element(By.ID, 'open-file')
         self.driver.execute_script('arguments[0].hidden = false', chooser)
         chooser.send_keys(downloaded)
         self.wait(lambda: self.caption() == name, message=f'caption {self.caption()!r}')
         self.idle()
-        self.assertEqual(self.pixels('editor-board'), painted)
+        self.assertTrue(self.pixels('editor-board') == painted, 'the editor-board differs from painted')
 
         # A file that is no problem file is refused by name, and the board stays.
         broken = os.path.join(self.downloads, 'broken')
@@ -692,7 +692,7 @@ class PageTest(unittest.TestCase):
         self.assertEqual(title, '問題ファイルを開けません')
         self.assertTrue(text.startswith('問題ファイル「broken」を開けませんでした。'), text)
         self.close_box()
-        self.assertEqual(self.pixels('editor-board'), painted)
+        self.assertTrue(self.pixels('editor-board') == painted, 'the editor-board differs from painted')
 
         # The code and its link; the link plays the stage at once and the solver's moves clear it.
         self.driver.find_element(By.ID, 'copy-code').click()
@@ -801,9 +801,9 @@ class PageTest(unittest.TestCase):
         board = self.driver.find_element(By.ID, 'editor-board')
         self.driver.execute_script('arguments[0].focus()', board)
         self.chord((Keys.CONTROL,), 'z')
-        self.assertNotEqual(self.pixels('editor-board'), painted)
+        self.assertFalse(self.pixels('editor-board') == painted, 'the editor-board did not change')
         self.chord((Keys.CONTROL,), 'y')
-        self.assertEqual(self.pixels('editor-board'), painted)
+        self.assertTrue(self.pixels('editor-board') == painted, 'the editor-board differs from painted')
 
         # F6: the solver's verdict in its box, after the check aside.
         self.keys(Keys.F6, settle=False)
@@ -818,12 +818,12 @@ class PageTest(unittest.TestCase):
         self.assertEqual((title, text), ('盤面の消去', '盤面を消しますか？'))
         self.driver.find_element(By.CSS_SELECTOR, 'dialog[open] .message-no').click()
         self.idle()
-        self.assertEqual(self.pixels('editor-board'), painted)
+        self.assertTrue(self.pixels('editor-board') == painted, 'the editor-board differs from painted')
         self.chord((Keys.ALT,), 'n', settle=False)
         self.box()
         self.driver.find_element(By.CSS_SELECTOR, 'dialog[open] .message-yes').click()
         self.idle()
-        self.assertEqual(self.pixels('editor-board'), blank)
+        self.assertTrue(self.pixels('editor-board') == blank, 'the editor-board differs from blank')
 
         # Ctrl+V of a link (or of the copy's two lines) paints its board.
         self.chord((Keys.CONTROL,), 'z')
@@ -842,7 +842,7 @@ class PageTest(unittest.TestCase):
                     'document.getElementById("editor-board").dispatchEvent(new ClipboardEvent('
                     '"paste", {clipboardData: data, bubbles: true}));', text)
                 self.idle()
-                self.assertEqual(self.pixels('editor-board'), painted)
+                self.assertTrue(self.pixels('editor-board') == painted, 'the editor-board differs from painted')
 
         # The context menu beside the board holds the desktop's commands with the same texts.
         ActionChains(self.driver).move_to_element_with_offset(
