@@ -40,6 +40,7 @@ EM_JS(void, js_print_line,
 EM_JS(void, js_show_busy, (const char* detail, int detailBytes, bool* cancel),
       { Module.page.showBusy(UTF8ToString(detail, detailBytes), cancel); });
 EM_JS(void, js_hide_busy, (), { Module.page.hideBusy(); });
+EM_ASYNC_JS(void, js_breathe, (), { await Module.page.breathe(); });
 EM_JS(void, js_stage_list_add,
       (int stage, const char* name, int nameBytes, int leastMoves, int cleared, int current,
        const std::uint8_t* rgba, int width, int height), {
@@ -107,7 +108,8 @@ int Bytes(std::string_view text) { return static_cast<int>(text.size()); }
 
 }  // namespace
 
-// This build's surfaces hold their pixels in the canvas' own byte order (TESSARY_SURFACE_BYTES_RGBA).
+// This build's surfaces hold their pixels in the canvas' own byte order
+// (TESSARY_SURFACE_BYTES_RGBA).
 const std::uint8_t* CanvasBytes(const Surface& surface) {
     return reinterpret_cast<const std::uint8_t*>(surface.data());
 }
@@ -157,13 +159,14 @@ void PrintLine(Surface& surface, int x, int y, std::string_view line) {
     BlockTransfer(surface, 0, top, band.width(), band.height(), band, 0, 0, RasterOp::Copy);
 }
 
-// Often enough that the page answers at once, seldom enough that the search keeps its pace.
-constexpr double kPauseEveryMs = 40;
+// Less than two frames of a 60 Hz screen: the page draws every other frame while the search
+// runs, which keeps about three quarters of the time for the search.
+constexpr double kPauseEveryMs = 25;
 
 void LetThePageBreathe() {
     static double last = 0;
     if (emscripten_get_now() - last < kPauseEveryMs) return;
-    emscripten_sleep(0);
+    js_breathe();
     last = emscripten_get_now();
 }
 

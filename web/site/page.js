@@ -562,6 +562,27 @@ const TessaryPage = (() => {
     busyTimer = setTimeout(() => { if (busyPanel) busyPanel.hidden = false; }, kBusyDelayMs);
   }
 
+  // A pause of work on the page's thread: until the browser has drawn its next frame (and taken
+  // the input that came meanwhile), or at once in a tab nobody sees, which draws no frames.
+  const resumeChannel = new MessageChannel();
+  let resumeWork = null;
+  resumeChannel.port1.onmessage = () => {
+    const resume = resumeWork;
+    resumeWork = null;
+    if (resume) resume();
+  };
+
+  function breathe() {
+    return new Promise((resolve) => {
+      resumeWork = resolve;
+      if (document.hidden) {
+        resumeChannel.port2.postMessage(0);
+      } else {
+        requestAnimationFrame(() => resumeChannel.port2.postMessage(0));
+      }
+    });
+  }
+
   function hideBusy() {
     clearTimeout(busyTimer);
     document.removeEventListener('keydown', cancelOnEscape, true);
@@ -598,7 +619,7 @@ const TessaryPage = (() => {
     const handlers = {
       showPixels, showCursor, setText, setEnabled, setValue, elementText, showMessage, ask,
       printLine, setTimerInterval, startTimer, stopTimer, readStored, writeStored, download,
-      openPage, acquireInstance, showBusy, hideBusy, stageListAdd, stageListChoose, copyStage,
+      openPage, acquireInstance, showBusy, hideBusy, breathe, stageListAdd, stageListChoose, copyStage,
       keepProvedLeast,
     };
     module = await TessaryModule({page: handlers});
