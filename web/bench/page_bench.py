@@ -94,7 +94,9 @@ def measure_work(driver, root, folder, board, index):
         ActionChains(driver).send_keys(Keys.ESCAPE).perform()
         wait_for(driver, 'return !document.getElementById("busy-box")', seconds=30)
         probe = driver.execute_script('return window.probe')
-        begun = probe['keyAt'] if started is None else started
+        # A key's work from the key, a link's from the moment its check began.
+        begun = probe['keyAt'] if started is None else driver.execute_script(
+            'return window.tessaryWorkSince')
         end = probe['goneAt'] or probe['escapeAt']
         def longest(times):
             inside = [at for at in times if begun <= at <= end]
@@ -104,7 +106,7 @@ def measure_work(driver, root, folder, board, index):
         results.append((kind, longest(probe['frames']), shown, escape))
 
     driver.get(root + f'index.html#{code}')
-    settle_and_escape('link', 0)
+    settle_and_escape('link', 'check')
     for kind, key in [('editor F5', Keys.F5), ('editor F6', Keys.F6), ('copy', None)]:
         driver.get(root + 'editor.html')
         wait_for(driver, 'return document.body.dataset.ready === "true"')

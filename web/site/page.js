@@ -532,6 +532,8 @@ const TessaryPage = (() => {
 
   function showBusy(detail, cancelFlag) {
     hideBusy();
+    // When the work began, for the benchmark of the panel's delay.
+    window.tessaryWorkSince = performance.now();
     busyCancel = cancelFlag;
     busyPanel = document.createElement('div');
     busyPanel.className = 'busy';

@@ -621,6 +621,15 @@ class PageTest(unittest.TestCase):
         self.idle()
         self.assertEqual(self.caption(), 'Tessary  - stage 3 / 0 point - bonus-03')
 
+        # Ctrl+V: the stage of a pasted link joins the run next and is played at once.
+        code = encode(bonus)
+        self.driver.execute_script(
+            'const data = new DataTransfer(); data.setData("text/plain", arguments[0]);'
+            'document.getElementById("board").dispatchEvent(new ClipboardEvent('
+            '"paste", {clipboardData: data, bubbles: true}));', f'{self.root}index.html#{code}')
+        self.idle()
+        self.assertEqual(self.caption(), f'Tessary  - stage 4 / 0 point - {code[:10]}…')
+
     def test_the_built_in_run_has_no_practice_keys(self):
         self.open('index.html')
         self.close_box()
