@@ -164,10 +164,10 @@
     const state = page.module()._editor_undo_state();
     menu.querySelector('[data-command="undo"]').disabled = !(state & 1);
     menu.querySelector('[data-command="redo"]').disabled = !(state & 2);
-    const client = menu.parentElement.getBoundingClientRect();
-    menu.style.left = `${event.clientX - client.left}px`;
-    menu.style.top = `${event.clientY - client.top}px`;
+    // Where the press was, kept inside the page's view as a desktop menu is kept on the screen.
     menu.hidden = false;
+    menu.style.left = `${Math.min(event.clientX, window.innerWidth - menu.offsetWidth)}px`;
+    menu.style.top = `${Math.min(event.clientY, window.innerHeight - menu.offsetHeight)}px`;
     menu.querySelector('button:not([disabled])').focus();
   });
   menu.addEventListener('click', (event) => {
