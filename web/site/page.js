@@ -574,6 +574,11 @@ const TessaryPage = (() => {
     if (resume) resume();
   };
 
+  // A tab hidden while the work waits for a frame would wait until it is seen again.
+  document.addEventListener('visibilitychange', () => {
+    if (document.hidden && resumeWork) resumeChannel.port2.postMessage(0);
+  });
+
   function breathe() {
     return new Promise((resolve) => {
       resumeWork = resolve;

@@ -853,6 +853,21 @@ class PageTest(unittest.TestCase):
                 self.idle()
                 self.assertTrue(self.pixels('editor-board') == painted, 'the editor-board differs from painted')
 
+        # The paste button asks the browser for the clipboard; refused, a box takes the code.
+        self.driver.execute_cdp_cmd('Browser.setPermission', {
+            'permission': {'name': 'clipboard-read'}, 'setting': 'denied',
+            'origin': self.root.rstrip('/')})
+        self.chord((Keys.ALT,), 'n', settle=False)
+        self.box()
+        self.driver.find_element(By.CSS_SELECTOR, 'dialog[open] .message-yes').click()
+        self.idle()
+        self.driver.find_element(By.ID, 'paste-code').click()
+        self.assertEqual(self.box(), ('コードを貼り付け', 'コードかリンクを貼り付けてください。'))
+        self.driver.find_element(By.CSS_SELECTOR, 'dialog[open] .message-field').send_keys(link)
+        self.driver.find_element(By.CSS_SELECTOR, 'dialog[open] .message-ok').click()
+        self.idle()
+        self.assertTrue(self.pixels('editor-board') == painted, 'the pasted link painted nothing')
+
         # The context menu beside the board holds the desktop's commands with the same texts.
         ActionChains(self.driver).move_to_element_with_offset(
             board, 250, 0).context_click().perform()
