@@ -663,8 +663,10 @@ constexpr std::uint32_t kLookAgain = 0x8000'0000u;
 // keep its budget's worth.
 constexpr std::uint64_t kLookedAtPerKept = 2;
 
-// See SetSearchPause; positions expanded between two calls.
-constexpr unsigned kExpansionsPerPause = 1024;
+// See SetSearchPause; positions expanded between two calls. On a board crowded with pieces a
+// thousand expansions take well over 100 ms in a browser: a call this often lets the page paint
+// on time, and costs nothing when no front end sets a pause.
+constexpr unsigned kExpansionsPerPause = 64;
 void (*searchPause)() = nullptr;
 
 // One kept position: its key, how it was first or best reached, and whether it has been

@@ -102,7 +102,7 @@ private:
 };
 
 // For a front end without threads, where a search runs on the thread that also answers the
-// user: `pause` is called about every thousand positions the search expands, and may let the
+// user: `pause` is called every 64 positions the search expands, and may let the
 // page paint and take input before the search goes on (a cancel flag set meanwhile is seen right
 // after). Set once by that front end; none (the default) calls nothing.
 void SetSearchPause(void (*pause)());

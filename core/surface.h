@@ -12,12 +12,13 @@ namespace tessary {
 
 // 0xffRRGGBB, the layout of QImage::Format_RGB32. The top byte is always 0xff; every raster
 // operation works on the 24 colour bits only, so the top byte survives inversion and XOR.
-// A browser build keeps 0xffBBGGRR instead: in its little-endian memory that is the R, G, B, A
-// of a canvas, which then takes a surface's pixels without converting each one. No operation
-// tells red from blue, so both layouts draw the same pictures.
+// A front end whose screen takes the bytes R, G, B, A in that order (a canvas on little-endian
+// memory) may build the core with TESSARY_SURFACE_BYTES_RGBA: pixels are then 0xffBBGGRR, and
+// the screen takes a surface's pixels without converting each one. No operation tells red from
+// blue, so both layouts draw the same pictures.
 using Rgb32 = std::uint32_t;
 
-#ifdef __EMSCRIPTEN__
+#ifdef TESSARY_SURFACE_BYTES_RGBA
 inline constexpr int kRedShift = 0;
 inline constexpr int kBlueShift = 16;
 #else

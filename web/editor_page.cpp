@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor_controller.h"
@@ -56,18 +58,39 @@ public:
     }
     void SetBoardValue(std::string_view text) override { SetElementValue("editor-board", text); }
     void SetPaletteValue(std::string_view text) override { SetElementValue("Tpic", text); }
-    void SetClipboardText(std::string_view text) override { WriteClipboardText(text); }
+    // The controller copies a proved board's code: the page copies its link beside it, the two
+    // lines the game's paste reads, and names the link in the box that follows.
+    void SetClipboardText(std::string_view code) override {
+        copied_ = CopyStageText(code, LinkOfCode(code));
+        copiedCode_.assign(code);
+    }
     void RunSolverAside(std::string_view what,
                         std::function<void(const std::atomic<bool>& cancel)> work,
                         std::function<void(bool completed)> done) override {
         RunAsideOnThePage(what, work, done);
     }
     void ShowMessage(MessageIcon icon, std::string_view title, std::string_view text) override {
+        if (copied_ && title == kCopyCodeTitle && icon == MessageIcon::Information) {
+            const CopiedStage copied = *std::exchange(copied_, std::nullopt);
+            if (copied.onClipboard) {
+                ShowMessageBox(icon, title, std::string(text) + "\r\nリンク: " + copied.link);
+            } else {
+                ShowMessageBox(icon, title,
+                               "コピーできませんでした。次のコードとリンクを書き写してください。"
+                               "\r\nコード: " +
+                                   copiedCode_ + "\r\nリンク: " + copied.link);
+            }
+            return;
+        }
         ShowMessageBox(icon, title, text);
     }
+    bool Ask(std::string_view title, std::string_view question) override {
+        return AskQuestion(title, question);
+    }
     WriteFailure WriteFile(const std::string& path, std::string_view bytes) override {
-        // The browser asks where the download goes; a refused one is the browser's to tell.
-        return DownloadFile(path, bytes) ? WriteFailure::None : WriteFailure::CannotCreate;
+        // A name the browser would change or replace is refused before anything is saved, as the
+        // desktop refuses a name no file may have; the browser may still ask where it goes.
+        return DownloadFile(path, bytes) ? WriteFailure::None : WriteFailure::NameRefused;
     }
     std::optional<std::string> WriteTestPlayFile(const std::string& name,
                                                  const std::string& bytes) override {
@@ -79,15 +102,23 @@ public:
     bool IsExecutableFile(const std::string& path) override {
         return path == std::string(kSiteFolder) + "tessary";
     }
-    // The game page plays the stage of the test play's file from a link.
-    bool StartDetached(const std::string&, const std::vector<std::string>&) override {
+    // The game page plays the stage of the test play's file from a link, and takes the least
+    // count proved here ("--least-moves N") as the desktop game takes it from the editor.
+    bool StartDetached(const std::string&, const std::vector<std::string>& arguments) override {
         const auto parsed = ParseProblemFile(testPlayBytes_);
         if (!std::holds_alternative<BoardCells>(parsed)) return false;
-        return OpenPage(StageLink(std::get<BoardCells>(parsed)));
+        const BoardCells& board = std::get<BoardCells>(parsed);
+        for (std::size_t i = 0; i + 1 < arguments.size(); ++i) {
+            if (arguments[i] == "--least-moves")
+                KeepProvedLeast(CodeOfStage(board), arguments[i + 1]);
+        }
+        return OpenPage(StageLink(board));
     }
 
 private:
     std::string testPlayBytes_;
+    std::optional<CopiedStage> copied_;
+    std::string copiedCode_;
 };
 
 struct EditorPage {
@@ -135,6 +166,41 @@ EMSCRIPTEN_KEEPALIVE void editor_name_changed() { Controller().UpdateOutputButto
 EMSCRIPTEN_KEEPALIVE void editor_output() { Controller().ExportProblem(); }
 EMSCRIPTEN_KEEPALIVE void editor_test_play() { Controller().TestPlay(); }
 
+// The commands beyond the window's own controls, as the desktop editor's keys and context menu
+// have them: 0 undo, 1 redo, 2 clear (asks first), 3 the solver's check, 4 copy the code.
+EMSCRIPTEN_KEEPALIVE void editor_command(int command) {
+    tessary::EditorController& editor = Controller();
+    switch (command) {
+        case 0:
+            editor.UndoPaint();
+            break;
+        case 1:
+            editor.RedoPaint();
+            break;
+        case 2:
+            editor.ClearBoard();
+            break;
+        case 3:
+            editor.CheckBoard();
+            break;
+        case 4:
+            editor.CopyStageCode();
+            break;
+        default:
+            break;
+    }
+}
+
+// The pasted text's code (the page has taken it out of a link or the copy's two lines).
+EMSCRIPTEN_KEEPALIVE void editor_paste(const char* text) {
+    Controller().PasteStageCode(text ? text : "");
+}
+
+// For the context menu, which greys what there is nothing to do for: bit 0 undo, bit 1 redo.
+EMSCRIPTEN_KEEPALIVE int editor_undo_state() {
+    return (Controller().CanUndoPaint() ? 1 : 0) | (Controller().CanRedoPaint() ? 2 : 0);
+}
+
 // Opens the bytes the page read from a chosen or dropped file, under its name: the reader finds
 // them in the module's memory file system as it finds a file on disk.
 // `bytes` came from web_buffer and is freed here.
@@ -154,14 +220,6 @@ EMSCRIPTEN_KEEPALIVE void editor_open_file(const char* name, char* bytes, int si
     // Opened by its bare name, so that a warning names the file as the user knows it.
     if (chdir(folder.c_str()) != 0) return;
     Controller().OpenProblem(base);
-}
-
-// The stage's code and the link that plays it, for the page to copy: "code\nlink".
-EMSCRIPTEN_KEEPALIVE const char* editor_stage_code() {
-    static std::string text;
-    const tessary::BoardCells& board = Controller().editGrid();
-    text = tessary::web::CodeOfStage(board) + "\n" + tessary::web::StageLink(board);
-    return text.c_str();
 }
 
 }  // extern "C"

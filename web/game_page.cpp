@@ -8,13 +8,16 @@
 #include <vector>
 
 #include "bonus_stages.h"
+#include "cleared_stages.h"
 #include "custom_run.h"
 #include "game_controller.h"
 #include "page_calls.h"
 #include "pictures.h"
 #include "problem_file.h"
 #include "record_file.h"
+#include "stage_check.h"
 #include "stage_links.h"
+#include "stage_picture.h"
 #include "tiles.h"
 
 namespace tessary::web {
@@ -101,6 +104,27 @@ public:
     void RunSolverAside(std::string_view what, LongWork work, LongWorkDone done) override {
         RunAsideOnThePage(what, work, done);
     }
+    void ShowStageList(std::span<const StageListEntry> entries,
+                       std::function<void(int stage)> play) override {
+        // The desktop list's pictures: each square 8 pixels, drawn from the same atlas.
+        constexpr int kSquarePixels = 8;
+        const Surface& atlas = PictureSurface(Picture::TileAtlas);
+        std::vector<StageListLine> lines;
+        for (const StageListEntry& entry : entries) {
+            lines.push_back({entry.stage, entry.name, entry.leastMoves, entry.cleared,
+                             entry.current, StagePicture(entry.board, atlas, kSquarePixels)});
+        }
+        if (const int stage = ChooseFromStageList(lines); stage > 0) play(stage);
+    }
+    // The same name as the desktop's file, in the browser's storage beside the record.
+    std::optional<std::string> ReadClearedStages() override {
+        std::optional<std::string> bytes = ReadStoredFile(kClearedStagesFileName);
+        if (bytes && bytes->size() > kClearedStagesMaxBytes) return std::nullopt;
+        return bytes;
+    }
+    bool WriteClearedStages(std::string_view bytes) override {
+        return WriteStoredFile(kClearedStagesFileName, bytes);
+    }
 
 private:
     std::string movesUsed_;
@@ -137,6 +161,7 @@ struct GamePage {
     std::unique_ptr<GameController> controller;
     RunKind kind = RunKind::BuiltIn;
     std::string code;
+    int provedLeast = 0;
 };
 
 GamePage& Page() {
@@ -154,31 +179,69 @@ bool WriteMemoryFile(const std::string& path, const std::string& bytes) {
     return static_cast<bool>(file);
 }
 
+// The bonus stages, checked one by one aside as the desktop's --bonus checks its folder; Escape
+// plays those checked so far.
 std::unique_ptr<StageSource> BonusStages() {
     const std::string folder = "/bonus";
     for (const BonusStage& stage : kBonusStages) {
         WriteMemoryFile(folder + "/" + std::string(stage.name), std::string(stage.bytes));
     }
-    CustomRun run = BuildCustomRun({folder}, kDefaultSlack);
-    if (run.stages.empty()) return nullptr;
-    return std::make_unique<CustomStages>(std::move(run.stages));
+    CustomRunChecks checks({folder}, kDefaultSlack, std::nullopt, folder);
+    std::vector<CustomStage> stages;
+    RunAsideOnThePage(
+        "ボーナスステージ",
+        [&](const std::atomic<bool>& cancel) {
+            SolveOptions options;
+            options.cancel = &cancel;
+            for (int i = 0; i < checks.Count() && !cancel.load(); ++i) {
+                CheckedFile checked = checks.Check(i, options);
+                if (checked.stage && !cancel.load()) stages.push_back(std::move(*checked.stage));
+            }
+        },
+        [](bool) {});
+    if (stages.empty()) return nullptr;
+    return std::make_unique<CustomStages>(std::move(stages));
 }
 
-// The stage of a link, or why it cannot be played (the decoder's or the solver's words).
-std::unique_ptr<StageSource> LinkStages(const std::string& code, std::string& why) {
+// The stage of a link, or why it cannot be played in the decoder's or the solver's words (no
+// path of the module's own files). The solver proves it aside, unless `provedLeast` (the
+// editor's test play proved it just now) already says in how few moves. Cancelled with Escape,
+// there is none and no word of why: the player chose to play nothing.
+std::unique_ptr<StageSource> LinkStages(const std::string& code, int provedLeast,
+                                        std::string& why) {
     const LinkedStage linked = StageOfCode(code);
     if (!linked.board) {
         why = linked.message;
         return nullptr;
     }
-    const std::string path = "/link/" + std::string(kLinkedStageName);
-    WriteMemoryFile(path, FormatProblemFile(*linked.board));
-    CustomRun run = BuildCustomRun({path}, kDefaultSlack);
-    if (run.stages.empty()) {
-        for (const std::string& line : run.messages) why += (why.empty() ? "" : "\r\n") + line;
-        return nullptr;
+    const BoardCells board = *linked.board;
+    int least = provedLeast;
+    if (least <= 0 || CountTargets(board) == 0) {
+        StageCheck check;
+        bool completed = false;
+        RunAsideOnThePage(
+            "リンクのステージ",
+            [&check, &board](const std::atomic<bool>& cancel) {
+                SolveOptions options;
+                options.cancel = &cancel;
+                check = CheckStage(board, options);
+            },
+            [&completed](bool done) { completed = done; });
+        if (!completed) return nullptr;
+        if (!check.playable) {
+            why = check.verdict;
+            return nullptr;
+        }
+        least = check.leastMoves;
     }
-    return std::make_unique<CustomStages>(std::move(run.stages));
+    // Read back as the problem file it is, so that the caption and the hint name it as a file.
+    const std::string path = "/link/" + std::string(kLinkedStageName);
+    WriteMemoryFile(path, FormatProblemFile(board));
+    CheckedFile checked = CustomRunChecks({path}, kDefaultSlack, least).Check(0);
+    if (!checked.stage) return nullptr;
+    std::vector<CustomStage> stages;
+    stages.push_back(std::move(*checked.stage));
+    return std::make_unique<CustomStages>(std::move(stages));
 }
 
 void OpenRun() {
@@ -190,7 +253,7 @@ void OpenRun() {
     std::string why;
     std::unique_ptr<StageSource> stages;
     if (page.kind == RunKind::Bonus) stages = BonusStages();
-    if (page.kind == RunKind::Link) stages = LinkStages(page.code, why);
+    if (page.kind == RunKind::Link) stages = LinkStages(page.code, page.provedLeast, why);
     if (stages) {
         page.controller->UseStages(std::move(stages));
     } else {
@@ -227,12 +290,46 @@ using tessary::web::Controller;
 
 extern "C" {
 
-// kind: 0 the built-in stages, 1 the bonus stages, 2 the stage of `code`.
-EMSCRIPTEN_KEEPALIVE void game_open(int kind, const char* code) {
+// kind: 0 the built-in stages, 1 the bonus stages, 2 the stage of `code`, whose least count is
+// `provedLeast` when the editor has proved it (else 0).
+EMSCRIPTEN_KEEPALIVE void game_open(int kind, const char* code, int provedLeast) {
     tessary::web::GamePage& page = tessary::web::Page();
     page.kind = static_cast<tessary::web::RunKind>(kind);
     page.code = code ? code : "";
+    page.provedLeast = provedLeast;
     tessary::web::OpenRun();
+}
+
+// What the page plays after game_open: a link that could not be played falls back to the
+// built-in run, which takes the lock as any built-in run does.
+EMSCRIPTEN_KEEPALIVE int game_run_kind() { return static_cast<int>(tessary::web::Page().kind); }
+
+// The practice keys of a custom run, in this order: undo, redo, restart, hint, the stage list.
+// The built-in run's controller ignores every one of them.
+EMSCRIPTEN_KEEPALIVE void game_practice(int command) {
+    tessary::GameController& game = Controller();
+    switch (command) {
+        case 0:
+            game.UndoMove();
+            break;
+        case 1:
+            game.RedoMove();
+            break;
+        case 2:
+            game.RestartStage();
+            break;
+        case 3:
+            game.AskHint();
+            break;
+        case 4:
+            game.OpenStageList();
+            break;
+        default:
+            return;
+    }
+    // As the desktop's window repaints after each of these keys.
+    tessary::web::Page().view.RefreshBoard();
+    AfterCommand();
 }
 
 // item: the menu items in the order of MenuItem.
@@ -260,11 +357,22 @@ EMSCRIPTEN_KEEPALIVE void game_menu(int item) {
 
 EMSCRIPTEN_KEEPALIVE void game_tick() {
     Controller().EffectTick();
+    // The finale draws without a refresh of its own: the desktop shows the board after every
+    // tick, and so does the page.
+    tessary::web::Page().view.RefreshBoard();
     AfterCommand();
 }
 
 EMSCRIPTEN_KEEPALIVE void game_press(int button, double x, double y) {
     Controller().BoardPress(button, x, y);
+    AfterCommand();
+}
+
+// A pasted code (the page took it out of a link or the copy's two lines): in a practice run its
+// stage joins the run next, proved aside first.
+EMSCRIPTEN_KEEPALIVE void game_paste(const char* code) {
+    Controller().PasteStageCode(code ? code : "");
+    tessary::web::Page().view.RefreshBoard();
     AfterCommand();
 }
 

@@ -40,6 +40,20 @@ EM_JS(void, js_print_line,
 EM_JS(void, js_show_busy, (const char* detail, int detailBytes, bool* cancel),
       { Module.page.showBusy(UTF8ToString(detail, detailBytes), cancel); });
 EM_JS(void, js_hide_busy, (), { Module.page.hideBusy(); });
+EM_ASYNC_JS(void, js_breathe, (), { await Module.page.breathe(); });
+EM_JS(void, js_stage_list_add,
+      (int stage, const char* name, int nameBytes, int leastMoves, int cleared, int current,
+       const std::uint8_t* rgba, int width, int height), {
+          Module.page.stageListAdd(stage, UTF8ToString(name, nameBytes), leastMoves, cleared != 0,
+                                   current != 0, HEAPU8.slice(rgba, rgba + width * height * 4),
+                                   width, height);
+      });
+EM_ASYNC_JS(int, js_stage_list_choose, (), { return await Module.page.stageListChoose(); });
+EM_ASYNC_JS(int, js_ask, (const char* title, int titleBytes, const char* text, int textBytes), {
+    return (await Module.page.ask(UTF8ToString(title, titleBytes), UTF8ToString(text, textBytes)))
+               ? 1
+               : 0;
+});
 EM_JS(void, js_set_timer_interval, (int milliseconds),
       { Module.page.setTimerInterval(milliseconds); });
 EM_JS(void, js_start_timer, (), { Module.page.startTimer(); });
@@ -64,9 +78,18 @@ EM_JS(int, js_download, (const char* name, int nameBytes, const char* bytes, int
                ? 1
                : 0;
 });
-EM_JS(void, js_write_clipboard, (const char* text, int textBytes), {
-    const copied = UTF8ToString(text, textBytes);
-    if (navigator.clipboard) navigator.clipboard.writeText(copied).catch(() => {});
+// Returns a malloc'd UTF-8 string: "1" or "0" (copied or not), then the absolute link.
+EM_ASYNC_JS(char*, js_copy_stage, (const char* code, int codeBytes, const char* link, int linkBytes), {
+    const answer = await Module.page.copyStage(UTF8ToString(code, codeBytes),
+                                               UTF8ToString(link, linkBytes));
+    const bytes = new TextEncoder().encode(answer);
+    const copy = _malloc(bytes.length + 1);
+    HEAPU8.set(bytes, copy);
+    HEAPU8[copy + bytes.length] = 0;
+    return copy;
+});
+EM_JS(void, js_keep_proved, (const char* code, int codeBytes, const char* least, int leastBytes), {
+    Module.page.keepProvedLeast(UTF8ToString(code, codeBytes), UTF8ToString(least, leastBytes));
 });
 EM_JS(int, js_open_page, (const char* address, int addressBytes),
       { return Module.page.openPage(UTF8ToString(address, addressBytes)) ? 1 : 0; });
@@ -85,7 +108,8 @@ int Bytes(std::string_view text) { return static_cast<int>(text.size()); }
 
 }  // namespace
 
-// This build's surfaces hold their pixels in the canvas' own byte order (see surface.h).
+// This build's surfaces hold their pixels in the canvas' own byte order
+// (TESSARY_SURFACE_BYTES_RGBA).
 const std::uint8_t* CanvasBytes(const Surface& surface) {
     return reinterpret_cast<const std::uint8_t*>(surface.data());
 }
@@ -135,13 +159,14 @@ void PrintLine(Surface& surface, int x, int y, std::string_view line) {
     BlockTransfer(surface, 0, top, band.width(), band.height(), band, 0, 0, RasterOp::Copy);
 }
 
-// Often enough that the page answers at once, seldom enough that the search keeps its pace.
-constexpr double kPauseEveryMs = 40;
+// Less than two frames of a 60 Hz screen: the page draws every other frame while the search
+// runs, which keeps about three quarters of the time for the search.
+constexpr double kPauseEveryMs = 25;
 
 void LetThePageBreathe() {
     static double last = 0;
     if (emscripten_get_now() - last < kPauseEveryMs) return;
-    emscripten_sleep(0);
+    js_breathe();
     last = emscripten_get_now();
 }
 
@@ -158,6 +183,19 @@ void RunAsideOnThePage(std::string_view what,
     SetSearchPause(nullptr);
     js_hide_busy();
     done(!cancel.load());
+}
+
+int ChooseFromStageList(const std::vector<StageListLine>& lines) {
+    for (const StageListLine& line : lines) {
+        js_stage_list_add(line.stage, line.name.data(), Bytes(line.name), line.leastMoves,
+                          line.cleared ? 1 : 0, line.current ? 1 : 0, CanvasBytes(line.picture),
+                          line.picture.width(), line.picture.height());
+    }
+    return js_stage_list_choose();
+}
+
+bool AskQuestion(std::string_view title, std::string_view question) {
+    return js_ask(title.data(), Bytes(title), question.data(), Bytes(question)) != 0;
 }
 
 void SetTimerInterval(int milliseconds) { js_set_timer_interval(milliseconds); }
@@ -177,7 +215,20 @@ bool WriteStoredFile(std::string_view key, std::string_view bytes) {
     return js_write_stored(key.data(), Bytes(key), bytes.data(), Bytes(bytes)) != 0;
 }
 
-void WriteClipboardText(std::string_view text) { js_write_clipboard(text.data(), Bytes(text)); }
+CopiedStage CopyStageText(std::string_view code, std::string_view link) {
+    char* answer = js_copy_stage(code.data(), Bytes(code), link.data(), Bytes(link));
+    CopiedStage copied;
+    if (!answer) return copied;
+    const std::string text(answer);
+    std::free(answer);
+    copied.onClipboard = !text.empty() && text.front() == '1';
+    if (!text.empty()) copied.link = text.substr(1);
+    return copied;
+}
+
+void KeepProvedLeast(std::string_view code, std::string_view leastMoves) {
+    js_keep_proved(code.data(), Bytes(code), leastMoves.data(), Bytes(leastMoves));
+}
 
 bool DownloadFile(std::string_view name, std::string_view bytes) {
     return js_download(name.data(), Bytes(name), bytes.data(), Bytes(bytes)) != 0;

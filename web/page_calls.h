@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "board_geometry.h"
 #include "message_icon.h"
@@ -39,6 +40,21 @@ void RunAsideOnThePage(std::string_view what,
                        const std::function<void(const std::atomic<bool>& cancel)>& work,
                        const std::function<void(bool completed)>& done);
 
+// One line of a practice run's stage list as the page shows it.
+struct StageListLine {
+    int stage = 0;
+    std::string name;
+    int leastMoves = 0;
+    bool cleared = false;
+    bool current = false;
+    Surface picture;
+};
+// A modal list of `lines` to choose a stage from; the stage chosen, or 0 when it was closed.
+int ChooseFromStageList(const std::vector<StageListLine>& lines);
+
+// Modal: a question with はい and いいえ, as the desktop asks; true for はい.
+bool AskQuestion(std::string_view title, std::string_view question);
+
 // Draws one line of text into `surface` with its top-left corner at (x, y), in the page's
 // board font and black, over whatever the surface holds.
 void PrintLine(Surface& surface, int x, int y, std::string_view line);
@@ -54,10 +70,18 @@ std::optional<std::string> ReadStoredFile(std::string_view key);
 // False when the browser refused to keep the bytes (storage full or switched off).
 bool WriteStoredFile(std::string_view key, std::string_view bytes);
 
-// Puts `text` on the system clipboard, when the browser lets the page write it.
-void WriteClipboardText(std::string_view text);
+// A stage's code and link put on the clipboard as two lines, the link made absolute.
+struct CopiedStage {
+    bool onClipboard = false;  // the browser let the page write it
+    std::string link;
+};
+CopiedStage CopyStageText(std::string_view code, std::string_view link);
 
-// Offers `bytes` for download as the file `name`.
+// Keeps, for the game page about to open the link of `code`, the least count the editor proved.
+void KeepProvedLeast(std::string_view code, std::string_view leastMoves);
+
+// Offers `bytes` for download as the file `name`; false, saving nothing, for a name the browser
+// would not save as it is written (it would change or replace it).
 bool DownloadFile(std::string_view name, std::string_view bytes);
 // Opens another page of the site (relative address) in a new tab; false when it was blocked.
 bool OpenPage(std::string_view address);

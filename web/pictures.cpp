@@ -14,7 +14,6 @@ struct Slot {
     int width;
     int height;
     Surface surface;
-    bool filled = false;
 };
 
 std::array<Slot, 3>& Slots() {
@@ -30,13 +29,6 @@ const Surface& PictureSurface(Picture picture) {
     return Slots()[static_cast<std::size_t>(picture)].surface;
 }
 
-bool PicturesReady() {
-    for (const Slot& slot : Slots()) {
-        if (!slot.filled) return false;
-    }
-    return true;
-}
-
 }  // namespace tessary::web
 
 extern "C" {
@@ -44,8 +36,6 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE std::uint8_t* web_buffer(int bytes) {
     return static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(bytes)));
 }
-
-EMSCRIPTEN_KEEPALIVE void web_free(std::uint8_t* buffer) { std::free(buffer); }
 
 // Takes the RGBA pixels of one picture; 0 when its size is not the one the game draws with,
 // and the picture then keeps its blank stand-in. Frees `rgba` in every case.
@@ -62,7 +52,6 @@ EMSCRIPTEN_KEEPALIVE int web_set_picture(int which, std::uint8_t* rgba, int widt
                     slot.surface.setPixel(x, y, Rgb(p[0], p[1], p[2]));
                 }
             }
-            slot.filled = true;
             taken = 1;
         }
     }

@@ -10,6 +10,5 @@ enum class Picture : int { TileAtlas = 0, Good = 1, Out = 2 };
 
 // The surface the page has filled in, or a blank one of the right size while it has not.
 const Surface& PictureSurface(Picture picture);
-bool PicturesReady();
 
 }  // namespace tessary::web

@@ -16,6 +16,8 @@ LinkedStage StageOfCode(std::string_view code) {
 
 std::string CodeOfStage(const BoardCells& board) { return EncodeStageCode(board); }
 
-std::string StageLink(const BoardCells& board) { return "index.html#" + CodeOfStage(board); }
+std::string StageLink(const BoardCells& board) { return LinkOfCode(CodeOfStage(board)); }
+
+std::string LinkOfCode(std::string_view code) { return "index.html#" + std::string(code); }
 
 }  // namespace tessary::web

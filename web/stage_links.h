@@ -22,5 +22,6 @@ LinkedStage StageOfCode(std::string_view code);
 std::string CodeOfStage(const BoardCells& board);
 // Relative to the site's folder: "index.html#" and the code. The fragment never reaches a server.
 std::string StageLink(const BoardCells& board);
+std::string LinkOfCode(std::string_view code);
 
 }  // namespace tessary::web

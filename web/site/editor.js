@@ -1,5 +1,6 @@
 // The editor page: board, palette, name box and Output turned into calls of the shared editor
-// controller; opening a file, test play and a stage's code and link beside the window.
+// controller; opening a file, test play, the checks and a stage's code beside the window, by the
+// desktop editor's keys and context menu.
 'use strict';
 
 (() => {
@@ -11,13 +12,13 @@
   page.addCanvas(1, 'editor-board', 'editor-cursor');
   page.addCanvas(2, 'Tpic');
   page.addCanvas(3, 'picMove');
-  // CursorKey: Up, Down, Left, Right, Press, Cancel.
-  const kCursorKeys = {
-    ArrowUp: 0, ArrowDown: 1, ArrowLeft: 2, ArrowRight: 3,
-    ' ': 4, Enter: 4, Backspace: 5, Delete: 5,
-  };
-  const kKeypadSteps = {Numpad8: 0, Numpad2: 1, Numpad4: 2, Numpad6: 3};
   const kNameLimit = 8;
+  // editor_command's commands.
+  const kUndo = 0;
+  const kRedo = 1;
+  const kClear = 2;
+  const kCheck = 3;
+  const kCopy = 4;
 
   let ready = null;
 
@@ -44,11 +45,7 @@
       whenReady('editor_part_key', event.key.codePointAt(0));
       return;
     }
-    let key = kCursorKeys[event.key];
-    if (key === undefined && event.code === 'NumpadEnter') key = 4;
-    if (key === undefined && event.code in kKeypadSteps && /^[0-9]$/.test(event.key)) {
-      key = kKeypadSteps[event.code];
-    }
+    const key = page.cursorKeyOf(event);
     if (key === undefined) return;
     event.preventDefault();
     whenReady('editor_key', key);
@@ -73,9 +70,8 @@
     if (!output.disabled) whenReady('editor_output');
   });
 
-  // ---- beyond the window: open, test play, the stage's code
+  // ---- beyond the window: open, test play, the checks, the stage's code
   const fileInput = document.getElementById('open-file');
-  document.getElementById('open-button').addEventListener('click', () => fileInput.click());
   fileInput.addEventListener('change', () => {
     if (fileInput.files.length) openFile(fileInput.files[0]);
     fileInput.value = '';
@@ -92,40 +88,101 @@
     await page.call('editor_open_file', file.name, buffer, bytes.length);
   }
 
-  document.getElementById('test-play').addEventListener('click', () => whenReady('editor_test_play'));
-  document.getElementById('copy-code').addEventListener('click', copyCode);
-
-  async function copyCode() {
-    if (!ready) return;
-    await ready;
-    const [code, link] = page.rawCall('editor_stage_code', 'string', [], []).split('\n');
-    const address = new URL(link, window.location.href).href;
-    const text = `${code}\n${address}`;
-    let copied = false;
+  // The text of a paste, read only when asked for: the browser asks the user first, and where it
+  // refuses, a box takes the code typed or pasted into it.
+  async function pasteFromClipboard() {
+    let text = null;
     try {
-      await navigator.clipboard.writeText(text);
-      copied = true;
+      text = await navigator.clipboard.readText();
     } catch (error) {
-      copied = false;
+      text = await page.askText('コードを貼り付け', 'コードかリンクを貼り付けてください。');
     }
-    const lead = copied ? 'ステージのコードとリンクをコピーしました。'
-                        : 'コピーできませんでした。次のコードとリンクを書き写してください。';
-    await page.showMessage(1, 'コードをコピー', `${lead}\r\nコード: ${code}\r\nリンク: ${address}`);
+    if (text !== null) whenReady('editor_paste', page.codeOfText(text));
+  }
+
+  // The desktop editor's commands, by name: its keys, its context menu and the buttons beside
+  // the window all run these.
+  const commands = {
+    open: () => fileInput.click(),
+    testPlay: () => whenReady('editor_test_play'),
+    check: () => whenReady('editor_command', kCheck),
+    undo: () => whenReady('editor_command', kUndo),
+    redo: () => whenReady('editor_command', kRedo),
+    clear: () => whenReady('editor_command', kClear),
+    copy: () => whenReady('editor_command', kCopy),
+    paste: pasteFromClipboard,
+  };
+  // Ctrl+N opens a browser window before a page hears of it: Alt+N clears the board here.
+  const kKeys = {
+    'Ctrl+O': 'open', F5: 'testPlay', F6: 'check', 'Ctrl+Z': 'undo', 'Ctrl+Y': 'redo',
+    'Ctrl+Shift+Z': 'redo', 'Ctrl+N': 'clear', 'Alt+N': 'clear', 'Ctrl+Shift+C': 'copy',
+  };
+  // The name box keeps its own text keys, as the desktop's line edit does.
+  const kTextKeys = new Set(['Ctrl+Z', 'Ctrl+Y', 'Ctrl+Shift+Z']);
+
+  for (const button of document.querySelectorAll('[data-command]')) {
+    button.addEventListener('click', () => commands[button.dataset.command]());
   }
 
   window.addEventListener('keydown', (event) => {
     if (document.querySelector('dialog[open]')) return;
     if (event.key === 'Escape') {
-      // Output is the window's cancel button: Escape clicks it.
+      // Output is the window's cancel button: Escape clicks it; an open menu closes first.
       event.preventDefault();
-      output.click();
-    } else if (event.key === 'F5' && !event.ctrlKey && !event.altKey && !event.metaKey) {
-      event.preventDefault();
-      whenReady('editor_test_play');
-    } else if ((event.ctrlKey || event.metaKey) && event.key.toLowerCase() === 'o') {
-      event.preventDefault();
-      fileInput.click();
+      if (!closeMenu()) output.click();
+      return;
     }
+    const shortcut = page.shortcutOf(event);
+    if (!(shortcut in kKeys) || (event.target === nameBox && kTextKeys.has(shortcut))) return;
+    event.preventDefault();
+    closeMenu();
+    commands[kKeys[shortcut]]();
+  });
+  // Ctrl+V hands the page the clipboard's text without asking; the name box keeps its own.
+  document.addEventListener('paste', (event) => {
+    if (event.target === nameBox || document.querySelector('dialog[open]') || !event.clipboardData) return;
+    event.preventDefault();
+    whenReady('editor_paste', page.codeOfText(event.clipboardData.getData('text/plain')));
+  });
+
+  // ---- the context menu beside the board and the palette, as the desktop editor's
+  const menu = document.getElementById('context-menu');
+
+  function closeMenu() {
+    if (menu.hidden) return false;
+    menu.hidden = true;
+    board.focus();
+    return true;
+  }
+
+  document.querySelector('main.window').addEventListener('contextmenu', async (event) => {
+    if (event.target === board || event.target === palette) return;
+    event.preventDefault();
+    if (!ready) return;
+    await ready;
+    // Greyed when there is nothing to take back, as on the desktop.
+    const state = page.module()._editor_undo_state();
+    menu.querySelector('[data-command="undo"]').disabled = !(state & 1);
+    menu.querySelector('[data-command="redo"]').disabled = !(state & 2);
+    // Where the press was, kept inside the page's view as a desktop menu is kept on the screen.
+    menu.hidden = false;
+    menu.style.left = `${Math.min(event.clientX, window.innerWidth - menu.offsetWidth)}px`;
+    menu.style.top = `${Math.min(event.clientY, window.innerHeight - menu.offsetHeight)}px`;
+    menu.querySelector('button:not([disabled])').focus();
+  });
+  menu.addEventListener('click', (event) => {
+    if (event.target.closest('button')) closeMenu();
+  });
+  menu.addEventListener('keydown', (event) => {
+    const items = [...menu.querySelectorAll('button:not([disabled])')];
+    const step = {ArrowDown: 1, ArrowUp: -1}[event.key];
+    if (!step) return;
+    event.preventDefault();
+    const at = items.indexOf(document.activeElement);
+    items[(at + step + items.length) % items.length].focus();
+  });
+  document.addEventListener('pointerdown', (event) => {
+    if (!menu.hidden && !menu.contains(event.target)) menu.hidden = true;
   });
 
   // A dropped file opens as a chosen one.

@@ -7,14 +7,15 @@
   const kMenuEnd = 2;
   const kShortcuts = {F5: kMenuStart, F6: kMenuContinue, F9: kMenuEnd};
   const kMenuIds = ['menu_start', 'menu_conti', 'menu_end', 'menu_giveup', 'menu_editer'];
-  // CursorKey: Up, Down, Left, Right, Press, Cancel.
-  const kCursorKeys = {
-    ArrowUp: 0, ArrowDown: 1, ArrowLeft: 2, ArrowRight: 3,
-    ' ': 4, Enter: 4, Backspace: 5, Delete: 5,
+  // A practice run's keys, as the desktop's custom runs have them: game_practice's commands.
+  const kPracticeKeys = {
+    'Ctrl+Z': 0, 'Ctrl+Y': 1, 'Ctrl+Shift+Z': 1, 'Ctrl+R': 2, H: 3, 'Ctrl+L': 4,
   };
-  const kKeypadSteps = {Numpad8: 0, Numpad2: 1, Numpad4: 2, Numpad6: 3};
   // The controller's buttons: left 1, right 2, middle 4.
   const kButtons = {0: 1, 1: 4, 2: 2};
+  const kRunBuiltIn = 0;
+  const kRunBonus = 1;
+  const kRunLink = 2;
 
   const page = TessaryPage;
   const board = document.getElementById('board');
@@ -26,24 +27,41 @@
   // The built-in run's lock: one tab at a time plays it, and no command runs before the answer.
   let instance = Promise.resolve(true);
   let granted = false;
+  let practising = false;
 
-  // Anything that may draw a stage waits for the pictures the first time.
+  // Anything that may draw a stage waits for the pictures the first time, and for the run to
+  // be known: a link that cannot be played falls back to the built-in run and its lock.
   function command(name, ...args) {
-    return instance.then((ok) => (ok ? pictures.then(() => page.call(name, ...args)) : undefined));
+    return Promise.resolve(ready).then(() => instance).then(
+        (ok) => (ok ? pictures.then(() => page.call(name, ...args)) : undefined));
+  }
+
+  function watchInstance() {
+    instance.then((ok) => {
+      granted = ok;
+      if (!ok) page.call('game_refused');
+    });
   }
 
   // ---- menus
   const menus = [...document.querySelectorAll('.menu')];
 
-  function closeMenus() {
+  function menuOpen() {
+    return menus.some((menu) => !menu.querySelector('.menu-items').hidden);
+  }
+
+  // As on the desktop, the keyboard is the board's again once a menu closes, however it closed.
+  function closeMenus(keysToBoard = true) {
+    const wasOpen = menuOpen() || menus.some((menu) => menu.contains(document.activeElement));
     for (const menu of menus) {
       menu.querySelector('.menu-items').hidden = true;
       menu.querySelector('.menu-title').setAttribute('aria-expanded', 'false');
     }
+    if (wasOpen && keysToBoard) board.focus();
   }
 
   function openMenu(menu, focusFirst) {
-    closeMenus();
+    closeMenus(false);
     menu.querySelector('.menu-items').hidden = false;
     menu.querySelector('.menu-title').setAttribute('aria-expanded', 'true');
     if (focusFirst) {
@@ -69,7 +87,7 @@
       }
     });
     title.addEventListener('mouseenter', () => {
-      if (menus.some((other) => !other.querySelector('.menu-items').hidden)) openMenu(menu, false);
+      if (menuOpen()) openMenu(menu, false);
     });
     for (const button of menu.querySelectorAll('.menu-items button')) {
       button.addEventListener('click', () => choose(Number(button.dataset.item)));
@@ -95,23 +113,34 @@
     });
   }
   document.addEventListener('pointerdown', (event) => {
-    if (!event.target.closest('.menubar')) closeMenus();
+    // A press elsewhere closes the menus and leaves the keyboard where the press put it.
+    if (!event.target.closest('.menubar')) closeMenus(false);
   });
 
   // F5, F6 and F9 are the menu items' own while the page has the focus: the browser's reload
-  // never runs on F5, also when スタート is disabled.
+  // never runs on F5, also when スタート is disabled. A practice run's keys are the page's too:
+  // the browser lets a page keep Ctrl+R and Ctrl+L.
   document.addEventListener('keydown', (event) => {
-    if (event.ctrlKey || event.altKey || event.metaKey) return;
-    if (event.key in kShortcuts) {
+    const shortcut = page.shortcutOf(event);
+    if (shortcut in kShortcuts) {
       event.preventDefault();
       // A box is modal: the menus wait until it is closed.
-      if (!document.querySelector('dialog[open]')) choose(kShortcuts[event.key]);
+      if (!document.querySelector('dialog[open]')) choose(kShortcuts[shortcut]);
     } else if (document.querySelector('dialog[open]')) {
       return;
-    } else if (event.key === 'F10') {
+    } else if (shortcut === 'F10') {
       event.preventDefault();
       openMenu(menus[0], true);
+    } else if (practising && shortcut in kPracticeKeys && !menuOpen()) {
+      event.preventDefault();
+      command('game_practice', kPracticeKeys[shortcut]);
     }
+  });
+  // While a practice run plays, Ctrl+V plays the stage of a pasted code or link next.
+  document.addEventListener('paste', (event) => {
+    if (!practising || document.querySelector('dialog[open]') || !event.clipboardData) return;
+    event.preventDefault();
+    command('game_paste', page.codeOfText(event.clipboardData.getData('text/plain')));
   });
 
   // ---- board
@@ -119,6 +148,7 @@
   board.addEventListener('pointerdown', (event) => {
     if (!ready || !(event.button in kButtons)) return;
     event.preventDefault();
+    board.focus();
     board.setPointerCapture(event.pointerId);
     command('game_press', kButtons[event.button], event.offsetX, event.offsetY);
   });
@@ -128,12 +158,8 @@
     page.call('game_point', event.offsetX, event.offsetY);
   });
   board.addEventListener('keydown', (event) => {
-    if (!ready || event.ctrlKey || event.altKey || event.metaKey) return;
-    let key = kCursorKeys[event.key];
-    if (key === undefined && event.code === 'NumpadEnter') key = 4;
-    if (key === undefined && event.code in kKeypadSteps && /^[0-9]$/.test(event.key)) {
-      key = kKeypadSteps[event.code];
-    }
+    if (!ready) return;
+    const key = page.cursorKeyOf(event);
     if (key === undefined) return;
     event.preventDefault();
     command('game_key', key);
@@ -141,10 +167,10 @@
 
   // ---- the run: the fragment says which
   function runOfAddress() {
-    const fragment = decodeURIComponent(window.location.hash.slice(1));
-    if (fragment === 'bonus') return [1, ''];
-    if (fragment !== '') return [2, fragment];
-    return [0, ''];
+    const fragment = page.decodedFragment(window.location.hash.slice(1));
+    if (fragment === 'bonus') return [kRunBonus, ''];
+    if (fragment !== '') return [kRunLink, fragment];
+    return [kRunBuiltIn, ''];
   }
 
   window.addEventListener('hashchange', () => window.location.reload());
@@ -161,21 +187,26 @@
     const load = () => started.loadPictures().catch((error) => console.warn('Tessary:', error));
     // The start screen draws no picture: they are decoded once it is up. A link's stage is
     // drawn at once and waits for them.
-    if (kind !== 0) {
+    if (kind !== kRunBuiltIn) {
       pictures = load();
       await pictures;
     }
     // The start screen does not wait for the lock (asked for as the page started); a tab
     // refused it is stopped before it has played anything.
-    if (kind === 0) instance = page.acquireInstance('tessary');
-    ready = page.call('game_open', kind, code);
-    instance.then((ok) => {
-      granted = ok;
-      if (!ok) page.call('game_refused');
-    });
-    if (kind === 0) pictures = ready.then(load);
+    if (kind === kRunBuiltIn) instance = page.acquireInstance('tessary');
+    ready = page.call('game_open', kind, code, kind === kRunLink ? page.provedLeast(code) : 0);
+    watchInstance();
+    if (kind === kRunBuiltIn) pictures = ready.then(load);
     board.focus();
     await ready;
+    // A link that could not be played starts the built-in run, which needs the lock as any.
+    const played = started.module._game_run_kind();
+    if (played === kRunBuiltIn && kind !== kRunBuiltIn) {
+      instance = page.acquireInstance('tessary');
+      watchInstance();
+    }
+    practising = played !== kRunBuiltIn;
+    document.getElementById('practice-keys').hidden = !practising;
     // When the start screen is up (or its first box is open), for the start-up benchmark.
     window.tessaryStartScreenAt = performance.now();
     document.body.dataset.ready = 'true';

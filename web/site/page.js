@@ -121,11 +121,14 @@ const TessaryPage = (() => {
     return element ? element.value : '';
   }
 
-  const kIcons = ['', 'information', 'warning'];
+  const kIcons = ['', 'information', 'warning', 'question'];
+  const kIconMarks = ['', 'i', '!', '?'];
   const openBoxes = [];
 
-  // A modal box with the title, the text and OK; resolves when it is closed by any means.
-  function showMessage(icon, title, text) {
+  // A modal box with `title`, `content` (elements) and buttons [text, class, answer], the first
+  // one focused unless `focusAt` says which; resolves with the answer of the button pressed, or
+  // `escapeAnswer` when Escape closed it.
+  function modalBox(title, content, buttons, escapeAnswer, focusAt = 0) {
     return new Promise((resolve) => {
       const box = document.createElement('dialog');
       box.className = 'message';
@@ -134,37 +137,142 @@ const TessaryPage = (() => {
       heading.className = 'message-title';
       heading.id = 'message-title';
       heading.textContent = title;
-      const body = document.createElement('div');
-      body.className = 'message-body';
-      if (kIcons[icon]) {
-        const mark = document.createElement('span');
-        mark.className = `message-icon ${kIcons[icon]}`;
-        mark.setAttribute('aria-hidden', 'true');
-        mark.textContent = icon === 1 ? 'i' : '!';
-        body.append(mark);
-      }
-      const words = document.createElement('p');
-      words.className = 'message-text';
-      words.textContent = plainLines(text);
-      body.append(words);
-      const ok = document.createElement('button');
-      ok.className = 'message-ok';
-      ok.textContent = 'OK';
-      ok.addEventListener('click', () => box.close());
-      const buttons = document.createElement('div');
-      buttons.className = 'message-buttons';
-      buttons.append(ok);
-      box.append(heading, body, buttons);
+      const row = document.createElement('div');
+      row.className = 'message-buttons';
+      let answer = escapeAnswer;
+      const pressed = buttons.map(([text, className, value]) => {
+        const button = document.createElement('button');
+        button.className = className;
+        button.textContent = text;
+        button.addEventListener('click', () => {
+          answer = value;
+          box.close();
+        });
+        row.append(button);
+        return button;
+      });
+      box.append(heading, ...content, row);
       box.addEventListener('close', () => {
         box.remove();
         openBoxes.splice(openBoxes.indexOf(box), 1);
-        resolve();
+        resolve(answer);
       });
       document.body.append(box);
       openBoxes.push(box);
       box.showModal();
-      ok.focus();
+      box.answer = (value) => {
+        answer = value;
+        box.close();
+      };
+      if (pressed[focusAt]) pressed[focusAt].focus();
     });
+  }
+
+  function messageBody(icon, text) {
+    const body = document.createElement('div');
+    body.className = 'message-body';
+    if (kIcons[icon]) {
+      const mark = document.createElement('span');
+      mark.className = `message-icon ${kIcons[icon]}`;
+      mark.setAttribute('aria-hidden', 'true');
+      mark.textContent = kIconMarks[icon];
+      body.append(mark);
+    }
+    const words = document.createElement('p');
+    words.className = 'message-text';
+    words.textContent = plainLines(text);
+    body.append(words);
+    return body;
+  }
+
+  // A modal box with the title, the text and OK; resolves when it is closed by any means.
+  function showMessage(icon, title, text) {
+    return modalBox(title, [messageBody(icon, text)], [['OK', 'message-ok', true]], true);
+  }
+
+  // The desktop's question: はい and いいえ, いいえ the default and Escape's.
+  function ask(title, question) {
+    return modalBox(title, [messageBody(3, question)],
+                    [['はい', 'message-yes', true], ['いいえ', 'message-no', false]], false, 1);
+  }
+
+  // A box with a text field, for what the browser would not let the page read itself.
+  async function askText(title, lead) {
+    const field = document.createElement('input');
+    field.type = 'text';
+    field.className = 'message-field';
+    field.setAttribute('aria-label', lead);
+    const shown = modalBox(title, [messageBody(0, lead), field],
+                           [['OK', 'message-ok', true], ['やめる', 'message-no', false]], false);
+    field.focus();
+    field.addEventListener('keydown', (event) => {
+      if (event.key === 'Enter') field.closest('dialog').answer(true);
+    });
+    return (await shown) ? field.value : null;
+  }
+
+  // The stage list of a practice run, as the desktop's: a picture of each board, its name, its
+  // least count and whether it was cleared; 遊ぶ (or Enter, or a double click) plays the chosen.
+  let listLines = [];
+
+  function stageListAdd(stage, name, leastMoves, cleared, current, rgba, width, height) {
+    listLines.push({stage, name, leastMoves, cleared, current, rgba, width, height});
+  }
+
+  function stageListChoose() {
+    const lines = listLines.splice(0);
+    const lead = document.createElement('p');
+    lead.className = 'message-text stage-list-lead';
+    lead.id = 'stage-list-lead';
+    lead.textContent = '遊ぶステージを選んでください。';
+    const list = document.createElement('div');
+    list.className = 'stage-list';
+    list.id = 'stage-list';
+    list.tabIndex = 0;
+    list.setAttribute('role', 'listbox');
+    list.setAttribute('aria-labelledby', 'stage-list-lead');
+    let chosen = Math.max(0, lines.findIndex((line) => line.current));
+    const items = lines.map((line, index) => {
+      const item = document.createElement('div');
+      item.className = 'stage-line';
+      item.setAttribute('role', 'option');
+      item.dataset.stage = String(line.stage);
+      const picture = document.createElement('canvas');
+      picture.width = line.width;
+      picture.height = line.height;
+      picture.getContext('2d').putImageData(
+          new ImageData(new Uint8ClampedArray(line.rgba.buffer, line.rgba.byteOffset,
+                                              line.rgba.length), line.width, line.height), 0, 0);
+      const words = document.createElement('span');
+      words.className = 'stage-words';
+      words.textContent = `${line.stage}. ${line.name}\n最少 ${line.leastMoves} 手` +
+                          (line.cleared ? '\nクリア済み ✓' : '');
+      item.append(picture, words);
+      item.addEventListener('click', () => choose(index));
+      item.addEventListener('dblclick', () => list.closest('dialog').answer(lines[index].stage));
+      return item;
+    });
+    function choose(index) {
+      chosen = index;
+      items.forEach((item, at) => item.setAttribute('aria-selected', at === index ? 'true' : 'false'));
+      items[index].scrollIntoView({block: 'nearest'});
+    }
+    list.append(...items);
+    list.addEventListener('keydown', (event) => {
+      const step = {ArrowDown: 1, ArrowUp: -1}[event.key];
+      if (step) {
+        event.preventDefault();
+        choose(Math.min(items.length - 1, Math.max(0, chosen + step)));
+      } else if (event.key === 'Enter') {
+        event.preventDefault();
+        list.closest('dialog').answer(lines[chosen].stage);
+      }
+    });
+    const shown = modalBox('ステージ一覧', [lead, list],
+                           [['遊ぶ', 'message-ok stage-play', -1], ['閉じる', 'message-no', 0]], 0);
+    if (items.length) choose(chosen);
+    list.focus();
+    return shown.then((answer) => (answer === -1 ? (lines[chosen] ? lines[chosen].stage : 0) : answer));
   }
 
   // The board's text: the page names its Japanese faces, the browser takes the first it has.
@@ -244,7 +352,20 @@ const TessaryPage = (() => {
     }
   }
 
+  // The names the browser saves exactly as written: it replaces control and format characters
+  // (such as U+202E), the characters no file system of its own takes, and dots and spaces at
+  // either end, and it renames names that are only dots or a device's name on Windows.
+  const kRefusedAnywhere = /[\p{Cc}\p{Cf}"~*/:<>?\\|]/u;
+  const kRefusedAtEnds = /^[.\s]|[.\s]$/u;
+  const kDeviceNames = /^(con|prn|aux|nul|com[0-9]|lpt[0-9])(\..*)?$/i;
+
+  function savesAsWritten(name) {
+    return name !== '' && !kRefusedAnywhere.test(name) && !kRefusedAtEnds.test(name) &&
+           !kDeviceNames.test(name);
+  }
+
   function download(name, bytes) {
+    if (!savesAsWritten(name)) return false;
     const address = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
     const link = document.createElement('a');
     link.href = address;
@@ -264,11 +385,6 @@ const TessaryPage = (() => {
   // again in the same page, gets the same answer.
   function acquireInstance(name) {
     if (!navigator.locks) return Promise.resolve(true);
-    const early = window.tessaryEarlyLock;
-    if (!locks.has(name) && early && early.name === name) {
-      locks.set(name, early.granted);
-      releases.push(() => early.releases.splice(0).forEach((release) => release()));
-    }
     if (!locks.has(name)) {
       locks.set(name, new Promise((resolve) => {
         const giveUp = new AbortController();
@@ -292,6 +408,86 @@ const TessaryPage = (() => {
   window.addEventListener('pageshow', (event) => {
     if (event.persisted && locks.size) window.location.reload();
   });
+
+  // The two lines the game's and the editor's paste read: the code, then the link to play it.
+  async function copyStage(code, link) {
+    const address = new URL(link, window.location.href).href;
+    try {
+      await navigator.clipboard.writeText(`${code}\n${address}`);
+      return `1${address}`;
+    } catch (error) {
+      return `0${address}`;
+    }
+  }
+
+  // The least count the editor proved for the board of a test play, for the game page the
+  // test play opens: only for that very code, never trusted for another.
+  const kProvedKey = 'tessary.proved';
+
+  function keepProvedLeast(code, least) {
+    try {
+      window.localStorage.setItem(kProvedKey, `${code} ${least}`);
+    } catch (error) {
+      // The game proves the board itself then.
+    }
+  }
+
+  function provedLeast(code) {
+    let entry = null;
+    try {
+      entry = window.localStorage.getItem(kProvedKey);
+    } catch (error) {
+      return 0;
+    }
+    const match = /^(\S+) ([1-9][0-9]{0,4})$/.exec(entry || '');
+    return match && match[1] === code ? Number(match[2]) : 0;
+  }
+
+  // A fragment or a pasted text as a code: the part after a link's "#", or the first line of
+  // the copy's two lines; a fragment that is no valid percent-encoding stays as it is, and the
+  // decoder says what is wrong with it.
+  function decodedFragment(fragment) {
+    try {
+      return decodeURIComponent(fragment);
+    } catch (error) {
+      return fragment;
+    }
+  }
+
+  function codeOfText(text) {
+    const first = (text || '').trim().split(/\s+/)[0] || '';
+    const hash = first.indexOf('#');
+    return hash >= 0 ? decodedFragment(first.slice(hash + 1)) : first;
+  }
+
+  // The keys of both pages, in one table. CursorKey: Up, Down, Left, Right, Press, Cancel.
+  const kCursorKeys = {
+    ArrowUp: 0, ArrowDown: 1, ArrowLeft: 2, ArrowRight: 3,
+    ' ': 4, Enter: 4, Backspace: 5, Delete: 5,
+  };
+  const kKeypadSteps = {Numpad8: 0, Numpad2: 1, Numpad4: 2, Numpad6: 3};
+
+  function cursorKeyOf(event) {
+    if (event.ctrlKey || event.altKey || event.metaKey) return undefined;
+    let key = kCursorKeys[event.key];
+    if (key === undefined && event.code === 'NumpadEnter') key = 4;
+    if (key === undefined && event.code in kKeypadSteps && /^[0-9]$/.test(event.key)) {
+      key = kKeypadSteps[event.code];
+    }
+    return key;
+  }
+
+  // A key with its modifiers as the tables name it: "Ctrl+Shift+Z", "H", "F5".
+  function shortcutOf(event) {
+    const key = event.key.length === 1 ? event.key.toUpperCase() : event.key;
+    return (event.ctrlKey || event.metaKey ? 'Ctrl+' : '') + (event.altKey ? 'Alt+' : '') +
+           (event.shiftKey && key.length === 1 && /[A-Z]/.test(key) ? 'Shift+' : '') + key;
+  }
+
+  // A page whose script tag names a lock asks for it as the script loads, before anything else
+  // of the page: the built-in run's, which a page with a fragment (a custom run) never takes.
+  const early = document.currentScript && document.currentScript.dataset.lock;
+  if (early && !window.location.hash) acquireInstance(early);
 
   function openPage(address) {
     return window.open(address, '_blank') !== null;
@@ -336,6 +532,8 @@ const TessaryPage = (() => {
 
   function showBusy(detail, cancelFlag) {
     hideBusy();
+    // When the work began, for the benchmark of the panel's delay.
+    window.tessaryWorkSince = performance.now();
     busyCancel = cancelFlag;
     busyPanel = document.createElement('div');
     busyPanel.className = 'busy';
@@ -366,17 +564,38 @@ const TessaryPage = (() => {
     busyTimer = setTimeout(() => { if (busyPanel) busyPanel.hidden = false; }, kBusyDelayMs);
   }
 
+  // A pause of work on the page's thread: until the browser has drawn its next frame (and taken
+  // the input that came meanwhile), or at once in a tab nobody sees, which draws no frames.
+  const resumeChannel = new MessageChannel();
+  let resumeWork = null;
+  resumeChannel.port1.onmessage = () => {
+    const resume = resumeWork;
+    resumeWork = null;
+    if (resume) resume();
+  };
+
+  // A tab hidden while the work waits for a frame would wait until it is seen again.
+  document.addEventListener('visibilitychange', () => {
+    if (document.hidden && resumeWork) resumeChannel.port2.postMessage(0);
+  });
+
+  function breathe() {
+    return new Promise((resolve) => {
+      resumeWork = resolve;
+      if (document.hidden) {
+        resumeChannel.port2.postMessage(0);
+      } else {
+        requestAnimationFrame(() => resumeChannel.port2.postMessage(0));
+      }
+    });
+  }
+
   function hideBusy() {
     clearTimeout(busyTimer);
     document.removeEventListener('keydown', cancelOnEscape, true);
     if (busyPanel) busyPanel.remove();
     busyPanel = null;
     busyCancel = 0;
-  }
-
-  // Calls `name` with a string the module reads back as a C string.
-  function rawCall(name, returns, types, args) {
-    return module.ccall(name, returns, types, args);
   }
 
   // The pictures the desktop programs embed, decoded here into RGBA for the module.
@@ -405,9 +624,10 @@ const TessaryPage = (() => {
   // `pictureCount` of them (the editor needs only the atlas).
   async function start(pictureCount) {
     const handlers = {
-      showPixels, showCursor, setText, setEnabled, setValue, elementText, showMessage,
+      showPixels, showCursor, setText, setEnabled, setValue, elementText, showMessage, ask,
       printLine, setTimerInterval, startTimer, stopTimer, readStored, writeStored, download,
-      openPage, acquireInstance, showBusy, hideBusy,
+      openPage, acquireInstance, showBusy, hideBusy, breathe, stageListAdd, stageListChoose, copyStage,
+      keepProvedLeast,
     };
     module = await TessaryModule({page: handlers});
     const loadPictures = () => Promise.all(
@@ -418,7 +638,8 @@ const TessaryPage = (() => {
   }
 
   return {
-    addCanvas, call, busy, rawCall, start, showMessage, acquireInstance,
+    addCanvas, call, busy, start, showMessage, askText, acquireInstance, provedLeast,
+    decodedFragment, codeOfText, cursorKeyOf, shortcutOf,
     setTickHandler(name) { onTick = name; },
     module: () => module,
   };

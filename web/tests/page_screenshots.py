@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Screenshots of the built page for docs/: the game's start, a stage in play, the editor.
+"""Screenshots of the built page for docs/: the game's start, a stage in play, the finale, a
+hint and the stage list of the bonus stages, the editor and its check's box.
 Usage: page_screenshots.py --site build/web/site --out docs"""
 
 import argparse
@@ -8,7 +9,9 @@ import sys
 import tempfile
 import time
 
+from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
 
 import page_test
 
@@ -44,12 +47,34 @@ def main():
         driver.find_element(By.ID, 'menu_start').click()
         ready()
         board = driver.find_element(By.ID, 'board')
-        from selenium.webdriver.common.action_chains import ActionChains
         # The piece of stage 1 the solver moves first, chosen: its marks show.
         ActionChains(driver).move_to_element_with_offset(board, 5 * 40 + 20 - 200, 5 * 40 + 20 - 200).click().perform()
         ready()
         shoot('web-game-stage.png')
-        driver.set_window_size(600, 660)
+        # A give-up: the failure's mosaic, then the finale's grey outlines.
+        driver.find_element(By.ID, 'menu_sub').click()
+        driver.find_element(By.ID, 'menu_giveup').click()
+        for _ in range(200):
+            if not driver.find_element(By.ID, 'menu_start').get_attribute('disabled'):
+                break
+            time.sleep(0.05)
+        shoot('web-game-finale.png')
+
+        # The bonus stages: a hint on the first, then the stage list.
+        driver.get(root + 'index.html#bonus')
+        ready()
+        driver.find_element(By.ID, 'Menu_main').click()
+        driver.find_element(By.ID, 'menu_start').click()
+        ready()
+        ActionChains(driver).send_keys('h').perform()
+        ready()
+        shoot('web-game-hint.png')
+        ActionChains(driver).key_down(Keys.CONTROL).send_keys('l').key_up(Keys.CONTROL).perform()
+        time.sleep(0.3)
+        shoot('web-game-stage-list.png')
+        ActionChains(driver).send_keys(Keys.ESCAPE).perform()
+
+        driver.set_window_size(600, 700)
         driver.get(root + 'editor.html')
         ready()
         canvas = driver.find_element(By.ID, 'editor-board')
@@ -63,6 +88,12 @@ def main():
                     canvas, cell[0] * 40 + 20 - 200, cell[1] * 40 + 20 - 200).click().perform()
         ready()
         shoot('web-editor.png')
+        ActionChains(driver).send_keys(Keys.F6).perform()
+        for _ in range(200):
+            if driver.find_elements(By.CSS_SELECTOR, 'dialog[open]'):
+                break
+            time.sleep(0.05)
+        shoot('web-editor-check.png')
     finally:
         driver.quit()
         server.shutdown()

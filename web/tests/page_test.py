@@ -29,6 +29,7 @@ from selenium.webdriver.support.ui import WebDriverWait
 
 ARGS = None
 EFFECT_ADVANCE = 3
+EFFECT_FINALE = 4
 START_LINE_ROWS = 20  # the start-up line's band, drawn in whichever font each side has
 
 
@@ -73,6 +74,32 @@ def solver_moves(*arguments):
                           text=True).stdout
     return [tuple(int(n) for n in move) for move in
             re.findall(r'\((\d),(\d)\) -> \((\d),(\d)\)', text)]
+
+
+def encode(path):
+    """The stage code of a problem file, as the solver writes it."""
+    return subprocess.run([ARGS.solver, '--encode', path], check=True, capture_output=True,
+                          text=True).stdout.strip()
+
+
+def write_problem_file(path, rows):
+    with open(path, 'wb') as file:
+        file.write(''.join(f'\t\tBmapData( {row},0)="{cells}"\r\n'
+                           for row, cells in enumerate(rows)).encode() + b'\r\n')
+
+
+# Sixteen goals over a board packed with pieces: the solver works on it for seconds.
+PACKED_ROWS = ['1111111111', '1111116946', '5064760444', '6796640466', '9564997456',
+               '4969006499', '4944467544', '6445404564', '9746465497', '5777546449']
+# One goal and no piece: no number of moves clears it.
+LONE_GOAL_ROWS = ['1000000000'] + ['0000000000'] * 9
+
+# Counts the page's animation frames from the start of every document, for the pause figures.
+FRAME_COUNTER = '''
+    window.frames_seen = 0;
+    const count = () => { window.frames_seen += 1; requestAnimationFrame(count); };
+    requestAnimationFrame(count);
+'''
 
 
 def reference_rgba(name):
@@ -179,6 +206,42 @@ class PageTest(unittest.TestCase):
             self.fail(f'{what}: the first differing pixel is ({pixel % 400}, {pixel // 400}): '
                       f'{tuple(actual[pixel * 4:pixel * 4 + 3])} in the page, '
                       f'{tuple(expected[pixel * 4:pixel * 4 + 3])} on the desktop')
+
+    def effect_state(self):
+        return self.driver.execute_script('return TessaryPage.module()._game_effect_state()')
+
+    def keys(self, *keys, settle=True):
+        """Keys to whatever has the keyboard; with `settle`, once their calls have returned
+        (which a key that opens a box never does)."""
+        ActionChains(self.driver).send_keys(*keys).perform()
+        if settle:
+            self.idle()
+
+    def chord(self, modifiers, key, settle=True):
+        """A key with modifiers held, to whatever has the keyboard."""
+        actions = ActionChains(self.driver)
+        for modifier in modifiers:
+            actions.key_down(modifier)
+        actions.send_keys(key)
+        for modifier in reversed(modifiers):
+            actions.key_up(modifier)
+        actions.perform()
+        if settle:
+            self.idle()
+
+    def busy_panel_shown(self):
+        return self.driver.execute_script(
+            'const box = document.getElementById("busy-box"); return !!box && !box.hidden')
+
+    def copied(self):
+        """The code and the link of the open copy box; the box is closed."""
+        title, text = self.box()
+        self.assertEqual(title, 'コードをコピー', text)
+        link = re.search(r'リンク: (\S+)', text).group(1)
+        code = link.split('#', 1)[1]
+        self.assertIn(code, text)
+        self.close_box()
+        return code, link
 
     def caption(self):
         """The caption exactly: document.title would collapse its double space."""
@@ -365,6 +428,224 @@ class PageTest(unittest.TestCase):
         self.play(solver_moves(bonus))
         self.wait(lambda: self.caption().startswith('Tessary  - stage 2 /'))
 
+    def test_every_effects_last_frame_and_both_finales_match_the_desktop(self):
+        # The failure: the mosaic's last frame stays through the pause, then the finale.
+        self.open('index.html')
+        self.close_box()
+        self.menu('menu_start')
+        self.menu('menu_giveup')
+        self.wait(lambda: self.effect_state() == EFFECT_FINALE, message='the mosaic never ended')
+        self.assert_same_pixels(self.pixels('board'), reference_rgba('mosaic-last'),
+                                "the failure mosaic's last frame")
+        self.wait(lambda: not self.driver.find_element(By.ID, 'menu_start').get_attribute('disabled'),
+                  seconds=30, message='the finale never came')
+        self.assert_same_pixels(self.pixels('board'), reference_rgba('finale-failure'),
+                                'the finale after a failure')
+
+        # The end of a run: its last stage cleared, the score box, then the finale.
+        bonus = os.path.join(ARGS.source, 'assets', 'bonus', 'bonus-01')
+        self.driver.get(f'{self.root}index.html#{encode(bonus)}')
+        self.wait(lambda: self.caption().startswith('Tessary  - stage 1 / 0 point -'))
+        self.play(solver_moves(bonus))
+        self.assertEqual(self.box()[0], 'あなたのスコアは 2 でした。')
+        self.close_box()
+        self.wait(lambda: not self.driver.find_element(By.ID, 'menu_start').get_attribute('disabled'),
+                  seconds=30, message='the finale never came')
+        self.assert_same_pixels(self.pixels('board'), reference_rgba('finale-end'),
+                                'the finale after the last stage')
+
+    def test_end_keeps_the_record_and_a_stored_record_too_large_is_no_record(self):
+        # Nothing played: only エンド's close writes the record, which ends the first-start notice.
+        self.open('index.html')
+        self.close_box()
+        self.assertIsNone(self.stored_record())
+        self.menu('menu_end')
+        self.assertRegex(self.stored_record(), r'^ [1-9][0-9]* \r\n 0 \r\n$')
+
+        # Larger than any record file: read as none, so the notice comes. Set from another page of
+        # the site: leaving the game writes the record.
+        self.driver.get(self.root + 'page.css')
+        self.driver.execute_script(
+            'localStorage.setItem("tessary.yen", " 1 \\r\\n 50 \\r\\n" + " ".repeat(5000))')
+        self.open('index.html')
+        self.assertEqual(self.box()[0], 'Tessary　βバージョン')
+
+    def test_malformed_fragments_are_refused_and_the_page_starts_as_usual(self):
+        for fragment in ['%', 'T1%E0%A4%A', '%%%bonus']:
+            with self.subTest(fragment=fragment):
+                self.driver.get(f'{self.root}index.html#{fragment}')
+                title, text = self.box()
+                self.assertEqual(title, 'Tessary')
+                self.assertTrue(text.startswith('リンクのステージを遊べません。\n'), text)
+                self.assertTrue(text.endswith('\nふつうのステージで始めます。'), text)
+                self.close_box()
+                # The first start's notice, the first time only.
+                self.wait(lambda: self.driver.find_elements(By.CSS_SELECTOR, 'dialog[open]') or
+                          not self.driver.execute_script('return TessaryPage.busy()'))
+                if self.driver.find_elements(By.CSS_SELECTOR, 'dialog[open]'):
+                    self.assertEqual(self.box()[0], 'Tessary　βバージョン')
+                    self.close_box()
+                self.menu('menu_start')
+                self.assertEqual(self.caption(), 'Tessary  - stage 1 / 0 point -')
+                # The fallback is the built-in run, and it holds the lock as every one does.
+                self.assertTrue(self.driver.execute_async_script(
+                    'const done = arguments[0];'
+                    'navigator.locks.query().then((state) => done(state.held.some('
+                    '(lock) => lock.name === "tessary")));'))
+
+    def test_the_keyboard_goes_back_to_the_board_after_a_menu_is_used_by_mouse(self):
+        self.open('index.html')
+        self.close_box()
+        self.menu('menu_start')
+        self.assertEqual(self.driver.switch_to.active_element.get_attribute('id'), 'board')
+        self.keys(Keys.ARROW_UP)
+        self.assertFalse(self.driver.find_element(By.ID, 'board-cursor').get_attribute('hidden'))
+        # A menu opened and closed again by its title, without choosing.
+        self.driver.find_element(By.ID, 'menu_sub').click()
+        self.driver.find_element(By.ID, 'menu_sub').click()
+        self.assertEqual(self.driver.switch_to.active_element.get_attribute('id'), 'board')
+
+    def test_a_crowded_link_is_proved_aside_and_escape_starts_the_page_as_usual(self):
+        packed = os.path.join(self.downloads, 'packed')
+        write_problem_file(packed, PACKED_ROWS)
+        self.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument',
+                                    {'source': FRAME_COUNTER})
+        self.driver.get(f'{self.root}index.html#{encode(packed)}')
+        self.wait(self.busy_panel_shown, message='no panel while the link is proved')
+        self.assertEqual(self.driver.find_element(By.ID, 'busy-box').text.split('\n'),
+                         ['確かめています…', 'リンクのステージ', 'やめる (Esc)'])
+        # The page paints on while the solver works.
+        frames = self.driver.execute_script('return window.frames_seen')
+        self.wait(lambda: self.driver.execute_script('return window.frames_seen') > frames + 5,
+                  message='no frame while the link was proved')
+        ActionChains(self.driver).send_keys(Keys.ESCAPE).perform()
+        # Cancelled: nothing of the link is played, the built-in run starts.
+        self.assertEqual(self.box()[0], 'Tessary　βバージョン')
+        self.close_box()
+        self.assertEqual(self.caption(), 'Tessary')
+
+    def test_a_stage_that_cannot_be_played_gets_no_code_and_its_link_names_no_file(self):
+        self.open('editor.html')
+        self.idle()
+        # An empty board, and one with a goal no piece can reach.
+        self.driver.find_element(By.ID, 'copy-code').click()
+        title, text = self.box()
+        self.assertEqual(title, 'コードをコピー')
+        self.assertTrue(text.startswith('この盤面はコードにできません。\n'), text)
+        self.close_box()
+        self.press('Tpic', 20, 60)
+        self.press('editor-board', 20, 20)
+        self.driver.find_element(By.ID, 'copy-code').click()
+        title, text = self.box()
+        self.assertTrue(text.startswith('この盤面はコードにできません。\n'), text)
+        self.close_box()
+
+        lone = os.path.join(self.downloads, 'lone')
+        write_problem_file(lone, LONE_GOAL_ROWS)
+        self.driver.get(f'{self.root}index.html#{encode(lone)}')
+        title, text = self.box()
+        self.assertTrue(text.startswith('リンクのステージを遊べません。\n'), text)
+        self.assertNotIn('/', text.split('\n')[1])
+        self.close_box()
+
+    def test_the_editor_refuses_names_the_browser_would_not_save_as_written(self):
+        self.open('editor.html')
+        self.idle()
+        for name in ['.', '..', 'a:b', 'x\\y', 'ab\u202ecd', '../up', ' lead', 'end.']:
+            with self.subTest(name=name):
+                self.driver.execute_script(
+                    'const box = document.getElementById("Filetxt"); box.value = arguments[0];'
+                    'box.dispatchEvent(new Event("input"));', name)
+                self.idle()
+                self.driver.find_element(By.ID, 'cmdOut').click()
+                title, text = self.box()
+                self.assertEqual(title, '問題ファイルを作成できません')
+                self.assertIn('ファイル名に使えない文字が含まれています。', text)
+                self.close_box()
+                self.assertEqual(self.caption(), 'Gridwright')
+        self.assertEqual(os.listdir(self.downloads), [])
+
+    def test_practice_keys_of_a_custom_run(self):
+        self.open('index.html#bonus')
+        self.assertFalse(self.driver.find_element(By.ID, 'practice-keys').get_attribute('hidden'))
+        self.menu('menu_start')
+        bonus = os.path.join(ARGS.source, 'assets', 'bonus', 'bonus-01')
+        moves = solver_moves(bonus)
+        laid_out = self.pixels('board')
+        self.play(moves[:1])
+        moved = self.pixels('board')
+        self.assertFalse(moved == laid_out, 'the move changed nothing')
+        for keys, expected, what in [((Keys.CONTROL,), laid_out, 'Ctrl+Z'),
+                                     ((Keys.CONTROL,), moved, 'Ctrl+Y'),
+                                     ((Keys.CONTROL,), laid_out, 'Ctrl+Z again'),
+                                     ((Keys.CONTROL, Keys.SHIFT), moved, 'Ctrl+Shift+Z'),
+                                     ((Keys.CONTROL,), laid_out, 'Ctrl+R')]:
+            key = {'Ctrl+Z': 'z', 'Ctrl+Y': 'y', 'Ctrl+Z again': 'z', 'Ctrl+Shift+Z': 'z',
+                   'Ctrl+R': 'r'}[what]
+            if what == 'Ctrl+R':
+                self.play(moves[:1])
+            self.chord(keys, key)
+            self.assertTrue(self.pixels('board') == expected, what)
+        self.assertEqual(self.caption(), 'Tessary  - stage 1 / 0 point - bonus-01')
+
+        # H: the solver's first move, its piece chosen and the cursor on its target; Enter plays it.
+        self.keys('h')
+        self.wait(lambda: not self.driver.find_elements(By.ID, 'busy-box'))
+        self.idle()
+        self.assertFalse(self.driver.find_element(By.ID, 'board-cursor').get_attribute('hidden'))
+        self.assertFalse(self.pixels('board') == laid_out, 'the board did not change')
+        hint = self.help_text()
+        self.keys(Keys.ENTER)
+        self.assertEqual(self.driver.find_element(By.ID, 'TeLab').text, '1', hint)
+
+        # The cleared mark is kept under the desktop's name, and the stage list shows it.
+        self.chord((Keys.CONTROL,), 'r')
+        self.play(moves)
+        self.wait(lambda: self.caption().startswith('Tessary  - stage 2 /'),
+                  message=f'{self.caption()!r} {self.help_text()!r} {self.driver.find_element(By.ID, "TeLab").text}')
+        self.assertIn('bonus-01 ', self.driver.execute_script('return localStorage.getItem("bonus-cleared")'))
+        self.chord((Keys.CONTROL,), 'l', settle=False)
+        self.box()
+        title = self.driver.find_element(By.CSS_SELECTOR, 'dialog[open] .message-title').text
+        self.assertEqual(title, 'ステージ一覧')
+        lines = self.driver.execute_script(
+            'return [...document.querySelectorAll(".stage-line")].map((line) => line.textContent)')
+        self.assertEqual(len(lines), 30)
+        self.assertRegex(lines[0], r'^1\. bonus-01\n最少 \d+ 手\nクリア済み ✓$')
+        self.assertRegex(lines[2], r'^3\. bonus-03\n最少 \d+ 手$')
+        pictures = self.driver.execute_script(
+            'return [...document.querySelectorAll(".stage-line canvas")].map((c) => [c.width, c.height])')
+        self.assertEqual(pictures[0], [80, 80])
+        self.driver.find_elements(By.CSS_SELECTOR, '.stage-line')[2].click()
+        self.driver.find_element(By.CSS_SELECTOR, 'dialog[open] .stage-play').click()
+        self.idle()
+        self.assertEqual(self.caption(), 'Tessary  - stage 3 / 0 point - bonus-03')
+
+        # Ctrl+V: the stage of a pasted link joins the run next and is played at once.
+        code = encode(bonus)
+        self.driver.execute_script(
+            'const data = new DataTransfer(); data.setData("text/plain", arguments[0]);'
+            'document.getElementById("board").dispatchEvent(new ClipboardEvent('
+            '"paste", {clipboardData: data, bubbles: true}));', f'{self.root}index.html#{code}')
+        self.idle()
+        self.assertEqual(self.caption(), f'Tessary  - stage 4 / 0 point - {code[:10]}…')
+
+    def test_the_built_in_run_has_no_practice_keys(self):
+        self.open('index.html')
+        self.close_box()
+        self.assertTrue(self.driver.find_element(By.ID, 'practice-keys').get_attribute('hidden'))
+        self.menu('menu_start')
+        first = solver_moves('--stage', '1')[0]
+        self.play([first])
+        moved = self.pixels('board')
+        help_before = self.help_text()
+        self.chord((Keys.CONTROL,), 'z')
+        self.keys('h')
+        self.chord((Keys.CONTROL,), 'l')
+        self.assertFalse(self.driver.find_elements(By.CSS_SELECTOR, 'dialog[open]'))
+        self.assertTrue(self.pixels('board') == moved, 'the board differs from moved')
+        self.assertEqual(self.help_text(), help_before)
+
     # ---- the editor and links
     def paint(self):
         name = None
@@ -403,13 +684,13 @@ class PageTest(unittest.TestCase):
 
         # Opened again in a fresh editor, the file paints the same board.
         self.reload()
-        self.assertNotEqual(self.pixels('editor-board'), painted)
+        self.assertFalse(self.pixels('editor-board') == painted, 'the editor-board did not change')
         chooser = self.driver.find_element(By.ID, 'open-file')
         self.driver.execute_script('arguments[0].hidden = false', chooser)
         chooser.send_keys(downloaded)
         self.wait(lambda: self.caption() == name, message=f'caption {self.caption()!r}')
         self.idle()
-        self.assertEqual(self.pixels('editor-board'), painted)
+        self.assertTrue(self.pixels('editor-board') == painted, 'the editor-board differs from painted')
 
         # A file that is no problem file is refused by name, and the board stays.
         broken = os.path.join(self.downloads, 'broken')
@@ -420,17 +701,13 @@ class PageTest(unittest.TestCase):
         self.assertEqual(title, '問題ファイルを開けません')
         self.assertTrue(text.startswith('問題ファイル「broken」を開けませんでした。'), text)
         self.close_box()
-        self.assertEqual(self.pixels('editor-board'), painted)
+        self.assertTrue(self.pixels('editor-board') == painted, 'the editor-board differs from painted')
 
         # The code and its link; the link plays the stage at once and the solver's moves clear it.
         self.driver.find_element(By.ID, 'copy-code').click()
-        title, text = self.box()
-        self.assertEqual(title, 'コードをコピー')
-        link = re.search(r'リンク: (\S+)', text).group(1)
-        code = re.search(r'コード: (\S+)', text).group(1)
+        code, link = self.copied()
         self.assertTrue(code.startswith('T2'), code)
         self.assertEqual(link, f'{self.root}index.html#{code}')
-        self.close_box()
 
         # The test play (F5) opens the game on the same stage in a tab of its own.
         ActionChains(self.driver).send_keys(Keys.F5).perform()
@@ -438,13 +715,24 @@ class PageTest(unittest.TestCase):
         editor = self.driver.current_window_handle
         self.driver.switch_to.window(self.driver.window_handles[1])
         self.wait(lambda: self.driver.current_url == link, message=self.driver.current_url)
+        moves = solver_moves(downloaded)
+        # The least count the editor proved goes with the link: the game does not prove it again.
+        self.assertEqual(self.driver.execute_script('return localStorage.getItem("tessary.proved")'),
+                         f'{code} {len(moves)}')
+        self.wait(lambda: self.driver.find_element(By.ID, 'Mtelab').text == str(len(moves) + 2))
         self.driver.close()
         self.driver.switch_to.window(editor)
-
-        self.driver.get(link)
-        self.wait(lambda: self.caption().startswith('Tessary  - stage 1 / 0 point -'),
-                  message=f'the link did not start its stage: {self.caption()!r}')
-        self.play(solver_moves(downloaded))
+        for proved, limit in [(f'{code} 40', 42), (f'T2ErAch2MZ-cu4UDePjXzPjtbSVQ1kJnEyyL 40',
+                                                    len(moves) + 2)]:
+            with self.subTest(proved=proved):
+                self.driver.get(self.root + 'page.css')
+                self.driver.execute_script('localStorage.setItem("tessary.proved", arguments[0])',
+                                           proved)
+                self.driver.get(link)
+                self.wait(lambda: self.caption().startswith('Tessary  - stage 1 / 0 point -'),
+                          message=f'the link did not start its stage: {self.caption()!r}')
+                self.assertEqual(self.driver.find_element(By.ID, 'Mtelab').text, str(limit))
+        self.play(moves)
         title, text = self.box()
         self.assertEqual(title, 'あなたのスコアは 2 でした。')
         self.assertEqual(text, '選んだステージはここまでです。\nできあがったステージは、ぜひ投稿してください！')
@@ -493,8 +781,7 @@ class PageTest(unittest.TestCase):
         self.open('editor.html')
         self.paint()
         self.driver.find_element(By.ID, 'copy-code').click()
-        code = re.search(r'コード: (\S+)', self.box()[1]).group(1)
-        self.close_box()
+        code = self.copied()[0]
         damaged = code[:5] + ('A' if code[5] != 'A' else 'B') + code[6:]
         self.driver.get(f'{self.root}index.html#{damaged}')
         title, text = self.box()
@@ -514,6 +801,87 @@ class PageTest(unittest.TestCase):
         self.driver.switch_to.window(self.driver.window_handles[1])
         self.wait(lambda: self.driver.current_url == self.root + 'editor.html')
 
+    def test_the_editors_commands_by_key_and_context_menu(self):
+        self.open('editor.html')
+        self.idle()
+        blank = self.pixels('editor-board')
+        self.paint()
+        painted = self.pixels('editor-board')
+        board = self.driver.find_element(By.ID, 'editor-board')
+        self.driver.execute_script('arguments[0].focus()', board)
+        self.chord((Keys.CONTROL,), 'z')
+        self.assertFalse(self.pixels('editor-board') == painted, 'the editor-board did not change')
+        self.chord((Keys.CONTROL,), 'y')
+        self.assertTrue(self.pixels('editor-board') == painted, 'the editor-board differs from painted')
+
+        # F6: the solver's verdict in its box, after the check aside.
+        self.keys(Keys.F6, settle=False)
+        title, text = self.box()
+        self.assertEqual(title, '盤面のチェック')
+        self.assertRegex(text, r'^この盤面は最少 \d+ 手でクリアできます。\n最初の手: ')
+        self.close_box()
+
+        # Clearing asks first; いいえ keeps the board, はい clears it.
+        self.chord((Keys.ALT,), 'n', settle=False)
+        title, text = self.box()
+        self.assertEqual((title, text), ('盤面の消去', '盤面を消しますか？'))
+        self.driver.find_element(By.CSS_SELECTOR, 'dialog[open] .message-no').click()
+        self.idle()
+        self.assertTrue(self.pixels('editor-board') == painted, 'the editor-board differs from painted')
+        self.chord((Keys.ALT,), 'n', settle=False)
+        self.box()
+        self.driver.find_element(By.CSS_SELECTOR, 'dialog[open] .message-yes').click()
+        self.idle()
+        self.assertTrue(self.pixels('editor-board') == blank, 'the editor-board differs from blank')
+
+        # Ctrl+V of a link (or of the copy's two lines) paints its board.
+        self.chord((Keys.CONTROL,), 'z')
+        self.driver.find_element(By.ID, 'copy-code').click()
+        code, link = self.copied()
+        self.chord((Keys.ALT,), 'n', settle=False)
+        self.box()
+        self.driver.find_element(By.CSS_SELECTOR, 'dialog[open] .message-yes').click()
+        self.idle()
+        for text in [link, f'{code}\n{link}']:
+            with self.subTest(text=text):
+                self.chord((Keys.CONTROL,), 'z')
+                self.chord((Keys.CONTROL,), 'y')
+                self.driver.execute_script(
+                    'const data = new DataTransfer(); data.setData("text/plain", arguments[0]);'
+                    'document.getElementById("editor-board").dispatchEvent(new ClipboardEvent('
+                    '"paste", {clipboardData: data, bubbles: true}));', text)
+                self.idle()
+                self.assertTrue(self.pixels('editor-board') == painted, 'the editor-board differs from painted')
+
+        # The paste button asks the browser for the clipboard; refused, a box takes the code.
+        self.driver.execute_cdp_cmd('Browser.setPermission', {
+            'permission': {'name': 'clipboard-read'}, 'setting': 'denied',
+            'origin': self.root.rstrip('/')})
+        self.chord((Keys.ALT,), 'n', settle=False)
+        self.box()
+        self.driver.find_element(By.CSS_SELECTOR, 'dialog[open] .message-yes').click()
+        self.idle()
+        self.driver.find_element(By.ID, 'paste-code').click()
+        self.assertEqual(self.box(), ('コードを貼り付け', 'コードかリンクを貼り付けてください。'))
+        self.driver.find_element(By.CSS_SELECTOR, 'dialog[open] .message-field').send_keys(link)
+        self.driver.find_element(By.CSS_SELECTOR, 'dialog[open] .message-ok').click()
+        self.idle()
+        self.assertTrue(self.pixels('editor-board') == painted, 'the pasted link painted nothing')
+
+        # The context menu beside the board holds the desktop's commands with the same texts.
+        ActionChains(self.driver).move_to_element_with_offset(
+            board, 250, 0).context_click().perform()
+        menu = self.driver.find_element(By.ID, 'context-menu')
+        self.wait(lambda: menu.is_displayed(), message='no context menu')
+        items = [item.get_attribute('textContent') for item in menu.find_elements(By.TAG_NAME, 'button')]
+        self.assertEqual(items, ['開く…Ctrl+O', 'テストプレイF5', 'ソルバーでチェックF6',
+                                 '元に戻すCtrl+Z', 'やり直すCtrl+Y', '盤面を消す…Alt+N',
+                                 'コードをコピーCtrl+Shift+C', 'コードを貼り付けCtrl+V'])
+        menu.find_element(By.CSS_SELECTOR, '[data-command="check"]').click()
+        self.assertEqual(self.box()[0], '盤面のチェック')
+        self.close_box()
+        self.assertFalse(menu.is_displayed())
+
 
 def main():
     global ARGS
@@ -522,6 +890,7 @@ def main():
     parser.add_argument('--reference', required=True)
     parser.add_argument('--solver', required=True)
     parser.add_argument('--painted', required=True)
+    parser.add_argument('--source', required=True)
     ARGS, rest = parser.parse_known_args()
     if not os.path.exists(os.path.join(ARGS.site, 'tessary.wasm')):
         print(f'No built page in {ARGS.site}: build it first with scripts/web.sh --build',
