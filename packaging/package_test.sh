@@ -264,8 +264,9 @@ lists=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -E 'mimeapps\.list$|default
 # caches its triggers make. Its type, by content: GNOME's lookup (gio, which xdg-mime asks in a
 # GNOME session) and a generic session's (xdg-mime asks mimetype, of libfile-mimeinfo-perl; the
 # file program it falls back to without one cannot know the type). Both entries are offered to
-# open it; the game's InitialPreference makes it the first choice where a desktop reads that key
-# (KDE, and xdg-mime where no MIME cache ranks the entries).
+# open it, and a double-click plays it: GLib and xdg-mime start the first entry of the MIME
+# cache, sorted by name, and xdg-mime without a cache (like KDE) the one of the highest
+# InitialPreference.
 handlers=$scratch/handlers
 cp -a "$root/usr/share" "$handlers"
 update-desktop-database "$handlers/applications" 2>/dev/null
@@ -275,7 +276,7 @@ in_scratch_root() {
     env -i PATH="$games:/usr/bin:/bin" HOME="$scratch/handler-home" XDG_DATA_DIRS="$handlers" \
         XDG_CONFIG_DIRS="$scratch/handler-config" "$@"
 }
-type=application/x-tessary-problem
+type=application/x-tessary-problem game=org.tessary.Tessary.desktop
 stage=$here/../assets/bonus/bonus-01
 found=$(in_scratch_root XDG_CURRENT_DESKTOP=GNOME xdg-mime query filetype "$stage")
 [ "$found" = $type ] || fail "in a GNOME session xdg-mime takes a bonus stage for '$found', not $type"
@@ -283,17 +284,19 @@ command -v mimetype >/dev/null ||
     fail "mimetype not found: install the missing Debian packages with scripts/install-deps.sh"
 found=$(in_scratch_root xdg-mime query filetype "$stage")
 [ "$found" = $type ] || fail "in a generic session xdg-mime takes a bonus stage for '$found', not $type"
-for entry in org.tessary.Tessary.desktop org.tessary.Tessary.Lattice.desktop; do
+for entry in $game org.tessary.Tessary.lattice.desktop; do
     in_scratch_root gio mime $type | sed -n '/^Recommended applications:/,$p' | grep -qx $'\t'"$entry" ||
         fail "gio does not offer $entry to open problem files"
-    grep -q "^$type=.*$entry" "$handlers/applications/mimeinfo.cache" ||
-        fail "the MIME cache does not list $entry for problem files"
 done
+gio_default=$(in_scratch_root gio mime $type | sed -n 's/^Default application for .*: //p')
+[ "$gio_default" = $game ] || fail "gio starts '$gio_default' for problem files, not the game"
+default=$(in_scratch_root xdg-mime query default $type)
+[ "$default" = $game ] || fail "xdg-mime starts '$default' for problem files, not the game"
 rm "$handlers/applications/mimeinfo.cache"
 default=$(in_scratch_root xdg-mime query default $type)
-[ "$default" = org.tessary.Tessary.desktop ] ||
-    fail "by the entries' preferences xdg-mime names '$default' for problem files, not the game"
-echo "problem files are known by their content, and the game and the editor open them"
+[ "$default" = $game ] ||
+    fail "by the entries' preferences xdg-mime starts '$default' for problem files, not the game"
+echo "problem files are known by their content; a double-click plays one, the editor opens it on request"
 
 # The metainfo, desktop entries and icons agree with each other as installed.
 appstreamcli validate-tree --no-net "$root" || fail "appstreamcli validate-tree found faults"

@@ -46,7 +46,7 @@ int main(int argc, char* argv[]) {
     tessary::ProgramStart start(argc, argv, "LATTICE", kHelp);
     if (start.finished()) return start.exitStatus();
     QApplication application(argc, argv);
-    start.applicationMade("org.tessary.Tessary.Lattice");
+    start.applicationMade("org.tessary.Tessary.lattice");
 
     tessary::EditorWindow window(QStringLiteral(TESSARY_SUBMISSION_ADDRESS));
     // Ended by the session, the editor closes as on a normal close and lets go of its lock, also
