@@ -255,9 +255,18 @@ differing=$(compare -metric AE "$hicolor/16x16/apps/$1.png" "$hicolor/16x16/apps
 [ "${differing%% *}" -gt 40 ] ||
     fail "at 16 pixels the two icons differ in only $differing pixels"
 
-# A double-click on a problem file plays it: in a scratch root with the package's files and the
-# caches the package's triggers make, the desktop's lookups (xdg-mime, and gio as GNOME's file
-# manager asks) name the game as the default; the editor is still offered to open the file.
+# No defaults list: /usr/share/applications/mimeapps.list (or a desktop's own one) belongs to the
+# distribution and the administrator, never to a package.
+lists=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -E 'mimeapps\.list$|defaults\.list$' || true)
+[ -z "$lists" ] || fail "the package ships a defaults list: $lists"
+
+# What the desktops make of a problem file, in a scratch root with the package's files and the
+# caches its triggers make. Its type, by content: GNOME's lookup (gio, which xdg-mime asks in a
+# GNOME session) and a generic session's (xdg-mime asks mimetype, of libfile-mimeinfo-perl; the
+# file program it falls back to without one cannot know the type). Both entries are offered to
+# open it, and a double-click plays it: GLib and xdg-mime start the first entry of the MIME
+# cache, sorted by name, and xdg-mime without a cache (like KDE) the one of the highest
+# InitialPreference.
 handlers=$scratch/handlers
 cp -a "$root/usr/share" "$handlers"
 update-desktop-database "$handlers/applications" 2>/dev/null
@@ -267,19 +276,27 @@ in_scratch_root() {
     env -i PATH="$games:/usr/bin:/bin" HOME="$scratch/handler-home" XDG_DATA_DIRS="$handlers" \
         XDG_CONFIG_DIRS="$scratch/handler-config" "$@"
 }
-type=application/x-tessary-problem
-found=$(in_scratch_root xdg-mime query filetype "$here/../assets/bonus/bonus-01")
-[ "$found" = $type ] || fail "xdg-mime takes a bonus stage for '$found', not $type"
-default=$(in_scratch_root xdg-mime query default $type)
-[ "$default" = org.tessary.Tessary.desktop ] ||
-    fail "xdg-mime names '$default' as the default for problem files, not the game"
+type=application/x-tessary-problem game=org.tessary.Tessary.desktop
+stage=$here/../assets/bonus/bonus-01
+found=$(in_scratch_root XDG_CURRENT_DESKTOP=GNOME xdg-mime query filetype "$stage")
+[ "$found" = $type ] || fail "in a GNOME session xdg-mime takes a bonus stage for '$found', not $type"
+command -v mimetype >/dev/null ||
+    fail "mimetype not found: install the missing Debian packages with scripts/install-deps.sh"
+found=$(in_scratch_root xdg-mime query filetype "$stage")
+[ "$found" = $type ] || fail "in a generic session xdg-mime takes a bonus stage for '$found', not $type"
+for entry in $game org.tessary.Tessary.lattice.desktop; do
+    in_scratch_root gio mime $type | sed -n '/^Recommended applications:/,$p' | grep -qx $'\t'"$entry" ||
+        fail "gio does not offer $entry to open problem files"
+done
 gio_default=$(in_scratch_root gio mime $type | sed -n 's/^Default application for .*: //p')
-[ "$gio_default" = org.tessary.Tessary.desktop ] ||
-    fail "gio names '$gio_default' as the default for problem files, not the game"
-in_scratch_root gio mime $type | sed -n '/^Registered applications:/,/^[^[:space:]]/p' |
-    grep -qx $'\torg.tessary.Tessary.Lattice.desktop' ||
-    fail "the editor is no longer among the programs that open problem files"
-echo "a double-click plays a problem file; the editor opens it on request"
+[ "$gio_default" = $game ] || fail "gio starts '$gio_default' for problem files, not the game"
+default=$(in_scratch_root xdg-mime query default $type)
+[ "$default" = $game ] || fail "xdg-mime starts '$default' for problem files, not the game"
+rm "$handlers/applications/mimeinfo.cache"
+default=$(in_scratch_root xdg-mime query default $type)
+[ "$default" = $game ] ||
+    fail "by the entries' preferences xdg-mime starts '$default' for problem files, not the game"
+echo "problem files are known by their content; a double-click plays one, the editor opens it on request"
 
 # The metainfo, desktop entries and icons agree with each other as installed.
 appstreamcli validate-tree --no-net "$root" || fail "appstreamcli validate-tree found faults"

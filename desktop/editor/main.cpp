@@ -54,7 +54,7 @@ int main(int argc, char* argv[]) {
     // Read before the toolkit takes it for the first window it shows.
     const tessary::LaterStart later{tessary::StartupTokenOfThisStart(), fromLauncher};
     QApplication application(argc, argv);
-    start.applicationMade("org.tessary.Tessary.Lattice");
+    start.applicationMade("org.tessary.Tessary.lattice");
 
     tessary::EditorWindow window(QStringLiteral(TESSARY_SUBMISSION_ADDRESS));
     // Ended by the session, the editor closes as on a normal close and lets go of its lock, also

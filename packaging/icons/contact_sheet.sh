@@ -12,7 +12,7 @@ font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
 # One panel: each icon a row, its sizes side by side on the panel's colour, bottoms aligned.
 panel() { # name background foreground symbolic-colour
     local name=$1 background=$2 foreground=$3 symbolic=$4 rows=() id size cells=()
-    for id in org.tessary.Tessary org.tessary.Tessary.Lattice; do
+    for id in org.tessary.Tessary org.tessary.Tessary.lattice; do
         cells=()
         for size in 16 24 32 48 256; do
             rsvg-convert --width "$size" --height "$size" --output "$scratch/$id-$size.png" \

@@ -20,7 +20,7 @@ if [[ ${3:-} != --inside ]]; then
             echo '<?xml version="1.0" encoding="UTF-8"?>'
             echo '<openbox_menu xmlns="http://openbox.org/3.4/menu"><menu id="root-menu" label="ゲーム">'
             echo '<separator label="ゲーム"/>'
-            for entry in "$here"/../org.tessary.Tessary.desktop "$here"/../org.tessary.Tessary.Lattice.desktop; do
+            for entry in "$here"/../org.tessary.Tessary.desktop "$here"/../org.tessary.Tessary.lattice.desktop; do
                 name=$(sed -n 's/^Name\[ja\]=//p' "$entry" | head -n 1)
                 generic=$(sed -n 's/^GenericName\[ja\]=//p' "$entry")
                 icon=$(sed -n 's/^Icon=//p' "$entry")
