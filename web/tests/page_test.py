@@ -565,6 +565,41 @@ class PageTest(unittest.TestCase):
                 self.assertEqual(self.caption(), 'Gridwright')
         self.assertEqual(os.listdir(self.downloads), [])
 
+    def test_the_practice_keys_step_by_step_as_the_controllers_tests_play_them(self):
+        """controllers/game/tests/practice_keys.txt: the same steps, by the page's keys."""
+        code = subprocess.run([ARGS.solver, '--encode', '1'], check=True, capture_output=True,
+                              text=True).stdout.strip()
+        moves = solver_moves('--stage', '1')
+        self.open(f'index.html#{code}')
+        self.wait(lambda: self.caption().startswith('Tessary  - stage 1 / 0 point -'),
+                  message=f'the link did not start its stage: {self.caption()!r}')
+        self.menu('menu_start')
+        keys = {'Ctrl+Z': ((Keys.CONTROL,), 'z'), 'Ctrl+Y': ((Keys.CONTROL,), 'y'),
+                'Ctrl+Shift+Z': ((Keys.CONTROL, Keys.SHIFT), 'z'), 'Ctrl+R': ((Keys.CONTROL,), 'r')}
+        seen = {'start': self.pixels('board')}
+        played = 0
+        script = os.path.join(ARGS.source, 'controllers', 'game', 'tests', 'practice_keys.txt')
+        with open(script, encoding='utf-8') as lines:
+            for number, line in enumerate(lines, 1):
+                if not line.strip() or line.startswith('#'):
+                    continue
+                step, leaves = line.split(None, 1)
+                leaves = ' '.join(leaves.split())
+                with self.subTest(line=number, step=step):
+                    if step == 'move':
+                        self.play(moves[played:played + 1])
+                    else:
+                        self.chord(*keys[step])
+                    self.idle()
+                    played = int(self.driver.find_element(By.ID, 'TeLab').text)
+                    now = self.pixels('board')
+                    if leaves not in seen:
+                        self.assertEqual(step, 'move', f'{leaves} is first reached by a key')
+                        self.assertEqual(leaves, f'after {played}')
+                        seen[leaves] = now
+                    else:
+                        self.assertTrue(now == seen[leaves], f'not {leaves}')
+
     def test_practice_keys_of_a_custom_run(self):
         self.open('index.html#bonus')
         self.assertFalse(self.driver.find_element(By.ID, 'practice-keys').get_attribute('hidden'))
@@ -572,20 +607,6 @@ class PageTest(unittest.TestCase):
         bonus = os.path.join(ARGS.source, 'assets', 'bonus', 'bonus-01')
         moves = solver_moves(bonus)
         laid_out = self.pixels('board')
-        self.play(moves[:1])
-        moved = self.pixels('board')
-        self.assertFalse(moved == laid_out, 'the move changed nothing')
-        for keys, expected, what in [((Keys.CONTROL,), laid_out, 'Ctrl+Z'),
-                                     ((Keys.CONTROL,), moved, 'Ctrl+Y'),
-                                     ((Keys.CONTROL,), laid_out, 'Ctrl+Z again'),
-                                     ((Keys.CONTROL, Keys.SHIFT), moved, 'Ctrl+Shift+Z'),
-                                     ((Keys.CONTROL,), laid_out, 'Ctrl+R')]:
-            key = {'Ctrl+Z': 'z', 'Ctrl+Y': 'y', 'Ctrl+Z again': 'z', 'Ctrl+Shift+Z': 'z',
-                   'Ctrl+R': 'r'}[what]
-            if what == 'Ctrl+R':
-                self.play(moves[:1])
-            self.chord(keys, key)
-            self.assertTrue(self.pixels('board') == expected, what)
         self.assertEqual(self.caption(), 'Tessary  - stage 1 / 0 point - bonus-01')
 
         # H: the solver's first move, its piece chosen and the cursor on its target; Enter plays it.
