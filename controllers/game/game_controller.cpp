@@ -267,13 +267,20 @@ void GameController::LayOutStage() {
     stages_->SetUp(state_, *this, state_.StageNo);
     // A stage ends at its move limit, so the history never needs more room than that.
     history_.Reset(static_cast<std::size_t>(std::max<std::int16_t>(state_.MoveLimit, 0)));
-    ++position_;
     stageCleared_ = false;
     if (Practising() && state_.StageNo == 1) {
         firstStageHint_.assign(state_.StageHint);
         firstStageHint_ += kPracticeKeysHint;
         state_.StageHint = firstStageHint_;
     }
+    PositionChanged();
+}
+
+void GameController::PositionChanged() {
+    ++position_;
+    // A hint speaks of the position it was found for: left on show, it would offer a move that
+    // Enter no longer makes, with a piece the board may no longer have.
+    if (hintShown_) SetHelpText(state_.StageHint);
 }
 
 void GameController::Press(int button, std::int16_t column, std::int16_t row) {
@@ -283,7 +290,7 @@ void GameController::Press(int button, std::int16_t column, std::int16_t row) {
 }
 
 void GameController::NotePlay(std::uint8_t effectBefore) {
-    ++position_;
+    PositionChanged();
     if (effectBefore == kEffectClearWipe || state_.EffectState != kEffectClearWipe) return;
     stageCleared_ = true;
     const CustomStage* stage = stages_->CustomStageAt(state_.StageNo);
@@ -320,7 +327,7 @@ bool GameController::StageWasCleared(const CustomStage& stage) const {
 
 void GameController::UndoMove() {
     if (!Practising()) return;
-    if (history_.Undo(state_, *this)) ++position_;
+    if (history_.Undo(state_, *this)) PositionChanged();
     SyncCursor();
 }
 
@@ -383,6 +390,9 @@ void GameController::ShowHint(const HintAnswer& answer) {
         };
         const std::int16_t fromColumn = column(answer.move.fromColumn);
         const std::int16_t fromRow = column(answer.move.fromRow);
+        // The answer is for this very position, so its piece stands there; should it not, the
+        // words would name a piece the board has not, and saying nothing is better.
+        if (state_.PlayGrid.at(fromColumn, fromRow) != answer.move.piece) return;
         // Another piece chosen is let go, as a right press lets it go; the hint's own stays.
         if (state_.InputMode == kInputPieceChosen &&
             (state_.SelCol != fromColumn || state_.SelRow != fromRow))
@@ -391,6 +401,7 @@ void GameController::ShowHint(const HintAnswer& answer) {
         cursor_.ShowAt({column(answer.move.toColumn), column(answer.move.toRow)});
     }
     SetHelpText(HintText(answer));
+    hintShown_ = true;
     SyncCursor();
 }
 
@@ -494,7 +505,7 @@ void GameController::TakePastedStage(std::variant<CustomStage, std::string> stag
 
 void GameController::GiveUp() {
     StartFailure(state_, *this);
-    ++position_;
+    PositionChanged();
     SyncCursor();
 }
 
@@ -756,6 +767,7 @@ void GameController::DisableGiveUp() { view_.SetMenuEnabled(MenuItem::GiveUp, fa
 void GameController::SetHelpText(std::string_view text) {
     // The pointer reports every pixel it crosses; laying out and painting the box again for
     // an unchanged text made motion over the board cost several times that over the window.
+    hintShown_ = false;
     if (text == helpText_) return;
     helpText_.assign(text);
     view_.SetHelpText(helpText_);

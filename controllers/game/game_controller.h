@@ -151,6 +151,9 @@ private:
     // Every press on the board goes through here: into the history, and a clear noted.
     void Press(int button, std::int16_t column, std::int16_t row);
     void NotePlay(std::uint8_t effectBefore);
+    // Every change of the position (a move, a take-back, a stage set up, a give-up) goes through
+    // here: an answer still being found for the old one is then dropped, and one on show goes.
+    void PositionChanged();
     bool InPlay() const;
     void ShowHint(const HintAnswer& answer);
     void StopEffects();
@@ -190,6 +193,8 @@ private:
     // Counts every change of the position, so that an answer found for an earlier one is dropped.
     std::uint64_t position_ = 0;
     bool hintRunning_ = false;
+    // The help panel shows a hint's answer, true only of the position it was found for.
+    bool hintShown_ = false;
     // The stage in play was cleared: it cannot be started again, its points are in the score.
     bool stageCleared_ = false;
     // The first stage's hint with the practice keys, which StageHint points into.

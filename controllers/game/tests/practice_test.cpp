@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "board_cells.h"
@@ -19,6 +21,7 @@
 #include "solver.h"
 #include "stage_catalogue.h"
 #include "stage_check.h"
+#include "stage_code.h"
 
 namespace tessary {
 namespace {
@@ -241,6 +244,77 @@ TEST_F(Practice, AHintFoundForAPositionLeftMeanwhileIsDropped) {
     EXPECT_EQ(Position(game.state()), moved);
     EXPECT_EQ(view.helpText, help);
 }
+
+// A cyan piece two squares left of a goal: one jump, and no red piece anywhere.
+BoardCells CyanBesideGoal() { return FilledBoard(Floor, {{4, 4, Target}, {2, 4, CyanPiece}}); }
+
+bool IsHint(const std::string& text) {
+    return text.rfind("ヒント: ", 0) == 0 || text.find("Enter で動かします") != std::string::npos;
+}
+
+// What changes the position while a hint is on show, and the stage the board then has.
+struct PositionChange {
+    const char* name;
+    void (*change)(testing::RecordedGame& run);
+    int stageAfter;
+    friend void PrintTo(const PositionChange& change, std::ostream* out) { *out << change.name; }
+};
+
+class HintOnShow : public Practice, public ::testing::WithParamInterface<PositionChange> {};
+
+// Whatever changes the position, a hint on show goes with its chosen piece, and the next one is
+// found for the position the board now has.
+TEST_P(HintOnShow, GoesAsSoonAsThePositionChanges) {
+    const PositionChange& path = GetParam();
+    const bool redo = std::string_view(path.name) == "Ctrl+Y";
+    Play({StageOf("red", RedBelowGoal(5), 2), StageOf("cyan", CyanBesideGoal(), 2)});
+    // Three moves up: the hint asked for then is the stage's last move. For Ctrl+Y the third
+    // is taken back first, so that there is one to play again.
+    for (int row = 5; row > 2; --row) Move(5, row, 5, row - 1);
+    if (redo) game.UndoMove();
+    game.AskHint();
+    ASSERT_TRUE(IsHint(view.helpText)) << view.helpText;
+    ASSERT_EQ(game.state().InputMode, kInputPieceChosen);
+
+    path.change(*this);
+    if (path.stageAfter == 2) TickUntilStill();
+    ASSERT_EQ(game.state().StageNo, path.stageAfter);
+    EXPECT_FALSE(IsHint(view.helpText)) << view.helpText;
+    EXPECT_EQ(game.state().InputMode, kInputChoosePiece) << "the hint's piece let go";
+    if (path.stageAfter == 2) {
+        EXPECT_EQ(view.helpText.find("赤いコマ"), std::string::npos) << view.helpText;
+    }
+
+    game.AskHint();
+    const int left = 1 + (5 - 2) - game.state().MovesUsed;
+    const std::string expected =
+        path.stageAfter == 2 ? "ヒント: 水色のコマを右へ 2 マス。あと 1 手でクリアできます。"
+                             : "ヒント: 赤いコマを上へ 1 マス。あと " + std::to_string(left) +
+                                   " 手でクリアできます。";
+    EXPECT_EQ(view.helpText.rfind(expected, 0), 0u) << view.helpText;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryWay, HintOnShow,
+    ::testing::Values(
+        PositionChange{"Ctrl+Z", [](testing::RecordedGame& run) { run.game.UndoMove(); }, 1},
+        PositionChange{"Ctrl+Y", [](testing::RecordedGame& run) { run.game.RedoMove(); }, 1},
+        PositionChange{"Ctrl+R", [](testing::RecordedGame& run) { run.game.RestartStage(); }, 1},
+        // Enter makes the hint's move, the last one the stage needs; the advance follows.
+        PositionChange{"Advance",
+                       [](testing::RecordedGame& run) { run.game.BoardKey(CursorKey::Press); }, 2},
+        PositionChange{"Paste",
+                       [](testing::RecordedGame& run) {
+                           run.game.PasteStageCode(EncodeStageCode(CyanBesideGoal()));
+                       },
+                       2},
+        PositionChange{"StageList", [](testing::RecordedGame& run) { run.game.PlayStage(2); }, 2}),
+    [](const ::testing::TestParamInfo<PositionChange>& info) {
+        std::string name;
+        for (const char c : std::string_view(info.param.name))
+            if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+        return name;
+    });
 
 TEST(HintBudget, AllTheSearchesOfOneHintShareOneBudget) {
     GameState state;
