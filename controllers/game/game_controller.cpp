@@ -268,10 +268,18 @@ void GameController::LayOutStage() {
     // A stage ends at its move limit, so the history never needs more room than that.
     history_.Reset(static_cast<std::size_t>(std::max<std::int16_t>(state_.MoveLimit, 0)));
     stageCleared_ = false;
-    if (Practising() && state_.StageNo == 1) {
-        firstStageHint_.assign(state_.StageHint);
-        firstStageHint_ += kPracticeKeysHint;
-        state_.StageHint = firstStageHint_;
+    if (Practising()) {
+        // Said at once, so that the player need not find a floor square to learn of the stage
+        // and the keys; the built-in run keeps whatever the panel showed.
+        stageStartText_.assign(state_.StageHint);
+        stageStartText_ += "\r\n";
+        stageStartText_ += kPracticeKeysHint;
+        SetHelpText(stageStartText_);
+        if (state_.StageNo == 1) {
+            firstStageHint_.assign(state_.StageHint);
+            firstStageHint_ += kPracticeKeysHint;
+            state_.StageHint = firstStageHint_;
+        }
     }
     PositionChanged();
 }
@@ -280,7 +288,7 @@ void GameController::PositionChanged() {
     ++position_;
     // A hint speaks of the position it was found for: left on show, it would offer a move that
     // Enter no longer makes, with a piece the board may no longer have.
-    if (hintShown_) SetHelpText(state_.StageHint);
+    if (hintShown_) SetHelpText(stageStartText_);
 }
 
 void GameController::Press(int button, std::int16_t column, std::int16_t row) {

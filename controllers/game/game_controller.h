@@ -199,6 +199,8 @@ private:
     bool stageCleared_ = false;
     // The first stage's hint with the practice keys, which StageHint points into.
     std::string firstStageHint_;
+    // What a practice run's help panel says as its stage starts: the stage's hint, then the keys.
+    std::string stageStartText_;
     mutable std::optional<std::set<std::string>> clearedStages_;
     Surface board_;
     // The help panel is read-only to the user, so this copy is always what it shows; the finale

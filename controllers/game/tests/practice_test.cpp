@@ -369,11 +369,28 @@ TEST_F(Practice, RestartTakesBackAFailureButNotAClear) {
 
 TEST_F(Practice, TheFirstStageAloneMentionsTheKeys) {
     Play({StageOf("one", RedBelowGoal(5), 0), StageOf("two", RedBelowGoal(2), 0)});
+    const std::string keys = "\r\n" + std::string(kPracticeKeysHint);
+    EXPECT_EQ(view.helpText, CustomStageHint("one", 4) + keys) << "said as the stage starts";
     game.ExplainCell(CentreOf(0), CentreOf(0));
     EXPECT_EQ(view.helpText, CustomStageHint("one", 4) + std::string(kPracticeKeysHint));
     game.PlayStage(2);
+    EXPECT_EQ(view.helpText, CustomStageHint("two", 4) + keys);
     game.ExplainCell(CentreOf(0), CentreOf(0));
     EXPECT_EQ(view.helpText, CustomStageHint("two", 4));
+
+    // Every way a stage starts says it: an advance, a restart, a pasted stage.
+    game.ExplainCell(CentreOf(5), CentreOf(5));
+    game.RestartStage();
+    EXPECT_EQ(view.helpText, CustomStageHint("two", 4) + keys);
+    game.PlayStage(1);
+    PlaySolverMoves();
+    TickUntilStill();
+    ASSERT_EQ(game.state().StageNo, 2);
+    EXPECT_EQ(view.helpText, CustomStageHint("two", 4) + keys);
+    const BoardCells pasted = FilledBoard(Floor, {{4, 4, Target}, {2, 4, CyanPiece}});
+    game.PasteStageCode(EncodeStageCode(pasted));
+    ASSERT_EQ(game.state().StageNo, 3);
+    EXPECT_EQ(view.helpText.substr(view.helpText.size() - keys.size()), keys) << view.helpText;
 }
 
 TEST_F(Practice, TheStageListPlaysTheStageChosen) {
