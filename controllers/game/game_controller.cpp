@@ -293,14 +293,20 @@ void GameController::PositionChanged() {
 
 void GameController::Press(int button, std::int16_t column, std::int16_t row) {
     const std::uint8_t effectBefore = state_.EffectState;
+    const std::int16_t scoreBefore = state_.Score;
     history_.Press(state_, *this, button, column, row);
-    NotePlay(effectBefore);
+    NotePlay(effectBefore, scoreBefore);
 }
 
-void GameController::NotePlay(std::uint8_t effectBefore) {
+void GameController::NotePlay(std::uint8_t effectBefore, std::int16_t scoreBefore) {
     PositionChanged();
     if (effectBefore == kEffectClearWipe || state_.EffectState != kEffectClearWipe) return;
     stageCleared_ = true;
+    // A stage whose solution was shown counts as given up: no points, and no mark of a clear.
+    if (!watchedStages_.empty() && watchedStages_.count(WatchedStageKey()) > 0) {
+        state_.Score = scoreBefore;
+        return;
+    }
     const CustomStage* stage = stages_->CustomStageAt(state_.StageNo);
     if (!stage || !stage->bonus) return;
     // Kept the moment it is cleared: a player who closes the game during the effect has still
@@ -334,15 +340,16 @@ bool GameController::StageWasCleared(const CustomStage& stage) const {
 }
 
 void GameController::UndoMove() {
-    if (!Practising()) return;
+    if (!Practising() || Watching()) return;
     if (history_.Undo(state_, *this)) PositionChanged();
     SyncCursor();
 }
 
 void GameController::RedoMove() {
-    if (!Practising()) return;
+    if (!Practising() || Watching()) return;
     const std::uint8_t effectBefore = state_.EffectState;
-    if (history_.Redo(state_, *this)) NotePlay(effectBefore);
+    const std::int16_t scoreBefore = state_.Score;
+    if (history_.Redo(state_, *this)) NotePlay(effectBefore, scoreBefore);
     SyncCursor();
 }
 
@@ -357,7 +364,8 @@ void GameController::StopEffects() {
 void GameController::RestartStage() {
     // Before the first run there is no stage, and a cleared one has its points in the score
     // already; otherwise the stage is in play, or in a failure's effects, or the run it ended.
-    if (!Practising() || stageCleared_ || state_.StageNo < 1 || state_.StageNo > StageCount())
+    if (!Practising() || Watching() || stageCleared_ || state_.StageNo < 1 ||
+        state_.StageNo > StageCount())
         return;
     StopEffects();
     state_.MovesUsed = 0;
@@ -369,7 +377,7 @@ void GameController::RestartStage() {
 }
 
 void GameController::AskHint() {
-    if (!Practising() || hintRunning_ || !InPlay()) return;
+    if (!Practising() || hintRunning_ || Watching() || !InPlay()) return;
     // The work gets copies: the window goes on painting from the real state while it runs.
     auto state = std::make_shared<const GameState>(state_);
     auto played = std::make_shared<const std::vector<PlayedMove>>(history_.played().begin(),
@@ -413,6 +421,118 @@ void GameController::ShowHint(const HintAnswer& answer) {
     SyncCursor();
 }
 
+void GameController::WatchSolution() {
+    if (!Practising() || hintRunning_ || Watching() || !InPlay()) return;
+    // The stage as it starts, set up on a copy: the player's own position stays on the board
+    // while the solver works.
+    auto start = std::make_shared<GameState>(state_);
+    GameWindowPort nowhere;
+    stages_->SetUp(*start, nowhere, state_.StageNo);
+    start->MovesUsed = 0;
+    start->InputMode = kInputChoosePiece;
+    auto solved = std::make_shared<SolveResult>();
+    const std::uint64_t position = position_;
+    hintRunning_ = true;
+    view_.RunSolverAside(
+        "解き方を探しています…",
+        [start, solved](const std::atomic<bool>& cancel) {
+            SolveOptions options;
+            options.cancel = &cancel;
+            options.moveLimit = start->MoveLimit;
+            *solved = SolveBoard(BoardOfPlayGrid(start->PlayGrid), start->TargetsLeft, options);
+        },
+        [this, start, solved, position](bool completed) {
+            hintRunning_ = false;
+            if (!completed || position != position_ || !InPlay()) return;
+            if (solved->outcome != SolveOutcome::Solved) {
+                SetHelpText(SolutionNotFoundText());
+                return;
+            }
+            std::vector<BoardMove> moves;
+            for (const SolverMove& move : solved->solution) moves.push_back(MoveOf(move));
+            BeginWatch(*start, std::move(moves));
+        });
+}
+
+void GameController::BeginWatch(const GameState& start, std::vector<BoardMove> moves) {
+    // A chosen piece is let go first, as a right press lets it go, so that the position kept
+    // has no marks on the board that drawing it again would lose.
+    if (state_.InputMode == kInputPieceChosen) Press(kRightButton, state_.SelCol, state_.SelRow);
+    watch_ =
+        std::make_unique<Watch>(Watch{MoveReplay(std::move(moves)), state_, history_, cursor_});
+    watchedStages_.insert(WatchedStageKey());
+    state_ = start;
+    ++position_;
+    cursor_.Hide();
+    view_.SetMenuEnabled(MenuItem::GiveUp, false);
+    view_.ShowWatching(true);
+    DrawBoard();
+    ShowWatchStep();
+    SyncCursor();
+}
+
+void GameController::ShowWatchStep() {
+    const std::span<const PlayedMove> played = watch_->replay.played();
+    SetHelpText(SolutionStepText(played.size(), watch_->replay.size(),
+                                 played.empty() ? nullptr : &played.back()));
+}
+
+void GameController::WatchStep(bool forward) {
+    if (!watch_) return;
+    MoveReplay& replay = watch_->replay;
+    const bool moved =
+        forward ? replay.Forward(state_, watchPort_) : replay.Back(state_, watchPort_);
+    if (!forward || !moved || replay.step() == replay.size()) StopPlayingOn();
+    ShowWatchStep();
+    SyncCursor();
+}
+
+void GameController::WatchPlayOn() {
+    if (!watch_) return;
+    if (watch_->playingOn) {
+        StopPlayingOn();
+        return;
+    }
+    // From the end, the solution is shown again from its start.
+    if (watch_->replay.step() == watch_->replay.size()) {
+        while (watch_->replay.Back(state_, watchPort_)) {
+        }
+        ShowWatchStep();
+        SyncCursor();
+    }
+    watch_->playingOn = true;
+    view_.SetEffectInterval(kWatchStepMs);
+    view_.EnableEffectTimer();
+}
+
+void GameController::StopPlayingOn() {
+    if (!watch_ || !watch_->playingOn) return;
+    watch_->playingOn = false;
+    view_.DisableEffectTimer();
+    view_.SetEffectInterval(kPlayIntervalMs);
+}
+
+void GameController::EndWatch() {
+    if (!watch_) return;
+    StopPlayingOn();
+    state_ = watch_->before;
+    history_ = watch_->history;
+    cursor_ = watch_->cursor;
+    watch_.reset();
+    view_.ShowWatching(false);
+    view_.SetMenuEnabled(MenuItem::GiveUp, true);
+    DrawBoard();
+    SetHelpText(stageStartText_);
+    PositionChanged();
+    SyncCursor();
+}
+
+std::string GameController::WatchedStageKey() const {
+    if (const CustomStage* stage = stages_->CustomStageAt(state_.StageNo))
+        return ClearedStageKey(stage->name, stage->board);
+    return std::to_string(state_.StageNo);
+}
+
 std::vector<StageListEntry> GameController::StageList() const {
     std::vector<StageListEntry> entries;
     if (!Practising()) return entries;
@@ -432,14 +552,14 @@ std::vector<StageListEntry> GameController::StageList() const {
 }
 
 void GameController::OpenStageList() {
-    if (!Practising() || hintRunning_) return;
+    if (!Practising() || hintRunning_ || Watching()) return;
     const std::vector<StageListEntry> entries = StageList();
     if (entries.empty()) return;
     view_.ShowStageList(entries, [this](int stage) { PlayStage(stage); });
 }
 
 void GameController::PlayStage(int stage) {
-    if (!Practising() || hintRunning_ || stage < 1 || stage > StageCount()) return;
+    if (!Practising() || hintRunning_ || Watching() || stage < 1 || stage > StageCount()) return;
     // Whatever effect was running belongs to the stage left behind, and so does a wait for the
     // stage after it.
     StopEffects();
@@ -452,7 +572,7 @@ void GameController::PlayStage(int stage) {
 }
 
 bool GameController::TakesPastedStage() const {
-    if (!dynamic_cast<const CustomStages*>(stages_.get())) return false;
+    if (!dynamic_cast<const CustomStages*>(stages_.get()) || Watching()) return false;
     // Locked with an effect on the board (wipe, mosaic, the pause, the finale): not now. The
     // effect state outlives the advance's pause, so only a locked board tells it still plays.
     return state_.InputMode != kInputLocked || waitingForStage_ ||
@@ -512,6 +632,8 @@ void GameController::TakePastedStage(std::variant<CustomStage, std::string> stag
 }
 
 void GameController::GiveUp() {
+    // The item is off while a solution is shown; a menu that missed it changes nothing.
+    if (Watching()) return;
     StartFailure(state_, *this);
     PositionChanged();
     SyncCursor();
@@ -545,6 +667,11 @@ void GameController::LaunchEditor() {
 }
 
 void GameController::EffectTick() {
+    if (watch_) {
+        // Only a solution played on by itself runs the timer while it is shown.
+        if (watch_->playingOn) WatchStep(true);
+        return;
+    }
     switch (state_.EffectState) {
         case kEffectClearWipe:
             TickClearWipe();
@@ -663,6 +790,8 @@ void GameController::TickFinale() {
 }
 
 void GameController::BoardPress(int button, double x, double y) {
+    // The board shows a solution: it is watched, not played.
+    if (Watching()) return;
     const std::optional<GridCell> cell = GridCellAt(x, y);
     if (!cell || cell->column < kBoardFirst || cell->column > kBoardLast ||
         cell->row < kBoardFirst || cell->row > kBoardLast)
@@ -672,6 +801,8 @@ void GameController::BoardPress(int button, double x, double y) {
 }
 
 void GameController::ExplainCell(double x, double y) {
+    // The HELP box speaks of the move shown.
+    if (Watching()) return;
     if (cursor_.shown()) {
         cursor_.Hide();
         SyncCursor();
@@ -685,7 +816,7 @@ void GameController::ExplainCell(double x, double y) {
 }
 
 void GameController::BoardKey(CursorKey key) {
-    if (state_.InputMode == kInputLocked) return;
+    if (state_.InputMode == kInputLocked || Watching()) return;
     const GridCell cell = cursor_.cell();
     if (cursor_.Apply(key)) {
         Press(key == CursorKey::Press ? kLeftButton : kRightButton,

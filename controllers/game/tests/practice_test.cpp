@@ -454,6 +454,141 @@ TEST_F(Practice, AStageChosenWhileTheNextOneIsAwaitedEndsTheWait) {
     EXPECT_EQ(game.state().PlayGrid.at(15, 15), RedPiece);
 }
 
+// The solution shown from the stage's start while the player's own position waits: stepped
+// forward and back, played on by itself through the effect timer, and ended with the player's
+// position, history and cursor back as they were.
+TEST_F(Practice, TheSolutionIsShownStepByStepAndThePositionComesBack) {
+    Play({StageOf("one", RedBelowGoal(5), 2)});
+    const Position start(game.state());
+    Move(5, 5, 6, 5);
+    game.BoardPress(kLeftButton, CentreOf(6), CentreOf(5));  // the piece chosen
+    game.BoardKey(CursorKey::Up);
+    ASSERT_TRUE(view.cursor);
+    const GridCell cursor = *view.cursor;
+
+    game.WatchSolution();
+    EXPECT_EQ(view.runs, std::vector<std::string>{"解き方を探しています…"});
+    ASSERT_TRUE(game.Watching());
+    EXPECT_TRUE(view.watching);
+    EXPECT_FALSE(view.enabled(MenuItem::GiveUp));
+    EXPECT_FALSE(view.cursor) << "no cursor over a solution";
+    // The stage as it started; the chosen piece was let go first, as a right press does.
+    Position shown(game.state());
+    EXPECT_EQ(shown, start);
+    const std::string keys = "\r\n→ ← で一手ずつ、Space で自動、Esc で終わります。";
+    EXPECT_EQ(view.helpText, "0 / 4 手目: はじめの配置です。" + keys);
+
+    // Nothing the player would do to the board does anything while it is shown.
+    const Surface startBoard = game.board();
+    game.BoardPress(kLeftButton, CentreOf(5), CentreOf(5));
+    game.BoardKey(CursorKey::Press);
+    game.ExplainCell(CentreOf(5), CentreOf(5));
+    game.UndoMove();
+    game.RedoMove();
+    game.RestartStage();
+    game.AskHint();
+    game.GiveUp();
+    game.OpenStageList();
+    game.PasteStageCode(EncodeStageCode(RedBelowGoal(2)));
+    EXPECT_EQ(Position(game.state()), start);
+    EXPECT_TRUE(game.board() == startBoard);
+    EXPECT_EQ(view.helpText, "0 / 4 手目: はじめの配置です。" + keys);
+    EXPECT_EQ(view.runs.size(), 1u);
+    EXPECT_TRUE(view.stageLists.empty());
+
+    game.WatchStep(true);
+    EXPECT_EQ(view.helpText, "1 / 4 手目: 赤いコマ (5,5) → (5,4)" + keys);
+    EXPECT_EQ(game.state().PlayGrid.at(15, 14), RedPiece);
+    EXPECT_EQ(view.movesUsedText, "1");
+    game.WatchStep(false);
+    EXPECT_EQ(Position(game.state()), start);
+    EXPECT_TRUE(game.board() == startBoard) << "the board drawn as the position is";
+    game.WatchStep(false);
+    EXPECT_EQ(Position(game.state()), start) << "nothing before the start";
+
+    // Space: a move a tick at a readable pace, and the timer stops at the end, with no effect.
+    game.WatchPlayOn();
+    EXPECT_TRUE(view.timerEnabled);
+    EXPECT_EQ(view.interval, kWatchStepMs);
+    for (int tick = 0; tick < 10 && view.timerEnabled; ++tick) game.EffectTick();
+    EXPECT_FALSE(view.timerEnabled);
+    EXPECT_EQ(view.interval, kPlayIntervalMs);
+    EXPECT_EQ(game.state().MovesUsed, 4);
+    EXPECT_EQ(game.state().TargetsLeft, 0);
+    EXPECT_EQ(view.helpText, "4 / 4 手目: 赤いコマ (5,2) → (5,1)\r\nクリアです。" + keys);
+    game.WatchStep(true);
+    EXPECT_EQ(game.state().MovesUsed, 4) << "nothing after the end";
+    // Space from the end shows it again from the start; a step stops it.
+    game.WatchPlayOn();
+    EXPECT_EQ(game.state().MovesUsed, 0);
+    game.EffectTick();
+    EXPECT_EQ(game.state().MovesUsed, 1);
+    game.WatchStep(false);
+    EXPECT_FALSE(view.timerEnabled);
+    EXPECT_EQ(game.state().MovesUsed, 0);
+
+    game.EndWatch();
+    EXPECT_FALSE(game.Watching());
+    EXPECT_FALSE(view.watching);
+    EXPECT_TRUE(view.enabled(MenuItem::GiveUp));
+    EXPECT_EQ(game.state().MovesUsed, 1);
+    EXPECT_EQ(game.state().PlayGrid.at(16, 15), RedPiece);
+    EXPECT_EQ(game.state().InputMode, kInputChoosePiece);
+    EXPECT_EQ(game.state().Score, 0);
+    ASSERT_TRUE(view.cursor);
+    EXPECT_EQ(*view.cursor, cursor);
+    EXPECT_EQ(view.helpText, CustomStageHint("one", 4) + "\r\n" + std::string(kPracticeKeysHint));
+    ASSERT_TRUE(game.history().CanUndo(game.state()));
+    game.UndoMove();
+    EXPECT_EQ(Position(game.state()).playGrid, start.playGrid);
+    EXPECT_TRUE(game.board() == startBoard);
+}
+
+TEST_F(Practice, AWatchedStageEarnsNoPointsAndIsNotMarkedCleared) {
+    Play({StageOf("bonus-01", RedBelowGoal(5), 2, true),
+          StageOf("bonus-02", RedBelowGoal(2), 2, true)});
+    game.WatchSolution();
+    game.WatchStep(true);
+    game.EndWatch();
+    PlaySolverMoves();
+    ASSERT_EQ(game.state().EffectState, kEffectClearWipe);
+    EXPECT_EQ(game.state().Score, 0) << "watching gave the stage up";
+    EXPECT_FALSE(view.clearedStages);
+    TickUntilStill();
+    ASSERT_EQ(game.state().StageNo, 2);
+    // Watched again later in the run, still not the player's clear.
+    game.PlayStage(1);
+    PlaySolverMoves();
+    EXPECT_EQ(game.state().Score, 0);
+    EXPECT_FALSE(view.clearedStages);
+    TickUntilStill();
+
+    // The next stage, not watched, counts and is marked.
+    PlaySolverMoves();
+    EXPECT_EQ(game.state().Score, 2);
+    ASSERT_TRUE(view.clearedStages);
+    EXPECT_EQ(ParseClearedStages(*view.clearedStages),
+              std::set<std::string>{ClearedStageKey("bonus-02", RedBelowGoal(2))});
+}
+
+TEST_F(Practice, ASolutionFoundForAPositionLeftMeanwhileIsNotShown) {
+    Play({StageOf("one", RedBelowGoal(5), 2)});
+    view.holdRuns = true;
+    game.WatchSolution();
+    game.AskHint();
+    EXPECT_EQ(view.runs.size(), 1u) << "one search at a time";
+    Move(5, 5, 5, 4);
+    view.FinishRuns(true);
+    EXPECT_FALSE(game.Watching());
+    EXPECT_EQ(game.state().MovesUsed, 1);
+    game.WatchSolution();
+    view.FinishRuns(false);
+    EXPECT_FALSE(game.Watching()) << "cancelled";
+    game.WatchSolution();
+    view.FinishRuns(true);
+    EXPECT_TRUE(game.Watching());
+}
+
 // The file of cleared bonus stages: what the game reads back, and what it reads as nothing.
 TEST(ClearedStagesFile, ReadsBackWhatItWritesAndADamagedFileAsNothing) {
     const std::string a = ClearedStageKey("bonus-01", RedBelowGoal(5));
@@ -562,6 +697,12 @@ TEST(BuiltInRun, NoPracticeCommandChangesAnything) {
     game.AskHint();
     game.OpenStageList();
     game.PlayStage(2);
+    game.WatchSolution();
+    game.WatchStep(true);
+    game.WatchPlayOn();
+    game.EndWatch();
+    EXPECT_FALSE(game.Watching());
+    EXPECT_FALSE(view.watching);
     EXPECT_EQ(Position(game.state()), before);
     EXPECT_EQ(game.state().StageNo, 1);
     EXPECT_EQ(view.caption, caption);

@@ -101,6 +101,9 @@ public:
         return true;
     }
 
+    void ShowWatching(bool shown) override { watching = shown; }
+    bool watching = false;
+
     // Ends the work held back, as the window's runner does when it is done or cancelled.
     void FinishRuns(bool completed) {
         auto finishing = std::move(held);
