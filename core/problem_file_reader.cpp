@@ -9,9 +9,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "problem_file.h"
+#include "system_error_text.h"
 
 namespace tessary {
 namespace {
@@ -40,7 +40,7 @@ std::variant<std::string, ReadFailure> ReadProblemFileBytes(const std::string& p
         struct stat info {};
         if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
             return ReadFailure{NotRegularReason(info.st_mode)};
-        return ReadFailure{"開けません (" + std::string(std::strerror(cause)) + ")。"};
+        return ReadFailure{"開けません (" + SystemErrorText(cause) + ")。"};
     }
     struct stat info {};
     if (::fstat(file, &info) != 0 || !S_ISREG(info.st_mode)) {

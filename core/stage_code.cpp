@@ -1,60 +1,24 @@
-// Stage codes: an arithmetic coder over a model of how stages look, base64url letters, CRC-24.
+// Stage codes: an arithmetic coder over a model of how stages look, sealed as every code is.
 #include "stage_code.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "cell_codes.h"
+#include "code_check.h"
 
 namespace tessary {
 namespace {
 
-// base64url: letters, digits, "-" and "_" survive chat programs, mail and a URL fragment.
-constexpr std::string_view kCodeCharacters =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-constexpr int kBitsPerCharacter = 6;
-constexpr int kCheckBits = 24;
-constexpr std::size_t kCheckCharacters = kCheckBits / kBitsPerCharacter;
-
-int ValueOfCharacter(char character) {
-    if (character >= 'A' && character <= 'Z') return character - 'A';
-    if (character >= 'a' && character <= 'z') return character - 'a' + 26;
-    if (character >= '0' && character <= '9') return character - '0' + 52;
-    if (character == '-') return 62;
-    if (character == '_') return 63;
-    return -1;
-}
-
 using Bits = std::vector<std::uint8_t>;  // one 0 or 1 per element
-
-// CRC-24 with the polynomial and start value of OpenPGP's armour. A degree-24 CRC finds every
-// burst of up to 24 wrong bits: one changed character spans 6, two swapped neighbours 12.
-std::uint32_t CheckOf(const Bits& bits) {
-    constexpr std::uint32_t kPolynomial = 0x864CFB;
-    std::uint32_t crc = 0xB704CE;
-    for (std::uint8_t bit : bits) {
-        const bool top = ((crc >> 23) & 1u) != (bit != 0);
-        crc = (crc << 1) & 0xFFFFFFu;
-        if (top) crc ^= kPolynomial;
-    }
-    return crc;
-}
 
 void AppendBits(Bits& bits, std::uint32_t value, int count) {
     for (int i = count - 1; i >= 0; --i)
         bits.push_back(static_cast<std::uint8_t>((value >> i) & 1u));
-}
-
-// The bits the check covers: the prefix as bytes, then the payload characters' six bits each.
-Bits CheckedBits(const Bits& payload) {
-    Bits bits;
-    for (char character : kStageCodePrefix)
-        AppendBits(bits, static_cast<unsigned char>(character), 8);
-    bits.insert(bits.end(), payload.begin(), payload.end());
-    return bits;
 }
 
 // A classic integer arithmetic coder (32-bit low and high, bits out one at a time). The decoder
@@ -265,11 +229,6 @@ StageCodeError Refusal(StageCodeError::Kind kind, std::string message) {
     return StageCodeError{kind, std::move(message)};
 }
 
-StageCodeError DamagedCode() {
-    return Refusal(StageCodeError::Kind::Damaged,
-                   "コードが壊れています。写し間違いや途中で切れていないか確かめてください。");
-}
-
 std::string_view WithoutSurroundingSpace(std::string_view text) {
     constexpr std::string_view kSpace = " \t\r\n";
     const std::size_t first = text.find_first_not_of(kSpace);
@@ -283,52 +242,39 @@ std::string EncodeStageCode(const BoardCells& board) {
     Bits payload = PayloadOf(board, Shaped);
     if (Bits plain = PayloadOf(board, Plain); plain.size() < payload.size())
         payload = std::move(plain);
-    while (payload.size() % kBitsPerCharacter != 0) payload.push_back(0);
+    while (payload.size() % kBitsPerCodeCharacter != 0) payload.push_back(0);
 
-    Bits all = payload;
-    AppendBits(all, CheckOf(CheckedBits(payload)), kCheckBits);
-    std::string code(kStageCodePrefix);
-    for (std::size_t i = 0; i < all.size(); i += kBitsPerCharacter) {
+    std::string characters;
+    for (std::size_t i = 0; i < payload.size(); i += kBitsPerCodeCharacter) {
         int value = 0;
-        for (int bit = 0; bit < kBitsPerCharacter; ++bit)
-            value = 2 * value + all[i + static_cast<std::size_t>(bit)];
-        code += kCodeCharacters[static_cast<std::size_t>(value)];
+        for (int bit = 0; bit < kBitsPerCodeCharacter; ++bit)
+            value = 2 * value + payload[i + static_cast<std::size_t>(bit)];
+        characters += kCodeCharacters[static_cast<std::size_t>(value)];
     }
-    return code;
+    return SealCode(kStageCodePrefix, characters);
 }
 
 std::variant<BoardCells, StageCodeError> DecodeStageCode(std::string_view text) {
     const std::string_view code = WithoutSurroundingSpace(text);
-    const auto notACode = [] {
-        return Refusal(StageCodeError::Kind::NotACode,
-                       "ステージのコードではありません。コードは「T1」で始まる英数字の並びです。");
-    };
-    if (code.size() < kStageCodePrefix.size() || code[0] != kStageCodePrefix[0]) return notACode();
+    if (code.size() < kStageCodePrefix.size() || code[0] != kStageCodePrefix[0])
+        return NotAStageCode();
     const char version = code[1];
-    if (version < '0' || version > '9') return notACode();
+    if (version < '0' || version > '9') return NotAStageCode();
     if (version != kStageCodePrefix[1]) {
+        // No release wrote a code of an earlier format; a later one may be read by a later build.
         return Refusal(StageCodeError::Kind::UnknownVersion,
-                       std::string("このコードは新しい形式 (T") + version +
-                           ") で書かれていて、このプログラムでは読めません。");
+                       std::string("このコードは") +
+                           (version < kStageCodePrefix[1] ? "古い" : "新しい") + "形式 (T" +
+                           version + ") で書かれていて、このプログラムでは読めません。");
     }
-    const std::string_view rest = code.substr(kStageCodePrefix.size());
-    for (char character : rest) {
-        if (ValueOfCharacter(character) < 0) return DamagedCode();
-    }
-    if (rest.size() < kCheckCharacters || code.size() > kStageCodeMaxLength) return DamagedCode();
+    if (code.size() > kStageCodeMaxLength) return DamagedStageCode();
+    const std::optional<std::string_view> characters = OpenSealedCode(kStageCodePrefix, code);
+    if (!characters) return DamagedStageCode();
 
     Bits payload;
-    std::uint32_t check = 0;
-    for (std::size_t i = 0; i < rest.size(); ++i) {
-        const auto value = static_cast<std::uint32_t>(ValueOfCharacter(rest[i]));
-        if (i < rest.size() - kCheckCharacters) {
-            AppendBits(payload, value, kBitsPerCharacter);
-        } else {
-            check = (check << kBitsPerCharacter) | value;
-        }
-    }
-    if (CheckOf(CheckedBits(payload)) != check) return DamagedCode();
-
+    for (char character : *characters)
+        AppendBits(payload, static_cast<std::uint32_t>(CodeCharacterValue(character)),
+                   kBitsPerCodeCharacter);
     BoardCells board;
     const Model model = !payload.empty() && payload[0] == 1 ? Plain : Shaped;
     ArithmeticDecoder decoder(payload, 1);
@@ -338,8 +284,19 @@ std::variant<BoardCells, StageCodeError> DecodeStageCode(std::string_view text) 
         CodePlainBoard(decoder, board);
     }
     // A board has one code; any other string that passed the check was made, not typed wrong.
-    if (EncodeStageCode(board) != code) return DamagedCode();
+    if (EncodeStageCode(board) != code) return DamagedStageCode();
     return board;
+}
+
+StageCodeError DamagedStageCode() {
+    return Refusal(StageCodeError::Kind::Damaged,
+                   "コードが壊れています。写し間違いや途中で切れていないか確かめてください。");
+}
+
+StageCodeError NotAStageCode() {
+    return StageCodeError{StageCodeError::Kind::NotACode,
+                          "ステージのコードではありません。コードは「" +
+                              std::string(kStageCodePrefix) + "」で始まる英数字の並びです。"};
 }
 
 }  // namespace tessary

@@ -1,22 +1,46 @@
-// Descriptors 0, 1 and 2 reopened on /dev/null when a program is started without them.
+// Descriptors 0, 1 and 2 held on /dev/null when a program is started without them; standard
+// output checked before a program ends.
 #include "standard_streams.h"
 
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "system_error_text.h"
 
 namespace tessary {
 
 void OpenClosedStandardStreams() {
     for (int descriptor = 0; descriptor <= 2; ++descriptor) {
         if (::fcntl(descriptor, F_GETFD) != -1) continue;
-        // The lowest free number is the closed one: lower ones are open by now.
-        const int opened = ::open("/dev/null", descriptor == 0 ? O_RDONLY : O_WRONLY);
+        // The lowest free number is the closed one: lower ones are open by now. Read-only, so a
+        // write to it fails (EBADF) as on the closed descriptor rather than vanish unnoticed.
+        const int opened = ::open("/dev/null", O_RDONLY);
         if (opened < 0) return;  // nothing to open them on; the program runs as it would have
         if (opened != descriptor) {
             ::dup2(opened, descriptor);
             ::close(opened);
         }
     }
+}
+
+int StandardOutputError() {
+    // The first failure tells why; a later flush of a stream that failed may not.
+    static int failure = 0;
+    errno = 0;
+    if (std::fflush(stdout) != 0 && failure == 0) failure = errno != 0 ? errno : EIO;
+    if (std::ferror(stdout) && failure == 0) failure = EIO;
+    return failure;
+}
+
+bool StandardOutputWritten(std::string_view program) {
+    const int error = StandardOutputError();
+    if (error == 0) return true;
+    std::fprintf(stderr, "%.*s: 標準出力に書き込めませんでした (%s)。\n",
+                 static_cast<int>(program.size()), program.data(), SystemErrorText(error).c_str());
+    return false;
 }
 
 }  // namespace tessary

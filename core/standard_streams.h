@@ -1,11 +1,24 @@
-// Making sure standard input, output and error are open before a program opens anything else.
+// Making sure standard input, output and error are open before a program opens anything else,
+// and that what it writes to standard output got out.
 #pragma once
+
+#include <string_view>
 
 namespace tessary {
 
-// Opens each of descriptors 0, 1 and 2 that is closed on /dev/null, as a daemon does at start.
-// Started with one of them closed, a program's first file or its display connection would get
-// that number, and what it prints would go into that file or connection.
+// Holds each of descriptors 0, 1 and 2 that is closed with /dev/null opened for reading, so that
+// a program started with one of them closed does not give that number to its first file or its
+// display connection (what it printed would go there). Output to such a descriptor fails as it
+// would have on the closed one, so the program can tell it was lost.
 void OpenClosedStandardStreams();
+
+// Flushes standard output: 0 when everything written to it so far got out, else the error
+// number of the first failure (EIO when the stream knows only that a write failed).
+int StandardOutputError();
+
+// Flushes standard output at a program's end. False, after one line on standard error
+// ("tessary-solve: 標準出力に書き込めませんでした (ディスクに空きがありません)。"), when any of it
+// was lost: a full disk, a closed descriptor, a device error. The program then exits non-zero.
+bool StandardOutputWritten(std::string_view program);
 
 }  // namespace tessary

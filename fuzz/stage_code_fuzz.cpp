@@ -1,4 +1,5 @@
-// Fuzz target for the stage-code decoder: what it accepts is exactly the code of its board.
+// Fuzz target for the stage-code decoder: what it accepts is exactly the code of its board, and
+// no single edit of an accepted code is accepted too; the reader of links and copied lines.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -8,6 +9,8 @@
 #include <variant>
 
 #include "cell_codes.h"
+#include "code_check.h"
+#include "code_text.h"
 #include "grid.h"
 #include "stage_code.h"
 
@@ -18,37 +21,14 @@ namespace {
     std::abort();
 }
 
-constexpr std::string_view kCodeCharacters =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-
-// The code's check, written out again here: random text almost never passes a CRC-24, so without
-// it the fuzzer would never reach the arithmetic decoder behind the check.
-std::string WithCheck(std::string_view payload) {
-    std::uint32_t crc = 0xB704CE;
-    const auto feed = [&crc](std::uint32_t value, int bits) {
-        for (int i = bits - 1; i >= 0; --i) {
-            const bool top = ((crc >> 23) & 1u) != (((value >> i) & 1u) != 0);
-            crc = (crc << 1) & 0xFFFFFFu;
-            if (top) crc ^= 0x864CFB;
-        }
-    };
-    feed('T', 8);
-    feed('1', 8);
-    for (char character : payload)
-        feed(static_cast<std::uint32_t>(kCodeCharacters.find(character)), 6);
-    std::string code = "T1";
-    code += payload;
-    for (int shift = 18; shift >= 0; shift -= 6) code += kCodeCharacters[(crc >> shift) & 63u];
-    return code;
-}
-
-void CheckDecoding(std::string_view input) {
+// Whether the decoder reads `input` as a board, after holding it to its promises.
+bool CheckDecoding(std::string_view input) {
     using namespace tessary;
     const auto decoded = DecodeStageCode(input);
     if (const auto* error = std::get_if<StageCodeError>(&decoded)) {
         if (error->message.empty()) Broken("refusal without a message");
         if (error->message.find('\n') != std::string::npos) Broken("refusal of more than a line");
-        return;
+        return false;
     }
     const BoardCells& board = std::get<BoardCells>(decoded);
     for (CellCode code : board.cells) {
@@ -62,6 +42,61 @@ void CheckDecoding(std::string_view input) {
     const std::size_t last = input.find_last_not_of(" \t\r\n");
     if (first == std::string_view::npos || input.substr(first, last - first + 1) != again)
         Broken("accepted text that is not the code of the board it gave");
+    return true;
+}
+
+// A code and a single edit of it are never both accepted. Every character lost and every swap
+// of neighbours is tried; at each place, one character added and one changed, both picked by
+// the fuzzer's bytes, so that over the runs every character is tried everywhere.
+void CheckEditsRefused(const std::string& code, const std::uint8_t* data, std::size_t size) {
+    using tessary::kCodeCharacters;
+    const auto pick = [&](std::size_t i) {
+        return kCodeCharacters[size == 0 ? i % 64 : (data[i % size] + i) % 64];
+    };
+    const auto refused = [](const std::string& edited) {
+        if (std::holds_alternative<tessary::BoardCells>(tessary::DecodeStageCode(edited)))
+            Broken("a code and a single edit of it were both accepted");
+    };
+    for (std::size_t i = 0; i <= code.size(); ++i) {
+        refused(code.substr(0, i) + pick(i) + code.substr(i));
+        if (i == code.size()) break;
+        refused(code.substr(0, i) + code.substr(i + 1));
+        if (const char changed = pick(i + code.size()); changed != code[i]) {
+            std::string edited = code;
+            edited[i] = changed;
+            refused(edited);
+        }
+        if (i + 1 < code.size() && code[i] != code[i + 1]) {
+            std::string swapped = code;
+            std::swap(swapped[i], swapped[i + 1]);
+            refused(swapped);
+        }
+    }
+}
+
+// Links and the page's two lines: a refusal is one line; what is read is read again, the same,
+// from a link to its code and from the two lines the page would copy for it.
+void CheckTextReading(std::string_view text) {
+    using namespace tessary;
+    const auto decoded = DecodeStageCodeText(text);
+    if (const auto* error = std::get_if<StageCodeError>(&decoded)) {
+        if (error->message.empty() || error->message.find('\n') != std::string::npos)
+            Broken("a refusal of a text that is not one line");
+        return;
+    }
+    const BoardCells& board = std::get<BoardCells>(decoded);
+    const std::string link = "https://example.org/index.html#" + EncodeStageCode(board);
+    for (const std::string& again : {link, EncodeStageCode(board) + "\r\n" + link}) {
+        const auto reread = DecodeStageCodeText(again);
+        if (!std::holds_alternative<BoardCells>(reread) || std::get<BoardCells>(reread) != board)
+            Broken("a link or the page's lines did not give the board of their code");
+    }
+}
+
+std::string Trimmed(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return {};
+    return std::string(text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1));
 }
 
 }  // namespace
@@ -69,15 +104,19 @@ void CheckDecoding(std::string_view input) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tessary;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    CheckDecoding(text);
+    if (CheckDecoding(text)) CheckEditsRefused(Trimmed(text), data, size);
+    CheckTextReading(text);
 
-    // The same bytes as a payload of code characters behind a correct check.
+    // The same bytes as a payload of code characters behind a correct check: random text almost
+    // never passes a CRC-24, so without it the fuzzer would never reach the arithmetic decoder.
     std::string payload;
     for (std::size_t i = 0; i < size && i < kStageCodeMaxLength; ++i)
         payload += kCodeCharacters[data[i] & 63u];
-    CheckDecoding(WithCheck(payload));
+    const std::string sealed = SealCode(kStageCodePrefix, payload);
+    if (CheckDecoding(sealed)) CheckEditsRefused(sealed, data, size);
 
-    // The writer's side: any editor board comes back from its code.
+    // The writer's side: any editor board comes back from its code, and no edit of that code
+    // is read.
     if (size >= 100) {
         BoardCells board;
         for (int i = 0; i < 100; ++i) {
@@ -90,6 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto back = DecodeStageCode(code);
         if (!std::holds_alternative<BoardCells>(back) || std::get<BoardCells>(back) != board)
             Broken("an editor board did not survive its code");
+        CheckEditsRefused(code, data + 100, size - 100);
     }
     return 0;
 }

@@ -15,8 +15,10 @@
 #include <string_view>
 
 #include "command_line.h"
+#include "printable_text.h"
 #include "problem_file.h"
 #include "stage_generator.h"
+#include "system_error_text.h"
 
 namespace tessary {
 namespace {
@@ -34,7 +36,7 @@ struct GenerateRequest {
 };
 
 void Complain(const std::string& message) {
-    std::fprintf(stderr, "tessary-solve: %s\n", message.c_str());
+    std::fprintf(stderr, "tessary-solve: %s\n", PrintableText(message).c_str());
 }
 
 bool ApplyOption(std::string_view name, std::string_view value, GenerateRequest& request) {
@@ -118,13 +120,13 @@ std::optional<std::string> WriteNewFile(const std::string& path, const std::stri
     const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (file < 0)
         return errno == EEXIST ? std::string("同じ名前のファイルがすでにあります")
-                               : std::string(std::strerror(errno));
+                               : SystemErrorText(errno);
     std::size_t written = 0;
     while (written < bytes.size()) {
         const ssize_t step = ::write(file, bytes.data() + written, bytes.size() - written);
         if (step < 0 && errno == EINTR) continue;
         if (step <= 0) {
-            const std::string why = std::strerror(errno);
+            const std::string why = SystemErrorText(errno);
             ::close(file);
             ::unlink(path.c_str());
             return why;
@@ -132,7 +134,7 @@ std::optional<std::string> WriteNewFile(const std::string& path, const std::stri
         written += static_cast<std::size_t>(step);
     }
     if (::close(file) != 0) {
-        const std::string why = std::strerror(errno);
+        const std::string why = SystemErrorText(errno);
         ::unlink(path.c_str());
         return why;
     }
@@ -151,7 +153,7 @@ bool PrepareFolder(const std::string& folder) {
         if (::mkdir(part.c_str(), 0755) == 0) {
             made = part;
         } else if (errno != EEXIST) {
-            Complain(part + ": 書き出す先のフォルダを作れませんでした (" + std::strerror(errno) +
+            Complain(part + ": 書き出す先のフォルダを作れませんでした (" + SystemErrorText(errno) +
                      ")");
             return false;
         }
@@ -163,10 +165,11 @@ bool PrepareFolder(const std::string& folder) {
         return false;
     }
     if (::access(folder.c_str(), W_OK | X_OK) != 0) {
-        Complain(folder + ": 書き出す先のフォルダに書き込めません (" + std::strerror(errno) + ")");
+        Complain(folder + ": 書き出す先のフォルダに書き込めません (" + SystemErrorText(errno) +
+                 ")");
         return false;
     }
-    if (!made.empty()) std::printf("フォルダ %s を作りました。\n", folder.c_str());
+    if (!made.empty()) std::printf("フォルダ %s を作りました。\n", PrintableText(folder).c_str());
     return true;
 }
 
@@ -213,7 +216,7 @@ int RunGenerateCommand(int argc, char** argv) {
             Complain(path + ": 書き込めませんでした (" + *why + ")");
             return kBadInput;
         }
-        std::printf("%s: %s\n", path.c_str(), Describe(stages[i].quality).c_str());
+        std::printf("%s: %s\n", PrintableText(path).c_str(), Describe(stages[i].quality).c_str());
         std::fflush(stdout);
     }
     if (static_cast<int>(stages.size()) < request.count) {

@@ -11,11 +11,13 @@
 #include <variant>
 #include <vector>
 
+#include "code_text.h"
 #include "command_line.h"
 #include "game_state.h"
 #include "generate_command.h"
 #include "move_patterns.h"
 #include "pieces.h"
+#include "printable_text.h"
 #include "problem_file.h"
 #include "problem_file_reader.h"
 #include "solver.h"
@@ -77,7 +79,7 @@ constexpr std::string_view kHelpAfterStages =
   --generate N       よいステージを新しく N 個作り、問題ファイル gen-S-1... に書く
                      (--moves 7-12: 最少手数の範囲、--seed S: 種、--out DIR: 書き出す先)
   --encode           解く代わりに、問題ファイル・ステージ番号 N・--stage N ごとに
-                     ステージのコード (T1 で始まる短い英数字) を 1 行ずつ表示する
+                     ステージのコード (T2 で始まる短い英数字) を 1 行ずつ表示する
   --decode コード    コードの盤面を問題ファイル (312 バイト) にして標準出力に書く
   --out ファイル     --decode の問題ファイルをこのファイルに書く (あるファイルは上書きしない)
   --help             この説明を表示して終了
@@ -86,7 +88,8 @@ constexpr std::string_view kHelpAfterStages =
 
 ステージのコード:
   ある名前のファイルもフォルダもない引数は、コードとして読みます。コードは盤面だけを
-  持ち、書き間違いや途中で切れたものは読まずに断ります。
+  持ち、書き間違いや途中で切れたものは読まずに断ります。ブラウザ版でコードを遊ぶ
+  リンク (…/index.html#T2…) も、そのコードとして読みます。
 
 手順の書き方:
   ステージ 4: 9 手 (制限 11 手)
@@ -99,7 +102,7 @@ constexpr std::string_view kHelpAfterStages =
 終了コード:
   0  すべて解けた
   1  制限手数 (または --limit) 以内の解がない
-  2  ファイルや引数、コードが正しくない
+  2  ファイルや引数、コードが正しくない、または結果を書き込めなかった
   3  局面の上限に達して探索を打ち切った (--max-positions で上限を上げてください)
   複数を解いたときは 2、3、1、0 の順に重いものを返します。
 )";
@@ -126,14 +129,16 @@ struct Options {
     std::uint64_t maxPositions = kDefaultMaxPositions;
 };
 
+// An argument is shown as the game shows a name: a control character in it would act on the
+// terminal (clear it, move the cursor) instead of being seen.
 void Error(std::string_view where, std::string_view message) {
-    std::fprintf(stderr, "%.*s: %.*s: %.*s\n", static_cast<int>(kProgram.size()), kProgram.data(),
-                 static_cast<int>(where.size()), where.data(), static_cast<int>(message.size()),
+    std::fprintf(stderr, "%.*s: %s: %.*s\n", static_cast<int>(kProgram.size()), kProgram.data(),
+                 PrintableText(std::string(where)).c_str(), static_cast<int>(message.size()),
                  message.data());
 }
 
 void UsageError(std::string_view message) {
-    std::fprintf(stderr, "%s\n", UsageErrorLine(kProgram, message).c_str());
+    std::fprintf(stderr, "%s\n", PrintableText(UsageErrorLine(kProgram, message)).c_str());
 }
 
 // Sets what --stage, --limit or --max-positions (`name`) asks for; false on a usage error,
@@ -315,7 +320,7 @@ std::optional<BoardCells> BoardOf(const Job& job) {
     const std::string& name = job.file;
     struct stat info {};
     if (!job.fileOnly && ::stat(name.c_str(), &info) != 0 && errno == ENOENT) {
-        const auto decoded = DecodeStageCode(name);
+        const auto decoded = DecodeStageCodeText(name);
         if (const auto* board = std::get_if<BoardCells>(&decoded)) return *board;
         const StageCodeError& error = std::get<StageCodeError>(decoded);
         if (error.kind != StageCodeError::Kind::NotACode) {
@@ -348,7 +353,8 @@ int SolveFile(const Job& job, const Options& options) {
         Error(name,
               "警告: 目的地がひとつもありません。目的地 (「1」のマス) を置き忘れていませんか。");
     const SolveResult result = SolveBoard(board, goals, {options.limit, options.maxPositions});
-    return Report(name, result, goals, std::nullopt, options.limit, options.maxPositions);
+    return Report(PrintableText(name), result, goals, std::nullopt, options.limit,
+                  options.maxPositions);
 }
 
 int SolveStage(int stage, const Options& options) {
@@ -384,7 +390,7 @@ int EncodeJob(Job job) {
 }
 
 int DecodeCode(const std::string& code, const std::optional<std::string>& out) {
-    const auto decoded = DecodeStageCode(code);
+    const auto decoded = DecodeStageCodeText(code);
     if (const auto* error = std::get_if<StageCodeError>(&decoded)) {
         Error(code, error->message);
         return kBadInput;
@@ -401,11 +407,7 @@ int DecodeCode(const std::string& code, const std::optional<std::string>& out) {
     return kSolved;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    // Else the first file opened could take the number of a closed standard output.
-    tessary::OpenClosedStandardStreams();
+int Run(int argc, char** argv) {
     if (AsksToGenerate(argc, argv)) return RunGenerateCommand(argc, argv);
     Options options;
     bool stop = false;
@@ -424,7 +426,19 @@ int main(int argc, char** argv) {
             Combine(overall,
                     job.stage > 0 ? SolveStage(job.stage, options) : SolveFile(job, options));
         }
-        std::fflush(stdout);
+        // Nobody reads what comes next: no use solving on.
+        if (StandardOutputError() != 0) break;
     }
     return overall;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Else the first file opened could take the number of a closed standard output.
+    OpenClosedStandardStreams();
+    const int status = Run(argc, argv);
+    // A result or a problem file that never reached its reader is lost: worse than any answer.
+    if (!StandardOutputWritten(kProgram)) return kBadInput;
+    return status;
 }

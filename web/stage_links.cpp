@@ -3,12 +3,13 @@
 
 #include <variant>
 
+#include "code_text.h"
 #include "stage_code.h"
 
 namespace tessary::web {
 
 LinkedStage StageOfCode(std::string_view code) {
-    auto decoded = DecodeStageCode(code);
+    auto decoded = DecodeStageCodeText(code);
     if (auto* error = std::get_if<StageCodeError>(&decoded)) return {std::nullopt, error->message};
     return {std::get<BoardCells>(decoded), {}};
 }

@@ -7,6 +7,7 @@
 
 #include "board_geometry.h"
 #include "board_move.h"
+#include "code_text.h"
 #include "grid.h"
 #include "pieces.h"
 #include "printable_text.h"
@@ -463,7 +464,7 @@ void EditorController::CopyStageCode() {
 }
 
 void EditorController::PasteStageCode(std::string_view text) {
-    const auto decoded = DecodeStageCode(text);
+    const auto decoded = DecodeStageCodeText(text);
     if (const auto* error = std::get_if<StageCodeError>(&decoded)) {
         view_.ShowMessage(MessageIcon::Warning, kPasteCodeTitle,
                           "クリップボードの内容はステージのコードとして読めません。\r\n" +

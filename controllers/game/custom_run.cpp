@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <variant>
 
+#include "code_text.h"
 #include "command_line.h"
 #include "printable_text.h"
 #include "problem_file_reader.h"
@@ -114,7 +115,7 @@ CustomRunChecks::CustomRunChecks(const std::vector<std::string>& paths, int slac
         if (std::filesystem::symlink_status(path, error).type() ==
             std::filesystem::file_type::not_found) {
             // What is not a code at all stays the missing file it is.
-            const auto decoded = DecodeStageCode(path);
+            const auto decoded = DecodeStageCodeText(path);
             if (const auto* board = std::get_if<BoardCells>(&decoded)) {
                 entries_.push_back(
                     {path, ShortStageCode(EncodeStageCode(*board)), -1, false, {}, *board});
@@ -257,7 +258,7 @@ std::string ShortStageCode(std::string_view code) {
 
 std::variant<CustomStage, std::string> CustomStageOfCode(std::string_view code, int slack,
                                                          const SolveOptions& options) {
-    const auto decoded = DecodeStageCode(code);
+    const auto decoded = DecodeStageCodeText(code);
     if (const auto* error = std::get_if<StageCodeError>(&decoded)) return error->message;
     const BoardCells& board = std::get<BoardCells>(decoded);
     const StageCheck check = CheckStage(board, options);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "board_cells.h"
+#include "code_check.h"
 #include "problem_file.h"
 #include "stage_catalogue.h"
 #include "stage_generator.h"
@@ -21,9 +22,12 @@ namespace {
 
 using testing::FilledBoard;
 
-constexpr std::string_view kPinnedStageOne = "T1QAGcq5vsyeSmm";
-constexpr std::string_view kPinnedStageNine = "T1NdURSeGN0YRXB943ABKxQOwt1cS";
-constexpr std::string_view kPinnedAllHoles = "T1AAIpKAr";
+constexpr std::string_view kPinnedStageOne = "T2QAGcq5vsyAHnsR";
+constexpr std::string_view kPinnedStageNine = "T2NdURSeGN0YRXB943ABKxQOwA1hHt";
+constexpr std::string_view kPinnedAllHoles = "T2AAIAQQd5";
+// Where both models take the same number of bits, the shaped one is written (its first bit 0).
+constexpr std::string_view kPinnedTie =
+    "T2Kmd9dluZFku9ajvzoClXxPmsZN4HP9Gfy0ElMNoSK19qBHf1SeTFy0DQkIPO";
 
 struct NamedStage {
     std::string name;
@@ -63,6 +67,18 @@ std::string FileOfCode(const std::string& code) {
     return FormatProblemFile(std::get<BoardCells>(decoded));
 }
 
+// A board from ten rows of problem-file characters ("0".."9", "a").
+BoardCells BoardOfRows(const std::array<std::string_view, 10>& rows) {
+    BoardCells board;
+    for (int row = 0; row < 10; ++row) {
+        for (int column = 0; column < 10; ++column) {
+            const char cell = rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+            board.at(column, row) = static_cast<CellCode>(cell == 'a' ? 10 : cell - '0');
+        }
+    }
+    return board;
+}
+
 bool IsCodeCharacter(char character) {
     return (character >= 'A' && character <= 'Z') || (character >= 'a' && character <= 'z') ||
            (character >= '0' && character <= '9') || character == '-' || character == '_';
@@ -88,6 +104,14 @@ TEST(StageCode, KeepsTheCodesItOnceWrote) {
     EXPECT_EQ(EncodeStageCode(BuiltInStageBoardOf(1).board), kPinnedStageOne);
     EXPECT_EQ(EncodeStageCode(BuiltInStageBoardOf(9).board), kPinnedStageNine);
     EXPECT_EQ(EncodeStageCode(FilledBoard(Hole)), kPinnedAllHoles);
+    // Shaped and plain coding of this board both take 332 bits.
+    const BoardCells tie =
+        BoardOfRows({"3a7a4a5398", "0303338799", "0a07303439", "0076307763", "0a70361539",
+                     "685a354036", "4604083309", "0a7630a095", "8530693330", "5880330339"});
+    EXPECT_EQ(EncodeStageCode(tie), kPinnedTie);
+    const auto decoded = DecodeStageCode(kPinnedTie);
+    ASSERT_TRUE(std::holds_alternative<BoardCells>(decoded));
+    EXPECT_EQ(std::get<BoardCells>(decoded), tie);
 }
 
 // Boards as the generator draws them come back from their codes, as short as shipped stages.
@@ -135,10 +159,12 @@ TEST(StageCode, AnyPaintableBoardComesBackWithinTheLengthBound) {
     EXPECT_LE(kStageCodeMaxLength, 80u);
 }
 
-// Every change of one character (to any other code character or to a stray one), every swap of
-// two neighbouring characters and every cut-off code, of all 43 shipped stages, is refused.
+// Every single edit of a code: one character changed (to any other code character or to a stray
+// one), added (any code character, anywhere) or lost, or two neighbours swapped. Also every code
+// cut short at either end, and with up to eight "A"s added. Of all 43 shipped stages, none is
+// read as a board.
 TEST(StageCode, RefusesEveryDamagedCodeOfTheShippedStages) {
-    std::string replacements = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+    std::string replacements(kCodeCharacters);
     replacements += " .+/=!#";
     int tried = 0;
     for (const NamedStage& stage : ShippedStages()) {
@@ -151,7 +177,10 @@ TEST(StageCode, RefusesEveryDamagedCodeOfTheShippedStages) {
                 << code << " damaged to " << damaged << " was read as a board";
             EXPECT_FALSE(std::get<StageCodeError>(decoded).message.empty());
         };
-        for (std::size_t i = 0; i < code.size(); ++i) {
+        for (std::size_t i = 0; i <= code.size(); ++i) {
+            for (char added : kCodeCharacters)
+                expectRefused(code.substr(0, i) + added + code.substr(i));
+            if (i == code.size()) break;
             for (char replacement : replacements) {
                 if (replacement == code[i]) continue;
                 std::string damaged = code;
@@ -163,11 +192,35 @@ TEST(StageCode, RefusesEveryDamagedCodeOfTheShippedStages) {
                 std::swap(swapped[i], swapped[i + 1]);
                 expectRefused(swapped);
             }
+            expectRefused(code.substr(0, i) + code.substr(i + 1));
             expectRefused(code.substr(0, i));
             expectRefused(code.substr(i + 1));
         }
+        // Zero bits fed in behind a bare CRC's check keep it right: the length must count.
+        for (std::size_t added = 1; added <= 8; ++added)
+            expectRefused(code + std::string(added, 'A'));
     }
-    EXPECT_GT(tried, 43 * 30 * 64);
+    EXPECT_GT(tried, 43 * 30 * 128);
+}
+
+// Where the check holds but the string is not the one code of its board, the reader still refuses:
+// sealed by hand, a code with more payload than its board needs, or with stray bits behind it.
+TEST(StageCode, RefusesACorrectlySealedStringThatIsNotTheCodeOfItsBoard) {
+    BuildStageTable();
+    for (const std::string& code : {EncodeStageCode(BuiltInStageBoardOf(7).board),
+                                    EncodeStageCode(FilledBoard(Hole)), std::string(kPinnedTie)}) {
+        SCOPED_TRACE(code);
+        const std::string payload = code.substr(
+            kStageCodePrefix.size(), code.size() - kStageCodePrefix.size() - kCodeCheckCharacters);
+        for (const std::string& forged : {payload + "AA", payload + "AB", payload + "_A"}) {
+            const std::string sealed = SealCode(kStageCodePrefix, forged);
+            const auto decoded = DecodeStageCode(sealed);
+            ASSERT_TRUE(std::holds_alternative<StageCodeError>(decoded)) << sealed;
+            EXPECT_EQ(std::get<StageCodeError>(decoded).kind, StageCodeError::Kind::Damaged);
+        }
+        // The same payload sealed again is the code itself: the forgeries differ only in it.
+        EXPECT_EQ(SealCode(kStageCodePrefix, payload), code);
+    }
 }
 
 TEST(StageCode, SaysWhatIsWrongWithInputThatIsNoCodeOfThisVersion) {
@@ -184,10 +237,13 @@ TEST(StageCode, SaysWhatIsWrongWithInputThatIsNoCodeOfThisVersion) {
         {"Tessary", Kind::NotACode},
         {"t1" + good.substr(2), Kind::NotACode},
         {"\t\tBmapData( 0,0)=\"3333333333\"", Kind::NotACode},
-        {"T2" + good.substr(2), Kind::UnknownVersion},
+        {"T3" + good.substr(2), Kind::UnknownVersion},
         {"T9", Kind::UnknownVersion},
-        {"T1", Kind::Damaged},
-        {"T1AAAA", Kind::Damaged},
+        // The first format, whose codes a character added could turn into another board's.
+        {"T1" + good.substr(2), Kind::UnknownVersion},
+        {"T1QAGcq5vsyeSmm", Kind::UnknownVersion},
+        {"T2", Kind::Damaged},
+        {"T2AAAA", Kind::Damaged},
         {good + good.substr(2), Kind::Damaged},
         {good + std::string(100, 'A'), Kind::Damaged},
         {good.substr(0, 5) + " " + good.substr(5), Kind::Damaged},

@@ -7,6 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <string>
+
 namespace tessary {
 namespace {
 
@@ -46,6 +49,49 @@ TEST(StandardStreams, ClosedOnesAreOpenedOnDevNullAndOpenOnesAreLeftAlone) {
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 0) << "20 + n: descriptor n wrong; 30: a file took one";
+    }
+}
+
+// What a program prints where it cannot go, into a full disk or a standard output that was
+// closed at its start, is noticed at its end and said on standard error, in one line.
+TEST(StandardStreams, OutputThatDidNotGetOutIsSaidAtTheEnd) {
+    const struct {
+        const char* where;  // standard output's file, or nothing for a closed one
+        bool written;       // something is printed at all
+        const char* says;
+    } cases[] = {
+        {"/dev/full", true,
+         "prog: 標準出力に書き込めませんでした (ディスクに空きがありません)。\n"},
+        {nullptr, true, "prog: 標準出力に書き込めませんでした (書き込み先が閉じられています)。\n"},
+        {"/dev/null", true, ""},
+        {nullptr, false, ""},
+    };
+    for (const auto& [where, written, says] : cases) {
+        SCOPED_TRACE(std::string(where ? where : "closed") + (written ? ", written" : ""));
+        int report[2];
+        ASSERT_EQ(::pipe(report), 0);
+        std::fflush(stdout);  // else the child would flush the test's own pending lines
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(report[0]);
+            if (::dup2(report[1], 2) < 0) ::_exit(10);
+            ::close(1);
+            if (where && ::open(where, O_WRONLY) != 1) ::_exit(11);
+            OpenClosedStandardStreams();
+            if (written) std::printf("the answer\n");
+            ::_exit(StandardOutputWritten("prog") ? 0 : 1);
+        }
+        ::close(report[1]);
+        std::string said;
+        char buffer[256];
+        for (ssize_t got; (got = ::read(report[0], buffer, sizeof buffer)) > 0;)
+            said.append(buffer, static_cast<std::size_t>(got));
+        ::close(report[0]);
+        int status = -1;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), *says ? 1 : 0);
+        EXPECT_EQ(said, says);
     }
 }
 

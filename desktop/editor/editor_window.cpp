@@ -31,6 +31,7 @@
 
 #include "accessible_value.h"
 #include "character_limit.h"
+#include "code_text.h"
 #include "cursor_keys.h"
 #include "fonts.h"
 #include "message_box.h"
@@ -67,7 +68,7 @@ QByteArray DraggedFile(const QMimeData* data) {
 // later format), rather than a name to type.
 bool IsMeantAsStageCode(const QString& text) {
     const std::string bytes = text.trimmed().toStdString();
-    const auto decoded = DecodeStageCode(bytes);
+    const auto decoded = DecodeStageCodeText(bytes);
     if (std::holds_alternative<BoardCells>(decoded)) return true;
     return std::get<StageCodeError>(decoded).kind != StageCodeError::Kind::NotACode &&
            text.trimmed().size() > 8;

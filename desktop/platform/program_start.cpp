@@ -119,12 +119,12 @@ ProgramStart::ProgramStart(int argc, char** argv, std::string_view program, std:
     switch (FindInformationRequest(arguments)) {
         case InformationRequest::Help:
             std::fwrite(help.data(), 1, help.size(), stdout);
-            exitStatus_ = 0;
+            exitStatus_ = StandardOutputWritten(program) ? 0 : 1;
             return;
         case InformationRequest::Version:
             std::printf("%.*s %s\n", static_cast<int>(program.size()), program.data(),
                         TESSARY_VERSION);
-            exitStatus_ = 0;
+            exitStatus_ = StandardOutputWritten(program) ? 0 : 1;
             return;
         case InformationRequest::None:
             break;

@@ -72,14 +72,17 @@ protected:
 
     Outcome Solve(const std::vector<std::string>& arguments) { return SolveIn({}, arguments); }
 
-    // Run from `folder` when one is given.
-    Outcome SolveIn(const fs::path& folder, const std::vector<std::string>& arguments) {
+    // Run from `folder` when one is given; standard output goes where `output` (a shell
+    // redirection) says, else to a file the outcome holds.
+    Outcome SolveIn(const fs::path& folder, const std::vector<std::string>& arguments,
+                    const std::string& output = {}) {
         // The guard only turns a hang into a failure; no case comes near it.
         std::string command = folder.empty() ? "" : "cd " + Quoted(folder.string()) + " && ";
         command += "timeout -k 5 30 " + Quoted(TESSARY_SOLVE_PROGRAM);
         for (const std::string& argument : arguments) command += " " + Quoted(argument);
         const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
-        command += " >" + Quoted(out.string()) + " 2>" + Quoted(err.string()) + " </dev/null";
+        command += (output.empty() ? " >" + Quoted(out.string()) : " " + output) + " 2>" +
+                   Quoted(err.string()) + " </dev/null";
         const int raw = std::system(command.c_str());
         Outcome run;
         run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -425,7 +428,8 @@ TEST_F(SolveProgram, ABadCodeExitsWithTwoAndOneLineSayingWhatIsWrong) {
     const Case cases[] = {
         {{damaged}, damaged, "壊れています"},
         {{code.substr(0, 12)}, code.substr(0, 12), "壊れています"},
-        {{"T2" + code.substr(2)}, "T2" + code.substr(2), "新しい形式"},
+        {{"T3" + code.substr(2)}, "T3" + code.substr(2), "新しい形式"},
+        {{"T1" + code.substr(2)}, "T1" + code.substr(2), "古い形式 (T1)"},
         {{"--decode", damaged}, damaged, "壊れています"},
         {{"--decode", "T7abc"}, "T7abc", "新しい形式"},
         {{"--decode", "stage4"}, "stage4", "コードではありません"},
@@ -450,6 +454,108 @@ TEST_F(SolveProgram, ABadCodeExitsWithTwoAndOneLineSayingWhatIsWrong) {
         EXPECT_EQ(run.status, 2) << ::testing::PrintToString(arguments);
         EXPECT_EQ(Lines(run.err), 1) << run.err;
     }
+}
+
+// A link to the page that plays a code, and the two lines the page copies, are read as the code.
+TEST_F(SolveProgram, ReadsTheCodeOfALinkAndOfThePagesTwoLines) {
+    const std::string encoded = Solve({"--encode", "4"}).out;
+    const std::string code = encoded.substr(0, encoded.find('\n'));
+    const std::string link = "https://games.example.org/tessary/index.html#" + code;
+    for (const std::string& text :
+         {link, "#" + code, "file:///home/me/site/index.html#" + code, code + "\n" + link + "\n",
+          "http://127.0.0.1:8000/index.html#%54%32" + code.substr(2)}) {
+        SCOPED_TRACE(text);
+        Outcome run = Solve({text});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find(": 9 手\n"), std::string::npos) << run.out;
+        const std::string out = (dir_ / "decoded").string();
+        fs::remove(out);
+        run = Solve({"--decode", text, "--out", out});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(Slurp(out), StageFourFile());
+    }
+    // A link without a code is refused in the words of a bad code, not taken for a missing file.
+    const Outcome run = Solve({"https://games.example.org/tessary/index.html#bonus"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("ステージのコードではありません"), std::string::npos) << run.err;
+}
+
+// An argument's control characters would act on the terminal (this one clears it): they are
+// shown as "?", on standard error and on standard output alike.
+TEST_F(SolveProgram, ShowsControlCharactersOfArgumentsAsQuestionMarks) {
+    const std::string encoded = Solve({"--encode", "4"}).out;
+    const std::string code = encoded.substr(0, encoded.find('\n'));
+    const std::string named = Write("a\x1b[2Jb", StageFourFile());
+    const std::vector<std::string> cases[] = {
+        {"--decode", code + "\x1b[2J"},
+        {code + "\x1b[2J"},
+        {"--stage", "\x1b[2J"},
+        {"--bogus\x1b[2J"},
+        {"--encode", "\x1b[2J"},
+        {"--generate", "\x1b[2J"},
+        {named},
+    };
+    for (const std::vector<std::string>& arguments : cases) {
+        SCOPED_TRACE(::testing::PrintToString(arguments));
+        const Outcome run = Solve(arguments);
+        EXPECT_EQ((run.out + run.err).find('\x1b'), std::string::npos) << run.out << run.err;
+        EXPECT_NE((run.out + run.err).find("?[2J"), std::string::npos) << run.out << run.err;
+    }
+}
+
+// The system's reasons inside the messages are said in the messages' own language.
+TEST_F(SolveProgram, SaysTheSystemsReasonsInJapanese) {
+    const std::string encoded = Solve({"--encode", "4"}).out;
+    const std::string code = encoded.substr(0, encoded.find('\n'));
+    fs::create_symlink("loop", dir_ / "loop");
+    const struct {
+        std::vector<std::string> arguments;
+        std::string says;
+    } cases[] = {
+        {{"--decode", code, "--out", (dir_ / "missing" / "x").string()},
+         "書き込めませんでした (ファイルかフォルダが見つかりません)。"},
+        {{"--decode", code, "--out", Write("file", "") + "/x"},
+         "書き込めませんでした (途中にフォルダでないものがあります)。"},
+        {{(dir_ / "loop").string()}, "開けません (シンボリックリンクをたどりきれません"},
+        {{(dir_ / std::string(300, 'n')).string()}, "開けません (名前が長すぎます)。"},
+    };
+    for (const auto& [arguments, says] : cases) {
+        SCOPED_TRACE(::testing::PrintToString(arguments));
+        const Outcome run = Solve(arguments);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find(says), std::string::npos) << run.err;
+    }
+}
+
+// What goes to standard output and is lost there (a full disk, a closed descriptor) is said on
+// standard error, and the program fails rather than report success for a file nobody got.
+TEST_F(SolveProgram, OutputThatCannotBeWrittenIsSaidAndExitsWithTwo) {
+    const std::string encoded = Solve({"--encode", "4"}).out;
+    const std::string code = encoded.substr(0, encoded.find('\n'));
+    const std::string file = Write("stage4", StageFourFile());
+    const struct {
+        std::vector<std::string> arguments;
+        std::string output, says;
+    } cases[] = {
+        {{"--decode", code}, ">/dev/full", "(ディスクに空きがありません)"},
+        {{"--all-stages"}, ">/dev/full", "(ディスクに空きがありません)"},
+        {{file}, ">/dev/full", "(ディスクに空きがありません)"},
+        {{"--encode", "1", "2"}, ">&-", "(書き込み先が閉じられています)"},
+        {{"--decode", code}, ">&-", "(書き込み先が閉じられています)"},
+        {{"--help"}, ">/dev/full", "(ディスクに空きがありません)"},
+        {{"--version"}, ">&-", "(書き込み先が閉じられています)"},
+    };
+    for (const auto& [arguments, output, says] : cases) {
+        SCOPED_TRACE(::testing::PrintToString(arguments) + " " + output);
+        const Outcome run = SolveIn({}, arguments, output);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, "tessary-solve: 標準出力に書き込めませんでした " + says + "。\n");
+    }
+    // Nothing for standard output, nothing lost.
+    const std::string out = (dir_ / "decoded").string();
+    const Outcome run = SolveIn({}, {"--decode", code, "--out", out}, ">&-");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Slurp(out), StageFourFile());
 }
 
 }  // namespace

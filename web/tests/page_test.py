@@ -428,7 +428,7 @@ class PageTest(unittest.TestCase):
         self.assertEqual(title, 'コードをコピー')
         link = re.search(r'リンク: (\S+)', text).group(1)
         code = re.search(r'コード: (\S+)', text).group(1)
-        self.assertTrue(code.startswith('T1'), code)
+        self.assertTrue(code.startswith('T2'), code)
         self.assertEqual(link, f'{self.root}index.html#{code}')
         self.close_box()
 

@@ -140,7 +140,7 @@ TEST_F(EditHistory, AnOpenedFileAClearedBoardAndAPastedCodeAreOneStepEach) {
     const BoardCells pasted = FilledBoard(Floor, {{4, 4, Target}, {4, 7, PurplePiece}});
     editor.PasteStageCode(EncodeStageCode(pasted));
     EXPECT_EQ(editor.editGrid(), pasted);
-    editor.PasteStageCode("T1-not-a-code");
+    editor.PasteStageCode("T2-not-a-code");
     EXPECT_EQ(editor.editGrid(), pasted);
     editor.UndoPaint();
     EXPECT_EQ(editor.editGrid(), FilledBoard(Floor));

@@ -330,6 +330,20 @@ TEST_F(OpenAndTestPlay, ACopiedCodePastesBackTheSameBoard) {
     EXPECT_EQ(window.files.at("mine"), FormatProblemFile(Stage()));
 }
 
+// A link to the page that plays the code, and the two lines the page copies, paste as the code.
+TEST_F(OpenAndTestPlay, ALinkAndThePagesTwoLinesPasteAsTheirCode) {
+    const std::string code = EncodeStageCode(Stage());
+    const std::string link = "https://games.example.org/tessary/index.html#" + code;
+    for (const std::string& text : {link, "#" + code, code + "\r\n" + link + "\r\n"}) {
+        SCOPED_TRACE(text);
+        editor.ClearBoard();
+        window.messages.clear();
+        editor.PasteStageCode(text);
+        EXPECT_TRUE(window.messages.empty());
+        EXPECT_EQ(editor.editGrid(), Stage());
+    }
+}
+
 TEST_F(OpenAndTestPlay, ABadPasteIsAWarningAndLeavesTheBoardAsItWas) {
     ASSERT_TRUE(editor.OpenProblem(scratch.Write("mine", FormatProblemFile(Stage()))));
     std::string damaged = EncodeStageCode(FilledBoard(Hole));
@@ -340,6 +354,7 @@ TEST_F(OpenAndTestPlay, ABadPasteIsAWarningAndLeavesTheBoardAsItWas) {
     } cases[] = {{"hello", "コードではありません"},
                  {damaged, "壊れています"},
                  {"T3AAAAAA", "新しい形式"},
+                 {"https://games.example.org/tessary/index.html#%", "コードではありません"},
                  {"", "コードではありません"}};
     for (const auto& [text, says] : cases) {
         SCOPED_TRACE(text);

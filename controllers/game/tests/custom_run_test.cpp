@@ -297,7 +297,7 @@ TEST(CustomRunCodes, AreStagesBesideFilesAndAFileOfTheSameNameIsAFile) {
     const CustomRun named = BuildCustomRun({folder.Path(code)}, kDefaultSlack);
     ASSERT_EQ(named.stages.size(), 1u);
     EXPECT_EQ(named.stages[0].board, RedBelowGoal(2));
-    EXPECT_EQ(ShortStageCode("T1abcdefghij"), "T1abcdefghij");
+    EXPECT_EQ(ShortStageCode("T2abcdefghij"), "T2abcdefghij");
 
     // A code too long for the help panel is shortened there too: a goal beside a red piece in
     // a field of holes, floors and pieces at random, which the shaped model cannot shrink.
@@ -314,6 +314,29 @@ TEST(CustomRunCodes, AreStagesBesideFilesAndAFileOfTheSameNameIsAFile) {
     EXPECT_EQ(
         std::get<CustomStage>(fromCode).hint.rfind("コード「" + longCode.substr(0, 38) + "…」", 0),
         0u);
+}
+
+// A link to the page that plays a code, and the two lines the page copies, are that code, as an
+// argument and as a paste; a link without a code is refused as a bad code, never a missing file.
+TEST(CustomRunCodes, ALinkAndThePagesTwoLinesAreTheirCode) {
+    const std::string code = EncodeStageCode(RedBelowGoal(5));
+    const std::string link = "https://games.example.org/tessary/index.html#" + code;
+    for (const std::string& text : {link, "#" + code, code + "\n" + link}) {
+        SCOPED_TRACE(text);
+        const CustomRun run = BuildCustomRun({text}, kDefaultSlack);
+        ASSERT_EQ(run.stages.size(), 1u) << ::testing::PrintToString(run.messages);
+        EXPECT_EQ(run.stages[0].board, RedBelowGoal(5));
+        EXPECT_EQ(run.stages[0].name, code.substr(0, 10) + "…");
+        const auto pasted = CustomStageOfCode(text, kDefaultSlack);
+        ASSERT_TRUE(std::holds_alternative<CustomStage>(pasted)) << std::get<std::string>(pasted);
+        EXPECT_EQ(std::get<CustomStage>(pasted).board, RedBelowGoal(5));
+    }
+    const CustomRun run =
+        BuildCustomRun({link.substr(0, link.find('#') + 1) + "bonus"}, kDefaultSlack);
+    EXPECT_TRUE(run.stages.empty());
+    ASSERT_EQ(run.messages.size(), 1u);
+    EXPECT_NE(run.messages[0].find("ステージのコードではありません"), std::string::npos)
+        << run.messages[0];
 }
 
 // A run of two custom stages through the controller, as the window drives it.

@@ -433,7 +433,7 @@ TEST_F(OpenWindowTest, CodesGoToTheClipboardAndComeBackOntoTheBoard) {
 }
 
 TEST_F(OpenWindowTest, ABadCodeOnTheClipboardIsAWarningAndTheBoardStays) {
-    QGuiApplication::clipboard()->setText(QStringLiteral("T1AAAA"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("T2AAAA"));
     QString text;
     Answerer answerer = BoxReader(text);
     window->findChild<QAction*>("actionPasteCode")->trigger();

@@ -53,6 +53,18 @@ if run 0 DISPLAY=":$unserved" -- --version; then
     check "--version prints '$name $version'" test "$(cat "$scratch/out")" = "$name $version"
 fi
 
+# What --help and --version print, lost into a full disk or a closed standard output: one line
+# that says so, and status 1, never a silent success.
+for case in "--help|>/dev/full|ディスクに空きがありません" "--version|>&-|書き込み先が閉じられています"; do
+    IFS='|' read -r option output reason <<<"$case"
+    (cd "$scratch" && eval 'env -i PATH=/usr/bin:/bin HOME="$scratch" ASAN_OPTIONS="${ASAN_OPTIONS:-}" \
+        UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" "$program" "$option" '"$output"' 2>"$scratch/err" </dev/null')
+    status=$?
+    check "$option $output exits 1, not $status" test "$status" -eq 1
+    check "$option $output says why in one line: $(cat "$scratch/err")" \
+        grep -qx "$name: 標準出力に書き込めませんでした ($reason)。" "$scratch/err"
+done
+
 # No display at all, told of none, or told of one that is not there: one line and status 1.
 for case in "none|" "platform|QT_QPA_PLATFORM=xcb" "unserved|DISPLAY=:$unserved"; do
     label=${case%%|*} setting=${case#*|}
