@@ -258,6 +258,7 @@ void GameController::BeginRun(std::string_view caption) {
     view_.SetMenuEnabled(MenuItem::Start, false);
     view_.SetMenuEnabled(MenuItem::GiveUp, true);
     SyncCursor();
+    ShowStageReplay();
 }
 
 void GameController::LayOutStage() {
@@ -302,6 +303,10 @@ void GameController::NotePlay(std::uint8_t effectBefore, std::int16_t scoreBefor
     PositionChanged();
     if (effectBefore == kEffectClearWipe || state_.EffectState != kEffectClearWipe) return;
     stageCleared_ = true;
+    if (const CustomStage* cleared = stages_->CustomStageAt(state_.StageNo)) {
+        lastClear_ = Replay{cleared->board, {}};
+        for (const PlayedMove& played : history_.played()) lastClear_->moves.push_back(played.move);
+    }
     // A stage whose solution was shown counts as given up: no points, and no mark of a clear.
     if (!watchedStages_.empty() && watchedStages_.count(WatchedStageKey()) > 0) {
         state_.Score = scoreBefore;
@@ -474,7 +479,30 @@ void GameController::BeginWatch(const GameState& start, std::vector<BoardMove> m
 void GameController::ShowWatchStep() {
     const std::span<const PlayedMove> played = watch_->replay.played();
     SetHelpText(SolutionStepText(played.size(), watch_->replay.size(),
-                                 played.empty() ? nullptr : &played.back()));
+                                 played.empty() ? nullptr : &played.back(),
+                                 state_.TargetsLeft < 1));
+}
+
+void GameController::ShowStageReplay() {
+    if (!Practising() || Watching() || !InPlay()) return;
+    const CustomStage* stage = stages_->CustomStageAt(state_.StageNo);
+    if (!stage || stage->replay.empty() || watchedStages_.count(WatchedStageKey()) > 0) return;
+    BeginWatch(state_, stage->replay);
+    WatchPlayOn();
+}
+
+void GameController::CopyReplay() {
+    if (!Practising() || Watching()) return;
+    if (!lastClear_) {
+        SetHelpText(
+            "コピーできる手順はまだありません。ステージをクリアすると、その手順をコピーできます。");
+        return;
+    }
+    const std::optional<std::string> code = EncodeReplayCode(lastClear_->board, lastClear_->moves);
+    if (!code) return;
+    view_.CopyText(*code);
+    SetHelpText("クリアした手順 (" + std::to_string(lastClear_->moves.size()) +
+                " 手) のコードをコピーしました。");
 }
 
 void GameController::WatchStep(bool forward) {
@@ -621,6 +649,7 @@ void GameController::TakePastedStage(std::variant<CustomStage, std::string> stag
         view_.SetCaption(NamedCaption(StageCaption(state_.StageNo, state_.Score), state_.StageNo));
         LayOutStage();
         SyncCursor();
+        ShowStageReplay();
     } else {
         if (state_.StageNo < 1) state_.StageNo = 1;
         custom->Insert(state_.StageNo, std::move(std::get<CustomStage>(stage)));
@@ -762,6 +791,7 @@ void GameController::EnterNextStage() {
         state_.EffectState = kEffectFinale;
     } else {
         LayOutStage();
+        ShowStageReplay();
     }
 }
 

@@ -18,6 +18,7 @@
 #include "game_view.h"
 #include "move_history.h"
 #include "practice_hint.h"
+#include "replay_code.h"
 #include "stage_source.h"
 #include "surface.h"
 #include "window_port.h"
@@ -138,6 +139,11 @@ public:
     // Ends the watch and sets the stage up as the player left it.
     void EndWatch();
 
+    // The replay code of the stage the player cleared last in this run, on the clipboard
+    // (「手順をコピー」); the HELP box says so, or that nothing has been cleared yet.
+    void CopyReplay();
+    const std::optional<Replay>& lastClear() const { return lastClear_; }
+
     // The rules' window port, drawn into the board surface.
     void InvertCell(std::int16_t column, std::int16_t row) override;
     void RefreshBoard() override;
@@ -177,6 +183,8 @@ private:
     // The solution view: the moves found, the stage as the player left it, and what is shown.
     void BeginWatch(const GameState& start, std::vector<BoardMove> moves);
     void ShowWatchStep();
+    // A replay code's stage shows its moves first, once in a run, as a solution is shown.
+    void ShowStageReplay();
     void StopPlayingOn();
     // The key of the stage in play among those watched.
     std::string WatchedStageKey() const;
@@ -245,6 +253,8 @@ private:
     WatchPort watchPort_{*this};
     // The stages whose solution the player has watched in this run.
     std::set<std::string> watchedStages_;
+    // The stage cleared last in this run and the moves that cleared it.
+    std::optional<Replay> lastClear_;
     // The stage in play was cleared: it cannot be started again, its points are in the score.
     bool stageCleared_ = false;
     // The first stage's hint with the practice keys, which StageHint points into.

@@ -107,6 +107,9 @@ public:
     // A solution is shown (GameController::WatchSolution) or no longer: while it is, the window
     // takes the watch's keys (forward, back, play on, end) in place of the board cursor's.
     virtual void ShowWatching(bool /*watching*/) {}
+
+    // Puts `text` on the clipboard; a window without one ignores it.
+    virtual void CopyText(std::string_view /*text*/) {}
 };
 
 }  // namespace tessary

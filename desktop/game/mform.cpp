@@ -306,6 +306,9 @@ void Mform::BuildPracticeKeys() {
         std::mem_fn(&GameController::OpenStageList));
     add("actionWatchSolution", {QKeySequence(Qt::Key_S)},
         std::mem_fn(&GameController::WatchSolution));
+    add("actionCopyReplay", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)},
+        std::mem_fn(&GameController::CopyReplay))
+        ->setText(QStringLiteral("手順をコピー"));
     // The watch's keys take the arrows and Space from the board cursor, so they are on only
     // while a solution is shown; Escape, which ends it, is the window's cancel key.
     watchKeys_ = {
@@ -317,6 +320,10 @@ void Mform::BuildPracticeKeys() {
             std::mem_fn(&GameController::WatchPlayOn)),
     };
     for (QAction* key : watchKeys_) key->setEnabled(false);
+}
+
+void Mform::CopyText(std::string_view text) {
+    QGuiApplication::clipboard()->setText(FromUtf8(text));
 }
 
 void Mform::ShowWatching(bool watching) {

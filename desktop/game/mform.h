@@ -81,6 +81,7 @@ public:
     std::optional<std::string> ReadClearedStages() override;
     bool WriteClearedStages(std::string_view bytes) override;
     void ShowWatching(bool watching) override;
+    void CopyText(std::string_view text) override;
 
     // Where a practice run keeps the bonus stages cleared: in the game's data folder
     // ($XDG_DATA_HOME/tessary), never beside the record file.

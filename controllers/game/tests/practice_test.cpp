@@ -17,6 +17,7 @@
 #include "play_rules.h"
 #include "practice_hint.h"
 #include "recorded_game.h"
+#include "replay_code.h"
 #include "scratch_folder.h"
 #include "solver.h"
 #include "stage_catalogue.h"
@@ -589,6 +590,66 @@ TEST_F(Practice, ASolutionFoundForAPositionLeftMeanwhileIsNotShown) {
     EXPECT_TRUE(game.Watching());
 }
 
+// A replay code plays as a stage whose moves are shown first, on by themselves, once; then the
+// viewer plays it. What the player clears can be copied as such a code.
+TEST_F(Practice, AReplayCodesMovesAreShownFirstAndAClearIsCopiedAsOne) {
+    const BoardCells board = RedBelowGoal(5);
+    // Two moves wasted, then the four that clear: six, more than the stage's limit of 4 + 0.
+    const std::vector<BoardMove> moves = {{5, 5, 6, 5}, {6, 5, 5, 5}, {5, 5, 5, 4},
+                                          {5, 4, 5, 3}, {5, 3, 5, 2}, {5, 2, 5, 1}};
+    const std::string code = EncodeReplayCode(board, moves).value();
+    CustomRunChecks checks({code, "R1" + code.substr(3)}, 0);
+    const CheckedFile checked = checks.Check(0);
+    ASSERT_TRUE(checked.stage);
+    EXPECT_EQ(checked.stage->replay, moves);
+    EXPECT_EQ(checked.stage->moveLimit, 6) << "room for every move of the replay";
+    EXPECT_EQ(checked.stage->leastMoves, 4);
+    ASSERT_TRUE(checks.Check(1).message) << "a damaged replay is left out";
+    EXPECT_NE(checks.Check(1).message->find("壊れています"), std::string::npos);
+
+    Play({*checked.stage, StageOf("two", RedBelowGoal(2), 0)});
+    ASSERT_TRUE(game.Watching());
+    EXPECT_TRUE(view.timerEnabled) << "played on by itself";
+    EXPECT_EQ(view.interval, kWatchStepMs);
+    for (int tick = 0; tick < 20 && view.timerEnabled; ++tick) game.EffectTick();
+    EXPECT_EQ(game.state().MovesUsed, 6);
+    EXPECT_EQ(view.helpText.rfind("6 / 6 手目: 赤いコマ (5,2) → (5,1)\r\nクリアです。", 0), 0u)
+        << view.helpText;
+    game.EndWatch();
+    EXPECT_EQ(game.state().MovesUsed, 0);
+    EXPECT_EQ(game.state().PlayGrid.at(15, 15), RedPiece);
+    game.RestartStage();
+    EXPECT_FALSE(game.Watching()) << "shown once";
+
+    // Nothing cleared yet: nothing to copy.
+    game.CopyReplay();
+    EXPECT_FALSE(view.copied);
+    EXPECT_EQ(view.helpText.rfind("コピーできる手順はまだありません。", 0), 0u);
+    Move(5, 5, 4, 5);
+    Move(4, 5, 4, 4);
+    game.UndoMove();
+    game.UndoMove();
+    PlaySolverMoves();
+    ASSERT_EQ(game.state().EffectState, kEffectClearWipe);
+    TickUntilStill();
+    ASSERT_EQ(game.state().StageNo, 2);
+    game.CopyReplay();
+    ASSERT_TRUE(view.copied);
+    EXPECT_EQ(view.helpText, "クリアした手順 (4 手) のコードをコピーしました。");
+    const auto copied = DecodeReplayCode(*view.copied);
+    ASSERT_TRUE(std::holds_alternative<Replay>(copied)) << *view.copied;
+    EXPECT_EQ(std::get<Replay>(copied).board, board);
+    EXPECT_EQ(std::get<Replay>(copied).moves,
+              std::vector<BoardMove>(moves.begin() + 2, moves.end()))
+        << "the moves that stand, not those taken back";
+
+    // A pasted replay code joins the run as a code does, and shows its moves.
+    const std::vector<BoardMove> oneMove = {{7, 5, 7, 4}};
+    game.PasteStageCode(EncodeReplayCode(RedBelowGoal(7), oneMove).value());
+    ASSERT_EQ(game.state().StageNo, 3);
+    EXPECT_TRUE(game.Watching());
+}
+
 // The file of cleared bonus stages: what the game reads back, and what it reads as nothing.
 TEST(ClearedStagesFile, ReadsBackWhatItWritesAndADamagedFileAsNothing) {
     const std::string a = ClearedStageKey("bonus-01", RedBelowGoal(5));
@@ -701,6 +762,8 @@ TEST(BuiltInRun, NoPracticeCommandChangesAnything) {
     game.WatchStep(true);
     game.WatchPlayOn();
     game.EndWatch();
+    game.CopyReplay();
+    EXPECT_FALSE(view.copied);
     EXPECT_FALSE(game.Watching());
     EXPECT_FALSE(view.watching);
     EXPECT_EQ(Position(game.state()), before);

@@ -103,6 +103,8 @@ public:
 
     void ShowWatching(bool shown) override { watching = shown; }
     bool watching = false;
+    void CopyText(std::string_view text) override { copied = text; }
+    std::optional<std::string> copied;
 
     // Ends the work held back, as the window's runner does when it is done or cancelled.
     void FinishRuns(bool completed) {

@@ -4,6 +4,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -20,6 +22,7 @@
 #include "file_contents.h"
 #include "mform.h"
 #include "opened_game_window.h"
+#include "replay_code.h"
 #include "stage_list_dialog.h"
 
 namespace tessary {
@@ -131,6 +134,7 @@ TEST_F(BuiltInWindow, ThePracticeKeysChangeNothingAtAll) {
                 {Qt::Key_S, {}},
                 {Qt::Key_N, {}},
                 {Qt::Key_P, {}},
+                {Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier},
                 {Qt::Key_L, Qt::ControlModifier}};
     for (const auto& key : keys) PressKey(window.get(), key.key, key.modifiers);
     QTest::qWait(60);
@@ -195,6 +199,15 @@ TEST_F(PracticeWindow, UndoRedoRestartAndTheHintGoByTheirKeys) {
         PressKey(window.get(), Qt::Key_Return);
     }
     EXPECT_EQ(State().EffectState, kEffectClearWipe);
+    // The clear, copied as a replay code.
+    QGuiApplication::clipboard()->clear();
+    PressKey(window.get(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    const QString copied = QGuiApplication::clipboard()->text();
+    ASSERT_TRUE(copied.startsWith(QStringLiteral("R1"))) << copied.toStdString();
+    const auto replay = DecodeReplayCode(copied.toStdString());
+    ASSERT_TRUE(std::holds_alternative<Replay>(replay));
+    EXPECT_EQ(std::get<Replay>(replay).board, RedBelowGoal(5));
+    EXPECT_EQ(std::get<Replay>(replay).moves.size(), 4u);
 }
 
 TEST_F(PracticeWindow, TheSolutionIsWatchedByItsKeysAndEscapeGivesTheBoardBack) {
