@@ -8,6 +8,7 @@
 
 #include "cell_codes.h"
 #include "code_check.h"
+#include "code_text.h"
 #include "pieces.h"
 #include "stage_check.h"
 
@@ -205,6 +206,18 @@ std::variant<Replay, StageCodeError> DecodeReplayCode(std::string_view text) {
     // A replay has one code; any other string that passed the check was made, not typed wrong.
     if (EncodeReplayCode(replay.board, replay.moves) != code) return DamagedReplayCode();
     return replay;
+}
+
+bool CarriesReplayCode(std::string_view text) {
+    const auto code = CodeInText(text);
+    const auto* carried = std::get_if<std::string>(&code);
+    return carried && LooksLikeReplayCode(*carried);
+}
+
+std::variant<Replay, StageCodeError> DecodeReplayCodeText(std::string_view text) {
+    auto code = CodeInText(text);
+    if (auto* error = std::get_if<StageCodeError>(&code)) return std::move(*error);
+    return DecodeReplayCode(std::get<std::string>(code));
 }
 
 ReplayOutcome PlayReplay(const Replay& replay) {

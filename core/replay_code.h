@@ -48,8 +48,16 @@ std::optional<std::string> EncodeReplayCode(const BoardCells& board,
 std::variant<Replay, StageCodeError> DecodeReplayCode(std::string_view code);
 
 // Whether `text`, once the spaces around it are gone, starts as a replay code does: "R" and a
-// digit. Readers that take stage codes and replay codes alike decide by this.
+// digit.
 bool LooksLikeReplayCode(std::string_view text);
+
+// Whether `text` carries a replay code as people pass codes on: itself, a link to the page with
+// it, the page's two copied lines (code_text.h). Readers that take stage codes and replay codes
+// alike decide by this.
+bool CarriesReplayCode(std::string_view text);
+
+// The replay of the code that `text` carries, or why there is none.
+std::variant<Replay, StageCodeError> DecodeReplayCodeText(std::string_view text);
 
 // What playing a replay's moves from the start does.
 struct ReplayOutcome {

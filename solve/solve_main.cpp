@@ -428,7 +428,7 @@ int EncodeJob(Job job, bool replay, const Options& options) {
 // Plays the moves of a replay code by the rules and says whether they clear its stage, in how
 // many moves beside the least count: 0 when they clear it, 1 when not, 2 for a damaged code.
 int CheckReplay(const std::string& text, const Options& options) {
-    const auto decoded = DecodeReplayCode(text);
+    const auto decoded = DecodeReplayCodeText(text);
     if (const auto* error = std::get_if<StageCodeError>(&decoded)) {
         Error(text, error->message);
         return kBadInput;
@@ -499,7 +499,7 @@ int Run(int argc, char** argv) {
     for (const Job& job : options.jobs) {
         if (options.encode || options.replay) {
             Combine(overall, EncodeJob(job, options.replay, options));
-        } else if (job.stage == 0 && !job.fileOnly && LooksLikeReplayCode(job.file) &&
+        } else if (job.stage == 0 && !job.fileOnly && CarriesReplayCode(job.file) &&
                    ::access(job.file.c_str(), F_OK) != 0) {
             Combine(overall, CheckReplay(job.file, options));
         } else {

@@ -122,7 +122,7 @@ CustomRunChecks::CustomRunChecks(const std::vector<std::string>& paths, int slac
         std::error_code error;
         if (std::filesystem::symlink_status(path, error).type() ==
             std::filesystem::file_type::not_found) {
-            if (LooksLikeReplayCode(path)) {
+            if (CarriesReplayCode(path)) {
                 AddReplay(path);
                 continue;
             }
@@ -151,7 +151,7 @@ CustomRunChecks::CustomRunChecks(const std::vector<std::string>& paths, int slac
 }
 
 void CustomRunChecks::AddReplay(const std::string& code) {
-    auto decoded = DecodeReplayCode(code);
+    auto decoded = DecodeReplayCodeText(code);
     if (const auto* refused = std::get_if<StageCodeError>(&decoded)) {
         entries_.push_back({code, {}, -1, false, refused->message, {}});
         return;
@@ -286,8 +286,8 @@ std::variant<CustomStage, std::string> CustomStageOfCode(std::string_view code, 
                                                          const SolveOptions& options) {
     std::vector<BoardMove> replay;
     BoardCells board;
-    if (LooksLikeReplayCode(code)) {
-        auto decoded = DecodeReplayCode(code);
+    if (CarriesReplayCode(code)) {
+        auto decoded = DecodeReplayCodeText(code);
         if (const auto* error = std::get_if<StageCodeError>(&decoded)) return error->message;
         board = std::get<Replay>(decoded).board;
         replay = std::move(std::get<Replay>(decoded).moves);

@@ -239,6 +239,24 @@ TEST(ReplayCode, RefusesEverySingleEditOfFiftyReplays) {
     EXPECT_GT(tried, 50L * 40 * 128);
 }
 
+// Shared replays must open in every later build and in the browser: the format is pinned.
+TEST(ReplayCode, KeepsTheCodesItOnceWrote) {
+    BuildStageTable();
+    const struct {
+        const char* code;
+        int stage, moves;
+    } pinned[] = {{"R1JQAGcq5vsyKAAAs0pX", 1, 4}, {"R1XNdURSeGN0YRXB943ABKxQOwEpWY5CECC6XO", 9, 8}};
+    for (const auto& c : pinned) {
+        const auto decoded = DecodeReplayCode(c.code);
+        ASSERT_TRUE(std::holds_alternative<Replay>(decoded)) << c.code;
+        const Replay& replay = std::get<Replay>(decoded);
+        EXPECT_EQ(replay.board, BuiltInStageBoardOf(c.stage).board) << c.code;
+        EXPECT_EQ(PlayReplay(replay).moves, c.moves);
+        EXPECT_TRUE(PlayReplay(replay).clears);
+        EXPECT_EQ(EncodeReplayCode(replay.board, replay.moves), c.code);
+    }
+}
+
 TEST(ReplayCode, SaysWhatIsWrongAndWritesNoCodeOfMovesTheRulesRefuse) {
     BuildStageTable();
     const BoardCells stage1 = BuiltInStageBoardOf(1).board;
@@ -263,6 +281,16 @@ TEST(ReplayCode, SaysWhatIsWrongAndWritesNoCodeOfMovesTheRulesRefuse) {
     EXPECT_TRUE(std::holds_alternative<Replay>(DecodeReplayCode("  " + code + "\r\n")));
     EXPECT_TRUE(LooksLikeReplayCode(" R1x"));
     EXPECT_FALSE(LooksLikeReplayCode(EncodeStageCode(stage1)));
+    // As codes are passed on: a link to the page with it, and the page's two lines.
+    for (const std::string& text : {"https://example.org/tessary/index.html#" + code,
+                                    code + "\n" + "https://example.org/index.html#" + code}) {
+        EXPECT_TRUE(CarriesReplayCode(text)) << text;
+        const auto decoded = DecodeReplayCodeText(text);
+        ASSERT_TRUE(std::holds_alternative<Replay>(decoded)) << text;
+        EXPECT_EQ(std::get<Replay>(decoded).moves, solution);
+    }
+    EXPECT_FALSE(CarriesReplayCode("https://example.org/index.html#" + EncodeStageCode(stage1)));
+    EXPECT_FALSE(CarriesReplayCode("README"));
 
     // A move from an empty square, a jump the piece has not, a move after the stage is cleared.
     std::vector<BoardMove> afterClear = solution;
