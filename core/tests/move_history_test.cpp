@@ -54,18 +54,25 @@ TEST(MoveNotation, ReadsTheSolversLinesAndRefusesWhatIsNoMove) {
 
 using PlaySnapshot = testing::PlayPosition;
 
-class BuiltInStageHistory : public ::testing::TestWithParam<int> {};
+class BuiltInStageHistory : public ::testing::TestWithParam<int> {
+protected:
+    // The stage set up for play, and the solver's answer from its start.
+    SolveResult SetUpAndSolve() {
+        BuildStageTable();
+        BuildMovePatterns();
+        SetUpStage(state, window, static_cast<std::int16_t>(GetParam()));
+        state.InputMode = kInputChoosePiece;
+        return SolveBoard(BoardOfPlayGrid(state.PlayGrid), state.TargetsLeft);
+    }
+
+    GameWindowPort window;
+    GameState state;
+};
 
 // Forwards through the solver's moves, back to the start one undo at a time, and forwards
 // again by redo: every step equals the state that move left, and the last move clears.
 TEST_P(BuiltInStageHistory, UndoAndRedoRestoreEveryStepExactly) {
-    BuildStageTable();
-    BuildMovePatterns();
-    GameWindowPort window;
-    GameState state;
-    SetUpStage(state, window, static_cast<std::int16_t>(GetParam()));
-    state.InputMode = kInputChoosePiece;
-    const SolveResult solved = SolveBoard(BoardOfPlayGrid(state.PlayGrid), state.TargetsLeft);
+    const SolveResult solved = SetUpAndSolve();
     ASSERT_EQ(solved.outcome, SolveOutcome::Solved);
     // A choice cancelled before the first move rewrites marks around the piece: undo must bring
     // back exactly those, not the stage's fresh grid.
@@ -111,13 +118,7 @@ TEST_P(BuiltInStageHistory, UndoAndRedoRestoreEveryStepExactly) {
 // after the whole solution taken back to k, the clearing move and its locked board included, and
 // any walk back and forth lands on the same positions.
 TEST_P(BuiltInStageHistory, ASolutionWatchedForwardAndBackMeetsAtEveryStep) {
-    BuildStageTable();
-    BuildMovePatterns();
-    GameWindowPort window;
-    GameState state;
-    SetUpStage(state, window, static_cast<std::int16_t>(GetParam()));
-    state.InputMode = kInputChoosePiece;
-    const SolveResult solved = SolveBoard(BoardOfPlayGrid(state.PlayGrid), state.TargetsLeft);
+    const SolveResult solved = SetUpAndSolve();
     ASSERT_EQ(solved.outcome, SolveOutcome::Solved);
     std::vector<BoardMove> moves;
     for (const SolverMove& move : solved.solution) moves.push_back(MoveOf(move));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "code_check.h"
+#include "code_edits.h"
 #include "move_history.h"
 #include "problem_file.h"
 #include "problem_file_reader.h"
@@ -204,36 +205,16 @@ TEST(ReplayCode, RefusesEverySingleEditOfFiftyReplays) {
         const BoardCells board = DrawCandidate(random);
         codes.push_back(CodeOf(board, RandomMoves(board, random, 30)));
     }
-    std::string replacements(kCodeCharacters);
-    replacements += " .+/=!#";
     long tried = 0;
     for (const std::string& code : codes) {
         SCOPED_TRACE(code);
-        const auto expectRefused = [&](const std::string& damaged) {
+        testing::ForEverySingleEdit(code, [&](const std::string& damaged) {
             ++tried;
             const auto decoded = DecodeReplayCode(damaged);
             ASSERT_TRUE(std::holds_alternative<StageCodeError>(decoded))
                 << code << " damaged to " << damaged << " was read as a replay";
             EXPECT_FALSE(std::get<StageCodeError>(decoded).message.empty());
-        };
-        for (std::size_t i = 0; i <= code.size(); ++i) {
-            for (char added : kCodeCharacters)
-                expectRefused(code.substr(0, i) + added + code.substr(i));
-            if (i == code.size()) break;
-            for (char replacement : replacements) {
-                if (replacement == code[i]) continue;
-                std::string damaged = code;
-                damaged[i] = replacement;
-                expectRefused(damaged);
-            }
-            if (i + 1 < code.size() && code[i] != code[i + 1]) {
-                std::string swapped = code;
-                std::swap(swapped[i], swapped[i + 1]);
-                expectRefused(swapped);
-            }
-            expectRefused(code.substr(0, i) + code.substr(i + 1));
-            expectRefused(code.substr(0, i));
-        }
+        });
         if (::testing::Test::HasFatalFailure()) return;
     }
     EXPECT_GT(tried, 50L * 40 * 128);
