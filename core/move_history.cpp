@@ -118,4 +118,27 @@ bool MoveHistory::Redo(GameState& state, GameWindowPort& window) {
     return ApplyMove(state, window, moves_[played_].move, this);
 }
 
+MoveReplay::MoveReplay(std::vector<BoardMove> moves) : moves_(std::move(moves)) {
+    history_.Reset(moves_.size());
+}
+
+bool MoveReplay::Forward(GameState& state, GameWindowPort& window) {
+    if (step() >= moves_.size() || !InPlay(state)) return false;
+    beforeLast_ = {state.EffectState, state.EffectX, state.EffectY, state.Score};
+    return ApplyMove(state, window, moves_[step()], &history_);
+}
+
+bool MoveReplay::Back(GameState& state, GameWindowPort& window) {
+    if (step() == 0) return false;
+    if (!InPlay(state)) {
+        // Only the last move can have decided the stage: no move is played after that.
+        state.EffectState = beforeLast_.effectState;
+        state.EffectX = beforeLast_.effectX;
+        state.EffectY = beforeLast_.effectY;
+        state.Score = beforeLast_.score;
+        state.InputMode = kInputChoosePiece;
+    }
+    return history_.Undo(state, window);
+}
+
 }  // namespace tessary

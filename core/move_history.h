@@ -71,4 +71,39 @@ private:
     Grid marksBeforeChoice_;
 };
 
+// A list of moves watched one at a time from a stage's start, forward and back: each step
+// forward plays the next move through the play rules (ApplyMove), each step back takes the last
+// one back exactly (TakeBackMove), the move that decided the stage included. The effect that
+// move starts is the window's to leave alone: the port given should not run it.
+class MoveReplay {
+public:
+    explicit MoveReplay(std::vector<BoardMove> moves = {});
+
+    std::size_t size() const { return moves_.size(); }
+    // How many moves have been played: 0 at the start, size() at the end.
+    std::size_t step() const { return history_.played().size(); }
+    // The moves played so far, first first, as the history keeps them.
+    std::span<const PlayedMove> played() const { return history_.played(); }
+    std::span<const BoardMove> moves() const { return moves_; }
+
+    // Plays move step() on `state`, a stage in play; false at the end, once the stage has been
+    // decided, or when the rules refuse the move (a list of another stage), nothing changed.
+    bool Forward(GameState& state, GameWindowPort& window);
+    // Puts back the position before move step() - 1, also when that move decided the stage and
+    // locked the board; false at the start.
+    bool Back(GameState& state, GameWindowPort& window);
+
+private:
+    // What deciding the stage changes beyond what TakeBackMove puts back.
+    struct Undecided {
+        std::uint8_t effectState = 0;
+        std::int16_t effectX = 0, effectY = 0, score = 0;
+    };
+
+    std::vector<BoardMove> moves_;
+    MoveHistory history_;
+    // As it was before the last move played forward.
+    Undecided beforeLast_;
+};
+
 }  // namespace tessary

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "board_move.h"
 #include "game_state.h"
 #include "problem_file.h"
 #include "window_port.h"
@@ -58,6 +59,8 @@ struct CustomStage {
     std::int16_t leastMoves = 0;  // the solver's least count
     // One of the bonus stages shipped with the game, whose clears the game remembers.
     bool bonus = false;
+    // The moves of a replay code, shown on the board before the stage is played.
+    std::vector<BoardMove> replay{};
 };
 
 // A custom run: the stages in the order given, no record and no lock. Stages may be added at the

@@ -20,6 +20,7 @@
 #include "printable_text.h"
 #include "problem_file.h"
 #include "problem_file_reader.h"
+#include "replay_code.h"
 #include "solver.h"
 #include "stage_catalogue.h"
 #include "stage_check.h"
@@ -62,6 +63,7 @@ constexpr std::string_view kHelpBeforeStages =
        tessary-solve [オプション] --stage N
        tessary-solve [オプション] --all-stages
        tessary-solve --encode ファイル|N...
+       tessary-solve --replay ファイル|コード|N...
        tessary-solve --decode コード [--out ファイル]
 
 問題ファイル (エディタの出力) やステージのコード、組み込みのステージを解き、クリアできる
@@ -80,6 +82,7 @@ constexpr std::string_view kHelpAfterStages =
                      (--moves 7-12: 最少手数の範囲、--seed S: 種、--out DIR: 書き出す先)
   --encode           解く代わりに、問題ファイル・ステージ番号 N・--stage N ごとに
                      ステージのコード (T2 で始まる短い英数字) を 1 行ずつ表示する
+  --replay           解く代わりに、最少手数の手順を手順のコード (R1 で始まる) で表示する
   --decode コード    コードの盤面を問題ファイル (312 バイト) にして標準出力に書く
   --out ファイル     --decode の問題ファイルをこのファイルに書く (あるファイルは上書きしない)
   --help             この説明を表示して終了
@@ -90,6 +93,10 @@ constexpr std::string_view kHelpAfterStages =
   ある名前のファイルもフォルダもない引数は、コードとして読みます。コードは盤面だけを
   持ち、書き間違いや途中で切れたものは読まずに断ります。ブラウザ版でコードを遊ぶ
   リンク (…/index.html#T2…) も、そのコードとして読みます。
+
+手順のコード:
+  R1 で始まる引数は手順のコード (ステージとその手) として読み、その手を動かして、
+  クリアするかどうかと手数を表示します。終了コードはクリアなら 0、でなければ 1 です。
 
 手順の書き方:
   ステージ 4: 9 手 (制限 11 手)
@@ -123,6 +130,7 @@ struct Job {
 struct Options {
     std::vector<Job> jobs;
     bool encode = false;
+    bool replay = false;  // --replay: the replay code of the shortest solution, for each job
     std::optional<std::string> decode;  // the code of --decode
     std::optional<std::string> out;     // the file of --out
     std::optional<int> limit;
@@ -199,6 +207,10 @@ bool ParseArguments(int argc, char** argv, Options& options, bool& stop) {
             options.encode = true;
             continue;
         }
+        if (argument == "--replay") {
+            options.replay = true;
+            continue;
+        }
         if (argument == "--all-stages") {
             for (int stage = 1; stage <= kStageCount; ++stage) options.jobs.push_back({"", stage});
             continue;
@@ -243,7 +255,7 @@ bool ParseArguments(int argc, char** argv, Options& options, bool& stop) {
         }
     }
     if (options.decode) {
-        if (!options.jobs.empty() || options.encode) {
+        if (!options.jobs.empty() || options.encode || options.replay) {
             UsageError("--decode にはコードをひとつだけ指定してください");
             return false;
         }
@@ -253,8 +265,12 @@ bool ParseArguments(int argc, char** argv, Options& options, bool& stop) {
         UsageError("--out は --decode と一緒に指定してください");
         return false;
     }
+    if (options.encode && options.replay) {
+        UsageError("--encode と --replay は一緒に指定できません");
+        return false;
+    }
     if (options.jobs.empty()) {
-        UsageError(options.encode
+        UsageError(options.encode || options.replay
                        ? "コードにするファイルかステージ番号を指定してください"
                        : "解くファイルかコード、--stage N か --all-stages を指定してください");
         return false;
@@ -365,8 +381,9 @@ int SolveStage(int stage, const Options& options) {
                   options.limit, options.maxPositions);
 }
 
-// A whole number names a built-in stage unless a file of that name exists.
-int EncodeJob(Job job) {
+// A whole number names a built-in stage unless a file of that name exists. `replay`: the
+// replay code of the shortest solution instead of the stage code.
+int EncodeJob(Job job, bool replay, const Options& options) {
     if (job.stage == 0 && !job.fileOnly && !job.file.empty() &&
         job.file.find_first_not_of("0123456789") == std::string::npos &&
         ::access(job.file.c_str(), F_OK) != 0) {
@@ -385,8 +402,68 @@ int EncodeJob(Job job) {
         board = BoardOf(job);
     }
     if (!board) return kBadInput;
-    std::printf("%s\n", EncodeStageCode(*board).c_str());
+    if (!replay) {
+        std::printf("%s\n", EncodeStageCode(*board).c_str());
+        return kSolved;
+    }
+    const int goals = CountTargets(*board);
+    const SolveResult result = SolveBoard(*board, goals, {options.limit, options.maxPositions});
+    if (result.outcome != SolveOutcome::Solved || result.solution.empty()) {
+        const std::string title =
+            job.stage > 0 ? "ステージ " + std::to_string(job.stage) : PrintableText(job.file);
+        // Said on standard error: standard output holds only codes.
+        const int status =
+            result.outcome == SolveOutcome::BudgetReached ? kBudgetReached : kNoSolution;
+        Error(title, status == kBudgetReached
+                         ? "局面の上限に達したので、手順のコードを作れませんでした。"
+                         : "クリアする手順がないので、手順のコードを作れません。");
+        return status;
+    }
+    std::vector<BoardMove> moves;
+    for (const SolverMove& move : result.solution) moves.push_back(MoveOf(move));
+    std::printf("%s\n", EncodeReplayCode(*board, moves).value_or("").c_str());
     return kSolved;
+}
+
+// Plays the moves of a replay code by the rules and says whether they clear its stage, in how
+// many moves beside the least count: 0 when they clear it, 1 when not, 2 for a damaged code.
+int CheckReplay(const std::string& text, const Options& options) {
+    const auto decoded = DecodeReplayCodeText(text);
+    if (const auto* error = std::get_if<StageCodeError>(&decoded)) {
+        Error(text, error->message);
+        return kBadInput;
+    }
+    const Replay& replay = std::get<Replay>(decoded);
+    const ReplayOutcome outcome = PlayReplay(replay);
+    const int goals = CountTargets(replay.board);
+    const SolveResult least = SolveBoard(replay.board, goals, {std::nullopt, options.maxPositions});
+    std::string leastText;
+    if (least.outcome == SolveOutcome::Solved) {
+        leastText = "最少 " + std::to_string(least.moves) + " 手";
+    } else if (least.outcome == SolveOutcome::NoSolution) {
+        leastText = "このステージは解けません";
+    } else {
+        leastText = "最少手数は局面の上限までに確かめられませんでした";
+    }
+    if (outcome.clears) {
+        std::printf("手順: %d 手でクリアします (%s)\n", outcome.moves, leastText.c_str());
+    } else {
+        std::printf("手順: %d 手ではクリアしません。目的地が %d 個残ります (%s)\n", outcome.moves,
+                    outcome.targetsLeft, leastText.c_str());
+    }
+    BoardCells position = replay.board;
+    int left = goals;
+    int number = 0;
+    for (const BoardMove& move : replay.moves) {
+        const CellCode piece = position.at(move.fromColumn, move.fromRow);
+        const bool usesUpTarget = position.at(move.toColumn, move.toRow) == Target;
+        PlayReplayMove(position, move);
+        std::printf("  %2d. %.*s %s", ++number, static_cast<int>(PieceName(piece).size()),
+                    PieceName(piece).data(), FormatMove(move).c_str());
+        if (usesUpTarget) std::printf("  目的地に入って消える (残り %d)", --left);
+        std::printf("\n");
+    }
+    return outcome.clears ? kSolved : kNoSolution;
 }
 
 int DecodeCode(const std::string& code, const std::optional<std::string>& out) {
@@ -420,8 +497,11 @@ int Run(int argc, char** argv) {
     BuildMovePatterns();
     int overall = kSolved;
     for (const Job& job : options.jobs) {
-        if (options.encode) {
-            Combine(overall, EncodeJob(job));
+        if (options.encode || options.replay) {
+            Combine(overall, EncodeJob(job, options.replay, options));
+        } else if (job.stage == 0 && !job.fileOnly && CarriesReplayCode(job.file) &&
+                   ::access(job.file.c_str(), F_OK) != 0) {
+            Combine(overall, CheckReplay(job.file, options));
         } else {
             Combine(overall,
                     job.stage > 0 ? SolveStage(job.stage, options) : SolveFile(job, options));

@@ -11,6 +11,7 @@
 #include "printable_text.h"
 #include "problem_file_reader.h"
 #include "record_file.h"
+#include "replay_code.h"
 #include "stage_check.h"
 #include "stage_code.h"
 
@@ -37,6 +38,13 @@ CustomStage StageOf(const BoardCells& board, const StageCheck& check, const std:
     stage.hint = fromCode ? CodeStageHint(EncodeStageCode(board), check.leastMoves)
                           : CustomStageHint(name, check.leastMoves);
     return stage;
+}
+
+// A replay's moves go with its stage, whose limit lets all of them be played.
+void WithReplay(CustomStage& stage, std::vector<BoardMove> moves) {
+    const auto count = static_cast<std::int16_t>(std::min<std::size_t>(moves.size(), 32767));
+    stage.moveLimit = std::max(stage.moveLimit, count);
+    stage.replay = std::move(moves);
 }
 
 std::string Line(const std::string& path, const std::string& why) {
@@ -114,6 +122,10 @@ CustomRunChecks::CustomRunChecks(const std::vector<std::string>& paths, int slac
         std::error_code error;
         if (std::filesystem::symlink_status(path, error).type() ==
             std::filesystem::file_type::not_found) {
+            if (CarriesReplayCode(path)) {
+                AddReplay(path);
+                continue;
+            }
             // What is not a code at all stays the missing file it is.
             const auto decoded = DecodeStageCodeText(path);
             if (const auto* board = std::get_if<BoardCells>(&decoded)) {
@@ -136,6 +148,18 @@ CustomRunChecks::CustomRunChecks(const std::vector<std::string>& paths, int slac
     }
     // A proved count holds for one file named as such, never for what a folder happens to hold.
     if (entries_.size() != 1 || entries_[0].folder >= 0) leastMoves_.reset();
+}
+
+void CustomRunChecks::AddReplay(const std::string& code) {
+    auto decoded = DecodeReplayCodeText(code);
+    if (const auto* refused = std::get_if<StageCodeError>(&decoded)) {
+        entries_.push_back({code, {}, -1, false, refused->message, {}});
+        return;
+    }
+    Replay& replay = std::get<Replay>(decoded);
+    entries_.push_back(
+        {code, ShortStageCode(EncodeStageCode(replay.board)), -1, false, {}, replay.board});
+    replays_[Count() - 1] = std::move(replay.moves);
 }
 
 void CustomRunChecks::AddFolder(const std::string& folder, bool bonus) {
@@ -189,6 +213,8 @@ CheckedFile CustomRunChecks::Check(int index, const SolveOptions& options) const
             checked.message = Line(entry.path, check.verdict + "ステージから外しました。");
         } else {
             checked.stage = StageOf(*entry.code, check, entry.name, slack_, true);
+            if (const auto moves = replays_.find(index); moves != replays_.end())
+                WithReplay(*checked.stage, moves->second);
         }
         return checked;
     }
@@ -258,12 +284,23 @@ std::string ShortStageCode(std::string_view code) {
 
 std::variant<CustomStage, std::string> CustomStageOfCode(std::string_view code, int slack,
                                                          const SolveOptions& options) {
-    const auto decoded = DecodeStageCodeText(code);
-    if (const auto* error = std::get_if<StageCodeError>(&decoded)) return error->message;
-    const BoardCells& board = std::get<BoardCells>(decoded);
+    std::vector<BoardMove> replay;
+    BoardCells board;
+    if (CarriesReplayCode(code)) {
+        auto decoded = DecodeReplayCodeText(code);
+        if (const auto* error = std::get_if<StageCodeError>(&decoded)) return error->message;
+        board = std::get<Replay>(decoded).board;
+        replay = std::move(std::get<Replay>(decoded).moves);
+    } else {
+        const auto decoded = DecodeStageCodeText(code);
+        if (const auto* error = std::get_if<StageCodeError>(&decoded)) return error->message;
+        board = std::get<BoardCells>(decoded);
+    }
     const StageCheck check = CheckStage(board, options);
     if (!check.playable) return check.verdict;
-    return StageOf(board, check, ShortStageCode(EncodeStageCode(board)), slack, true);
+    CustomStage stage = StageOf(board, check, ShortStageCode(EncodeStageCode(board)), slack, true);
+    WithReplay(stage, std::move(replay));
+    return stage;
 }
 
 std::string CustomStageHint(const std::string& name, int leastMoves) {

@@ -2,6 +2,7 @@
 // into stages.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -90,10 +91,14 @@ private:
         int problemFiles = 0;
     };
     void AddFolder(const std::string& folder, bool bonus);
+    // A replay code: its stage, checked as a stage code's is, with its moves; or why not.
+    void AddReplay(const std::string& code);
 
     int slack_;
     std::optional<int> leastMoves_;
     std::vector<Entry> entries_;
+    // The moves of the entries that are replay codes, by index.
+    std::map<int, std::vector<BoardMove>> replays_;
     std::vector<Folder> folders_;
 };
 

@@ -266,6 +266,7 @@ void GameController::BeginRun(std::string_view caption) {
     view_.SetMenuEnabled(MenuItem::Start, false);
     view_.SetMenuEnabled(MenuItem::GiveUp, true);
     SyncCursor();
+    ShowStageReplay();
 }
 
 void GameController::LayOutStage() {
@@ -275,25 +276,50 @@ void GameController::LayOutStage() {
     stages_->SetUp(state_, *this, state_.StageNo);
     // A stage ends at its move limit, so the history never needs more room than that.
     history_.Reset(static_cast<std::size_t>(std::max<std::int16_t>(state_.MoveLimit, 0)));
-    ++position_;
     stageCleared_ = false;
-    if (Practising() && state_.StageNo == 1) {
-        firstStageHint_.assign(state_.StageHint);
-        firstStageHint_ += kPracticeKeysHint;
-        state_.StageHint = firstStageHint_;
+    if (Practising()) {
+        // Said at once, so that the player need not find a floor square to learn of the stage
+        // and the keys; the built-in run keeps whatever the panel showed.
+        stageStartText_.assign(state_.StageHint);
+        stageStartText_ += "\r\n";
+        stageStartText_ += kPracticeKeysHint;
+        SetHelpText(stageStartText_);
+        if (state_.StageNo == 1) {
+            firstStageHint_.assign(state_.StageHint);
+            firstStageHint_ += kPracticeKeysHint;
+            state_.StageHint = firstStageHint_;
+        }
     }
+    PositionChanged();
+}
+
+void GameController::PositionChanged() {
+    ++position_;
+    // A hint speaks of the position it was found for: left on show, it would offer a move that
+    // Enter no longer makes, with a piece the board may no longer have.
+    if (hintShown_) SetHelpText(stageStartText_);
 }
 
 void GameController::Press(int button, std::int16_t column, std::int16_t row) {
     const std::uint8_t effectBefore = state_.EffectState;
+    const std::int16_t scoreBefore = state_.Score;
     history_.Press(state_, *this, button, column, row);
-    NotePlay(effectBefore);
+    NotePlay(effectBefore, scoreBefore);
 }
 
-void GameController::NotePlay(std::uint8_t effectBefore) {
-    ++position_;
+void GameController::NotePlay(std::uint8_t effectBefore, std::int16_t scoreBefore) {
+    PositionChanged();
     if (effectBefore == kEffectClearWipe || state_.EffectState != kEffectClearWipe) return;
     stageCleared_ = true;
+    if (const CustomStage* cleared = stages_->CustomStageAt(state_.StageNo)) {
+        lastClear_ = Replay{cleared->board, {}};
+        for (const PlayedMove& played : history_.played()) lastClear_->moves.push_back(played.move);
+    }
+    // A stage whose solution was shown counts as given up: no points, and no mark of a clear.
+    if (!watchedStages_.empty() && watchedStages_.count(WatchedStageKey()) > 0) {
+        state_.Score = scoreBefore;
+        return;
+    }
     const CustomStage* stage = stages_->CustomStageAt(state_.StageNo);
     if (!stage || !stage->bonus) return;
     // Kept the moment it is cleared: a player who closes the game during the effect has still
@@ -327,15 +353,16 @@ bool GameController::StageWasCleared(const CustomStage& stage) const {
 }
 
 void GameController::UndoMove() {
-    if (!Practising()) return;
-    if (history_.Undo(state_, *this)) ++position_;
+    if (!Practising() || Watching()) return;
+    if (history_.Undo(state_, *this)) PositionChanged();
     SyncCursor();
 }
 
 void GameController::RedoMove() {
-    if (!Practising()) return;
+    if (!Practising() || Watching()) return;
     const std::uint8_t effectBefore = state_.EffectState;
-    if (history_.Redo(state_, *this)) NotePlay(effectBefore);
+    const std::int16_t scoreBefore = state_.Score;
+    if (history_.Redo(state_, *this)) NotePlay(effectBefore, scoreBefore);
     SyncCursor();
 }
 
@@ -350,7 +377,8 @@ void GameController::StopEffects() {
 void GameController::RestartStage() {
     // Before the first run there is no stage, and a cleared one has its points in the score
     // already; otherwise the stage is in play, or in a failure's effects, or the run it ended.
-    if (!Practising() || stageCleared_ || state_.StageNo < 1 || state_.StageNo > StageCount())
+    if (!Practising() || Watching() || stageCleared_ || state_.StageNo < 1 ||
+        state_.StageNo > StageCount())
         return;
     StopEffects();
     state_.MovesUsed = 0;
@@ -362,7 +390,7 @@ void GameController::RestartStage() {
 }
 
 void GameController::AskHint() {
-    if (!Practising() || hintRunning_ || !InPlay()) return;
+    if (!Practising() || hintRunning_ || Watching() || !InPlay()) return;
     // The work gets copies: the window goes on painting from the real state while it runs.
     auto state = std::make_shared<const GameState>(state_);
     auto played = std::make_shared<const std::vector<PlayedMove>>(history_.played().begin(),
@@ -391,6 +419,9 @@ void GameController::ShowHint(const HintAnswer& answer) {
         };
         const std::int16_t fromColumn = column(answer.move.fromColumn);
         const std::int16_t fromRow = column(answer.move.fromRow);
+        // The answer is for this very position, so its piece stands there; should it not, the
+        // words would name a piece the board has not, and saying nothing is better.
+        if (state_.PlayGrid.at(fromColumn, fromRow) != answer.move.piece) return;
         // Another piece chosen is let go, as a right press lets it go; the hint's own stays.
         if (state_.InputMode == kInputPieceChosen &&
             (state_.SelCol != fromColumn || state_.SelRow != fromRow))
@@ -399,7 +430,143 @@ void GameController::ShowHint(const HintAnswer& answer) {
         cursor_.ShowAt({column(answer.move.toColumn), column(answer.move.toRow)});
     }
     SetHelpText(HintText(answer));
+    hintShown_ = true;
     SyncCursor();
+}
+
+void GameController::WatchSolution() {
+    if (!Practising() || hintRunning_ || Watching() || !InPlay()) return;
+    // The stage as it starts, set up on a copy: the player's own position stays on the board
+    // while the solver works.
+    auto start = std::make_shared<GameState>(state_);
+    GameWindowPort nowhere;
+    stages_->SetUp(*start, nowhere, state_.StageNo);
+    start->MovesUsed = 0;
+    start->InputMode = kInputChoosePiece;
+    auto solved = std::make_shared<SolveResult>();
+    const std::uint64_t position = position_;
+    hintRunning_ = true;
+    view_.RunSolverAside(
+        "解き方を探しています…",
+        [start, solved](const std::atomic<bool>& cancel) {
+            SolveOptions options;
+            options.cancel = &cancel;
+            options.moveLimit = start->MoveLimit;
+            *solved = SolveBoard(BoardOfPlayGrid(start->PlayGrid), start->TargetsLeft, options);
+        },
+        [this, start, solved, position](bool completed) {
+            hintRunning_ = false;
+            if (!completed || position != position_ || !InPlay()) return;
+            if (solved->outcome != SolveOutcome::Solved) {
+                SetHelpText(SolutionNotFoundText());
+                return;
+            }
+            std::vector<BoardMove> moves;
+            for (const SolverMove& move : solved->solution) moves.push_back(MoveOf(move));
+            BeginWatch(*start, std::move(moves));
+        });
+}
+
+void GameController::BeginWatch(const GameState& start, std::vector<BoardMove> moves) {
+    // A chosen piece is let go first, as a right press lets it go, so that the position kept
+    // has no marks on the board that drawing it again would lose.
+    if (state_.InputMode == kInputPieceChosen) Press(kRightButton, state_.SelCol, state_.SelRow);
+    watch_ =
+        std::make_unique<Watch>(Watch{MoveReplay(std::move(moves)), state_, history_, cursor_});
+    watchedStages_.insert(WatchedStageKey());
+    state_ = start;
+    ++position_;
+    cursor_.Hide();
+    view_.SetMenuEnabled(MenuItem::GiveUp, false);
+    view_.ShowWatching(true);
+    DrawBoard();
+    ShowWatchStep();
+    SyncCursor();
+}
+
+void GameController::ShowWatchStep() {
+    const std::span<const PlayedMove> played = watch_->replay.played();
+    SetHelpText(SolutionStepText(played.size(), watch_->replay.size(),
+                                 played.empty() ? nullptr : &played.back(),
+                                 state_.TargetsLeft < 1));
+}
+
+void GameController::ShowStageReplay() {
+    if (!Practising() || Watching() || !InPlay()) return;
+    const CustomStage* stage = stages_->CustomStageAt(state_.StageNo);
+    if (!stage || stage->replay.empty() || watchedStages_.count(WatchedStageKey()) > 0) return;
+    BeginWatch(state_, stage->replay);
+    WatchPlayOn();
+}
+
+void GameController::CopyReplay() {
+    if (!Practising() || Watching()) return;
+    if (!lastClear_) {
+        SetHelpText(
+            "コピーできる手順はまだありません。ステージをクリアすると、その手順をコピーできます。");
+        return;
+    }
+    const std::optional<std::string> code = EncodeReplayCode(lastClear_->board, lastClear_->moves);
+    if (!code) return;
+    view_.CopyText(*code);
+    SetHelpText("クリアした手順 (" + std::to_string(lastClear_->moves.size()) +
+                " 手) のコードをコピーしました。");
+}
+
+void GameController::WatchStep(bool forward) {
+    if (!watch_) return;
+    MoveReplay& replay = watch_->replay;
+    const bool moved =
+        forward ? replay.Forward(state_, watchPort_) : replay.Back(state_, watchPort_);
+    if (!forward || !moved || replay.step() == replay.size()) StopPlayingOn();
+    ShowWatchStep();
+    SyncCursor();
+}
+
+void GameController::WatchPlayOn() {
+    if (!watch_) return;
+    if (watch_->playingOn) {
+        StopPlayingOn();
+        return;
+    }
+    // From the end, the solution is shown again from its start.
+    if (watch_->replay.step() == watch_->replay.size()) {
+        while (watch_->replay.Back(state_, watchPort_)) {
+        }
+        ShowWatchStep();
+        SyncCursor();
+    }
+    watch_->playingOn = true;
+    view_.SetEffectInterval(kWatchStepMs);
+    view_.EnableEffectTimer();
+}
+
+void GameController::StopPlayingOn() {
+    if (!watch_ || !watch_->playingOn) return;
+    watch_->playingOn = false;
+    view_.DisableEffectTimer();
+    view_.SetEffectInterval(kPlayIntervalMs);
+}
+
+void GameController::EndWatch() {
+    if (!watch_) return;
+    StopPlayingOn();
+    state_ = watch_->before;
+    history_ = watch_->history;
+    cursor_ = watch_->cursor;
+    watch_.reset();
+    view_.ShowWatching(false);
+    view_.SetMenuEnabled(MenuItem::GiveUp, true);
+    DrawBoard();
+    SetHelpText(stageStartText_);
+    PositionChanged();
+    SyncCursor();
+}
+
+std::string GameController::WatchedStageKey() const {
+    if (const CustomStage* stage = stages_->CustomStageAt(state_.StageNo))
+        return ClearedStageKey(stage->name, stage->board);
+    return std::to_string(state_.StageNo);
 }
 
 std::vector<StageListEntry> GameController::StageList() const {
@@ -421,14 +588,14 @@ std::vector<StageListEntry> GameController::StageList() const {
 }
 
 void GameController::OpenStageList() {
-    if (!Practising() || hintRunning_) return;
+    if (!Practising() || hintRunning_ || Watching()) return;
     const std::vector<StageListEntry> entries = StageList();
     if (entries.empty()) return;
     view_.ShowStageList(entries, [this](int stage) { PlayStage(stage); });
 }
 
 void GameController::PlayStage(int stage) {
-    if (!Practising() || hintRunning_ || stage < 1 || stage > StageCount()) return;
+    if (!Practising() || hintRunning_ || Watching() || stage < 1 || stage > StageCount()) return;
     // Whatever effect was running belongs to the stage left behind, and so does a wait for the
     // stage after it.
     StopEffects();
@@ -441,7 +608,7 @@ void GameController::PlayStage(int stage) {
 }
 
 bool GameController::TakesPastedStage() const {
-    if (!dynamic_cast<const CustomStages*>(stages_.get())) return false;
+    if (!dynamic_cast<const CustomStages*>(stages_.get()) || Watching()) return false;
     // Locked with an effect on the board (wipe, mosaic, the pause, the finale): not now. The
     // effect state outlives the advance's pause, so only a locked board tells it still plays.
     return state_.InputMode != kInputLocked || waitingForStage_ ||
@@ -490,6 +657,7 @@ void GameController::TakePastedStage(std::variant<CustomStage, std::string> stag
         view_.SetCaption(NamedCaption(StageCaption(state_.StageNo, state_.Score), state_.StageNo));
         LayOutStage();
         SyncCursor();
+        ShowStageReplay();
     } else {
         if (state_.StageNo < 1) state_.StageNo = 1;
         custom->Insert(state_.StageNo, std::move(std::get<CustomStage>(stage)));
@@ -501,8 +669,10 @@ void GameController::TakePastedStage(std::variant<CustomStage, std::string> stag
 }
 
 void GameController::GiveUp() {
+    // The item is off while a solution is shown; a menu that missed it changes nothing.
+    if (Watching()) return;
     StartFailure(state_, *this);
-    ++position_;
+    PositionChanged();
     SyncCursor();
 }
 
@@ -534,6 +704,11 @@ void GameController::LaunchEditor() {
 }
 
 void GameController::EffectTick() {
+    if (watch_) {
+        // Only a solution played on by itself runs the timer while it is shown.
+        if (watch_->playingOn) WatchStep(true);
+        return;
+    }
     switch (state_.EffectState) {
         case kEffectClearWipe:
             TickClearWipe();
@@ -624,6 +799,7 @@ void GameController::EnterNextStage() {
         state_.EffectState = kEffectFinale;
     } else {
         LayOutStage();
+        ShowStageReplay();
     }
 }
 
@@ -652,6 +828,8 @@ void GameController::TickFinale() {
 }
 
 void GameController::BoardPress(int button, double x, double y) {
+    // The board shows a solution: it is watched, not played.
+    if (Watching()) return;
     const std::optional<GridCell> cell = GridCellAt(x, y);
     if (!cell || cell->column < kBoardFirst || cell->column > kBoardLast ||
         cell->row < kBoardFirst || cell->row > kBoardLast)
@@ -661,6 +839,8 @@ void GameController::BoardPress(int button, double x, double y) {
 }
 
 void GameController::ExplainCell(double x, double y) {
+    // The HELP box speaks of the move shown.
+    if (Watching()) return;
     if (cursor_.shown()) {
         cursor_.Hide();
         SyncCursor();
@@ -674,7 +854,7 @@ void GameController::ExplainCell(double x, double y) {
 }
 
 void GameController::BoardKey(CursorKey key) {
-    if (state_.InputMode == kInputLocked) return;
+    if (state_.InputMode == kInputLocked || Watching()) return;
     const GridCell cell = cursor_.cell();
     if (cursor_.Apply(key)) {
         Press(key == CursorKey::Press ? kLeftButton : kRightButton,
@@ -764,6 +944,7 @@ void GameController::DisableGiveUp() { view_.SetMenuEnabled(MenuItem::GiveUp, fa
 void GameController::SetHelpText(std::string_view text) {
     // The pointer reports every pixel it crosses; laying out and painting the box again for
     // an unchanged text made motion over the board cost several times that over the window.
+    hintShown_ = false;
     if (text == helpText_) return;
     helpText_.assign(text);
     view_.SetHelpText(helpText_);

@@ -18,6 +18,7 @@
 #include "game_view.h"
 #include "move_history.h"
 #include "practice_hint.h"
+#include "replay_code.h"
 #include "stage_source.h"
 #include "surface.h"
 #include "window_port.h"
@@ -26,6 +27,8 @@ namespace tessary {
 
 inline constexpr int kBoardPixels = 400;
 inline constexpr int kAdvancePauseMs = 2000;
+// A solution played on by itself: time to see each move and read what the HELP box says of it.
+inline constexpr int kWatchStepMs = 900;
 
 // The built-in pictures the board is drawn from; they must outlive the controller.
 struct BoardPictures {
@@ -48,7 +51,8 @@ std::string StageCaption(int stageNo, int score);
 std::string CounterValueText(int movesUsed, int moveLimit);
 
 // What a practice run's first stage adds to its hint, so that the player learns of the keys.
-inline constexpr std::string_view kPracticeKeysHint = "H でヒント、Ctrl+Z で一手戻ります。";
+inline constexpr std::string_view kPracticeKeysHint =
+    "H でヒント、S で解き方、Ctrl+Z で一手戻ります。";
 
 class GameController : public GameWindowPort {
 public:
@@ -121,6 +125,25 @@ public:
     void OpenStageList();
     void PlayStage(int stage);
 
+    // Watching the solution: the solver's shortest solution from the stage's start, found aside
+    // as a hint is, then shown on the board one move at a time while the stage is in play; the
+    // HELP box says which move of how many. Once watched, clearing the stage earns no points and
+    // leaves a bonus stage unmarked: it was not cleared by the player.
+    void WatchSolution();
+    bool Watching() const { return watch_ != nullptr; }
+    // One move forward (`forward`) or back; a play on by itself stops.
+    void WatchStep(bool forward);
+    // Plays on by itself, a move each kWatchStepMs of the effect timer, or stops doing so; at
+    // the end it starts again from the start.
+    void WatchPlayOn();
+    // Ends the watch and sets the stage up as the player left it.
+    void EndWatch();
+
+    // The replay code of the stage the player cleared last in this run, on the clipboard
+    // (「手順をコピー」); the HELP box says so, or that nothing has been cleared yet.
+    void CopyReplay();
+    const std::optional<Replay>& lastClear() const { return lastClear_; }
+
     // The rules' window port, drawn into the board surface.
     void InvertCell(std::int16_t column, std::int16_t row) override;
     void RefreshBoard() override;
@@ -150,10 +173,44 @@ private:
     void LayOutStage();
     // Every press on the board goes through here: into the history, and a clear noted.
     void Press(int button, std::int16_t column, std::int16_t row);
-    void NotePlay(std::uint8_t effectBefore);
+    void NotePlay(std::uint8_t effectBefore, std::int16_t scoreBefore);
+    // Every change of the position (a move, a take-back, a stage set up, a give-up) goes through
+    // here: an answer still being found for the old one is then dropped, and one on show goes.
+    void PositionChanged();
     bool InPlay() const;
     void ShowHint(const HintAnswer& answer);
     void StopEffects();
+    // The solution view: the moves found, the stage as the player left it, and what is shown.
+    void BeginWatch(const GameState& start, std::vector<BoardMove> moves);
+    void ShowWatchStep();
+    // A replay code's stage shows its moves first, once in a run, as a solution is shown.
+    void ShowStageReplay();
+    void StopPlayingOn();
+    // The key of the stage in play among those watched.
+    std::string WatchedStageKey() const;
+    // The rules' port while a solution is shown: the board is drawn, but the effect a deciding
+    // move starts is not run, and the give-up item stays as the watch set it.
+    class WatchPort : public GameWindowPort {
+    public:
+        explicit WatchPort(GameController& game) : game_(game) {}
+        void InvertCell(std::int16_t column, std::int16_t row) override {
+            game_.InvertCell(column, row);
+        }
+        void RefreshBoard() override { game_.RefreshBoard(); }
+        void DrawBoard() override { game_.DrawBoard(); }
+        void ShowCounters() override { game_.ShowCounters(); }
+
+    private:
+        GameController& game_;
+    };
+    struct Watch {
+        MoveReplay replay;
+        GameState before;
+        MoveHistory history;
+        BoardCursor cursor;
+        bool playingOn = false;
+    };
+
     // The bonus stages cleared, read from the view's file the first time.
     std::set<std::string>& ClearedStages() const;
     bool StageWasCleared(const CustomStage& stage) const;
@@ -193,10 +250,20 @@ private:
     // Counts every change of the position, so that an answer found for an earlier one is dropped.
     std::uint64_t position_ = 0;
     bool hintRunning_ = false;
+    // The help panel shows a hint's answer, true only of the position it was found for.
+    bool hintShown_ = false;
+    std::unique_ptr<Watch> watch_;
+    WatchPort watchPort_{*this};
+    // The stages whose solution the player has watched in this run.
+    std::set<std::string> watchedStages_;
+    // The stage cleared last in this run and the moves that cleared it.
+    std::optional<Replay> lastClear_;
     // The stage in play was cleared: it cannot be started again, its points are in the score.
     bool stageCleared_ = false;
     // The first stage's hint with the practice keys, which StageHint points into.
     std::string firstStageHint_;
+    // What a practice run's help panel says as its stage starts: the stage's hint, then the keys.
+    std::string stageStartText_;
     mutable std::optional<std::set<std::string>> clearedStages_;
     Surface board_;
     // The help panel is read-only to the user, so this copy is always what it shows; the finale

@@ -103,6 +103,13 @@ public:
     // when there is none or it cannot be read. Writing it replaces it whole or not at all.
     virtual std::optional<std::string> ReadClearedStages() { return std::nullopt; }
     virtual bool WriteClearedStages(std::string_view /*bytes*/) { return false; }
+
+    // A solution is shown (GameController::WatchSolution) or no longer: while it is, the window
+    // takes the watch's keys (forward, back, play on, end) in place of the board cursor's.
+    virtual void ShowWatching(bool /*watching*/) {}
+
+    // Puts `text` on the clipboard; a window without one ignores it.
+    virtual void CopyText(std::string_view /*text*/) {}
 };
 
 }  // namespace tessary

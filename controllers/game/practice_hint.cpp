@@ -89,4 +89,25 @@ std::string HintText(const HintAnswer& answer) {
     return "ヒントを見つけられませんでした。ソルバーの探索の上限に達しました。";
 }
 
+std::string SolutionStepText(std::size_t step, std::size_t count, const PlayedMove* last,
+                             bool cleared) {
+    std::string text = std::to_string(step) + " / " + std::to_string(count) + " 手目: ";
+    if (!last) {
+        text += "はじめの配置です。";
+    } else {
+        const PieceKindInfo* piece = PieceKindOf(last->piece);
+        const BoardMove& move = last->move;
+        text += piece ? piece->name : std::string_view("コマ");
+        text += " (" + std::to_string(move.fromColumn) + "," + std::to_string(move.fromRow) +
+                ") → (" + std::to_string(move.toColumn) + "," + std::to_string(move.toRow) + ")";
+        if (cleared) text += "\r\nクリアです。";
+    }
+    text += "\r\n→ ← で一手ずつ、Space で自動、Esc で終わります。";
+    return text;
+}
+
+std::string SolutionNotFoundText() {
+    return "解き方を見つけられませんでした。ソルバーの探索の上限に達しました。";
+}
+
 }  // namespace tessary

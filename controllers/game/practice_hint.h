@@ -39,4 +39,13 @@ std::string HintText(const HintAnswer& answer);
 // "赤いコマを右へ 2、上へ 1 マス": a move in words, from the piece's point of view.
 std::string MoveInWords(const SolverMove& move);
 
+// What the HELP box says while a solution is shown, `step` moves of `count` played, `last` the
+// move played last (none at the start): 「3 / 12 手目: 赤いコマ (4,3) → (4,4)」 and the keys.
+// `cleared`: the moves shown have cleared the stage.
+std::string SolutionStepText(std::size_t step, std::size_t count, const PlayedMove* last,
+                             bool cleared);
+
+// The solver could not find the stage's solution within its budget.
+std::string SolutionNotFoundText();
+
 }  // namespace tessary

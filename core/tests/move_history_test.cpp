@@ -54,18 +54,25 @@ TEST(MoveNotation, ReadsTheSolversLinesAndRefusesWhatIsNoMove) {
 
 using PlaySnapshot = testing::PlayPosition;
 
-class BuiltInStageHistory : public ::testing::TestWithParam<int> {};
+class BuiltInStageHistory : public ::testing::TestWithParam<int> {
+protected:
+    // The stage set up for play, and the solver's answer from its start.
+    SolveResult SetUpAndSolve() {
+        BuildStageTable();
+        BuildMovePatterns();
+        SetUpStage(state, window, static_cast<std::int16_t>(GetParam()));
+        state.InputMode = kInputChoosePiece;
+        return SolveBoard(BoardOfPlayGrid(state.PlayGrid), state.TargetsLeft);
+    }
+
+    GameWindowPort window;
+    GameState state;
+};
 
 // Forwards through the solver's moves, back to the start one undo at a time, and forwards
 // again by redo: every step equals the state that move left, and the last move clears.
 TEST_P(BuiltInStageHistory, UndoAndRedoRestoreEveryStepExactly) {
-    BuildStageTable();
-    BuildMovePatterns();
-    GameWindowPort window;
-    GameState state;
-    SetUpStage(state, window, static_cast<std::int16_t>(GetParam()));
-    state.InputMode = kInputChoosePiece;
-    const SolveResult solved = SolveBoard(BoardOfPlayGrid(state.PlayGrid), state.TargetsLeft);
+    const SolveResult solved = SetUpAndSolve();
     ASSERT_EQ(solved.outcome, SolveOutcome::Solved);
     // A choice cancelled before the first move rewrites marks around the piece: undo must bring
     // back exactly those, not the stage's fresh grid.
@@ -105,6 +112,52 @@ TEST_P(BuiltInStageHistory, UndoAndRedoRestoreEveryStepExactly) {
     ASSERT_TRUE(ApplyMove(state, window, MoveOf(solved.solution.back()), &history));
     EXPECT_EQ(state.EffectState, kEffectClearWipe);
     EXPECT_EQ(history.played().size(), solved.solution.size());
+}
+
+// The solution watched step by step: the position after k steps forward equals the position
+// after the whole solution taken back to k, the clearing move and its locked board included, and
+// any walk back and forth lands on the same positions.
+TEST_P(BuiltInStageHistory, ASolutionWatchedForwardAndBackMeetsAtEveryStep) {
+    const SolveResult solved = SetUpAndSolve();
+    ASSERT_EQ(solved.outcome, SolveOutcome::Solved);
+    std::vector<BoardMove> moves;
+    for (const SolverMove& move : solved.solution) moves.push_back(MoveOf(move));
+    const std::size_t count = moves.size();
+    MoveReplay replay(moves);
+
+    std::vector<PlaySnapshot> forward{PlaySnapshot(state)};
+    while (replay.Forward(state, window)) forward.emplace_back(state);
+    ASSERT_EQ(forward.size(), count + 1) << "every move played";
+    EXPECT_EQ(state.EffectState, kEffectClearWipe);
+    EXPECT_EQ(state.InputMode, kInputLocked);
+    EXPECT_GT(state.Score, 0) << "the clear counted as a move does";
+    EXPECT_FALSE(replay.Forward(state, window)) << "nothing after the end";
+
+    for (std::size_t k = count; k-- > 0;) {
+        ASSERT_TRUE(replay.Back(state, window));
+        ASSERT_EQ(replay.step(), k);
+        ASSERT_EQ(PlaySnapshot(state), forward[k]) << "the whole solution taken back to " << k;
+    }
+    EXPECT_FALSE(replay.Back(state, window)) << "nothing before the start";
+
+    // Two forward, one back, to the end and from there to the start the same way.
+    for (std::size_t walked = 0; replay.step() < count; ++walked) {
+        ASSERT_TRUE(replay.Forward(state, window));
+        if (walked % 2 == 1 && replay.step() < count) {
+            ASSERT_TRUE(replay.Back(state, window));
+        }
+        ASSERT_EQ(PlaySnapshot(state), forward[replay.step()]) << "at step " << replay.step();
+    }
+    for (std::size_t walked = 0; replay.step() > 0; ++walked) {
+        ASSERT_TRUE(replay.Back(state, window));
+        if (walked % 2 == 1 && replay.step() > 0) {
+            ASSERT_TRUE(replay.Forward(state, window));
+            ASSERT_TRUE(replay.Back(state, window));
+            ASSERT_TRUE(replay.Back(state, window));
+        }
+        ASSERT_EQ(PlaySnapshot(state), forward[replay.step()]) << "at step " << replay.step();
+    }
+    EXPECT_EQ(replay.played().size(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllStages, BuiltInStageHistory, ::testing::Range(1, 14));
@@ -172,6 +225,20 @@ TEST(MoveHistory, UndoCancelsAChosenPieceFirstAndIllegalMovesChangeNothing) {
     state.InputMode = kInputLocked;
     EXPECT_FALSE(history.CanRedo(state)) << "a locked board takes no move";
     EXPECT_FALSE(ApplyMove(state, window, {1, 1, 1, 2}, &history));
+}
+
+TEST(MoveReplay, AMoveTheRulesRefuseStopsTheReplayThereAndChangesNothing) {
+    GameWindowPort window;
+    GameState state = OpenBoard();
+    // The second move starts from a square the piece has left.
+    MoveReplay replay({BoardMove{1, 1, 1, 2}, BoardMove{1, 1, 1, 0}});
+    ASSERT_TRUE(replay.Forward(state, window));
+    const PlaySnapshot after(state);
+    EXPECT_FALSE(replay.Forward(state, window));
+    EXPECT_EQ(PlaySnapshot(state), after);
+    EXPECT_EQ(replay.step(), 1u);
+    ASSERT_TRUE(replay.Back(state, window));
+    EXPECT_EQ(PlaySnapshot(state).playGrid, OpenBoard().PlayGrid);
 }
 
 }  // namespace

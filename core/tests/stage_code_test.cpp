@@ -13,6 +13,7 @@
 
 #include "board_cells.h"
 #include "code_check.h"
+#include "code_edits.h"
 #include "problem_file.h"
 #include "stage_catalogue.h"
 #include "stage_generator.h"
@@ -164,8 +165,6 @@ TEST(StageCode, AnyPaintableBoardComesBackWithinTheLengthBound) {
 // cut short at either end, and with up to eight "A"s added. Of all 43 shipped stages, none is
 // read as a board.
 TEST(StageCode, RefusesEveryDamagedCodeOfTheShippedStages) {
-    std::string replacements(kCodeCharacters);
-    replacements += " .+/=!#";
     int tried = 0;
     for (const NamedStage& stage : ShippedStages()) {
         SCOPED_TRACE(stage.name);
@@ -177,25 +176,7 @@ TEST(StageCode, RefusesEveryDamagedCodeOfTheShippedStages) {
                 << code << " damaged to " << damaged << " was read as a board";
             EXPECT_FALSE(std::get<StageCodeError>(decoded).message.empty());
         };
-        for (std::size_t i = 0; i <= code.size(); ++i) {
-            for (char added : kCodeCharacters)
-                expectRefused(code.substr(0, i) + added + code.substr(i));
-            if (i == code.size()) break;
-            for (char replacement : replacements) {
-                if (replacement == code[i]) continue;
-                std::string damaged = code;
-                damaged[i] = replacement;
-                expectRefused(damaged);
-            }
-            if (i + 1 < code.size() && code[i] != code[i + 1]) {
-                std::string swapped = code;
-                std::swap(swapped[i], swapped[i + 1]);
-                expectRefused(swapped);
-            }
-            expectRefused(code.substr(0, i) + code.substr(i + 1));
-            expectRefused(code.substr(0, i));
-            expectRefused(code.substr(i + 1));
-        }
+        testing::ForEverySingleEdit(code, expectRefused);
         // Zero bits fed in behind a bare CRC's check keep it right: the length must count.
         for (std::size_t added = 1; added <= 8; ++added)
             expectRefused(code + std::string(added, 'A'));

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "accessible_value.h"
@@ -101,6 +102,11 @@ Mform::Mform(const QString& lockDirectory, QWidget* parent)
     connect(escape, &QShortcut::activated, this, [this] {
         if (hintTask_->Running()) {
             hintTask_->Cancel();
+            return;
+        }
+        if (controller_.Watching()) {
+            controller_.EndWatch();
+            board_->update();
             return;
         }
         if (waiting_ && solverTask_->Running()) solverTask_->Cancel();
@@ -276,25 +282,52 @@ void Mform::DescribeControls() {
 
 void Mform::BuildPracticeKeys() {
     const auto add = [this](const char* name, std::initializer_list<QKeySequence> keys,
-                            void (GameController::*command)()) {
+                            auto command) {
         auto* action = new QAction(this);
         action->setObjectName(QString::fromLatin1(name));
         action->setShortcuts(QList<QKeySequence>(keys));
         action->setShortcutContext(Qt::WindowShortcut);
         connect(action, &QAction::triggered, this, [this, command] {
-            (controller_.*command)();
+            command(controller_);
             board_->update();
         });
         // Beside the menus, not in them: the menus are the built-in run's own.
         addAction(action);
+        return action;
     };
-    add("actionUndo", {QKeySequence(Qt::CTRL | Qt::Key_Z)}, &GameController::UndoMove);
+    add("actionUndo", {QKeySequence(Qt::CTRL | Qt::Key_Z)}, std::mem_fn(&GameController::UndoMove));
     add("actionRedo",
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
-        &GameController::RedoMove);
-    add("actionRestart", {QKeySequence(Qt::CTRL | Qt::Key_R)}, &GameController::RestartStage);
-    add("actionHint", {QKeySequence(Qt::Key_H)}, &GameController::AskHint);
-    add("actionStageList", {QKeySequence(Qt::CTRL | Qt::Key_L)}, &GameController::OpenStageList);
+        std::mem_fn(&GameController::RedoMove));
+    add("actionRestart", {QKeySequence(Qt::CTRL | Qt::Key_R)},
+        std::mem_fn(&GameController::RestartStage));
+    add("actionHint", {QKeySequence(Qt::Key_H)}, std::mem_fn(&GameController::AskHint));
+    add("actionStageList", {QKeySequence(Qt::CTRL | Qt::Key_L)},
+        std::mem_fn(&GameController::OpenStageList));
+    add("actionWatchSolution", {QKeySequence(Qt::Key_S)},
+        std::mem_fn(&GameController::WatchSolution));
+    add("actionCopyReplay", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)},
+        std::mem_fn(&GameController::CopyReplay))
+        ->setText(QStringLiteral("手順をコピー"));
+    // The watch's keys take the arrows and Space from the board cursor, so they are on only
+    // while a solution is shown; Escape, which ends it, is the window's cancel key.
+    watchKeys_ = {
+        add("actionWatchForward", {QKeySequence(Qt::Key_Right), QKeySequence(Qt::Key_N)},
+            [](GameController& game) { game.WatchStep(true); }),
+        add("actionWatchBack", {QKeySequence(Qt::Key_Left), QKeySequence(Qt::Key_P)},
+            [](GameController& game) { game.WatchStep(false); }),
+        add("actionWatchPlayOn", {QKeySequence(Qt::Key_Space)},
+            std::mem_fn(&GameController::WatchPlayOn)),
+    };
+    for (QAction* key : watchKeys_) key->setEnabled(false);
+}
+
+void Mform::CopyText(std::string_view text) {
+    QGuiApplication::clipboard()->setText(FromUtf8(text));
+}
+
+void Mform::ShowWatching(bool watching) {
+    for (QAction* key : watchKeys_) key->setEnabled(watching);
 }
 
 bool Mform::OpenGame() {

@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <memory>
+#include <vector>
 
 #include "game_controller.h"
 #include "game_view.h"
@@ -79,6 +80,8 @@ public:
                        std::function<void(int stage)> play) override;
     std::optional<std::string> ReadClearedStages() override;
     bool WriteClearedStages(std::string_view bytes) override;
+    void ShowWatching(bool watching) override;
+    void CopyText(std::string_view text) override;
 
     // Where a practice run keeps the bonus stages cleared: in the game's data folder
     // ($XDG_DATA_HOME/tessary), never beside the record file.
@@ -129,6 +132,8 @@ private:
     QAction* end_ = nullptr;
     QAction* giveUp_ = nullptr;
     QAction* editor_ = nullptr;
+    // Forward, back and play on while a solution is shown; none outside a practice run.
+    std::vector<QAction*> watchKeys_;
 };
 
 }  // namespace tessary

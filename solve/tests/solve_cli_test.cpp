@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "problem_file.h"
+#include "replay_code.h"
 
 namespace tessary {
 namespace {
@@ -454,6 +455,61 @@ TEST_F(SolveProgram, ABadCodeExitsWithTwoAndOneLineSayingWhatIsWrong) {
         EXPECT_EQ(run.status, 2) << ::testing::PrintToString(arguments);
         EXPECT_EQ(Lines(run.err), 1) << run.err;
     }
+}
+
+// --replay writes the shortest solution as a replay code; a replay code given is played by the
+// rules: 0 when it clears its stage, 1 when it does not, 2 when it is damaged.
+TEST_F(SolveProgram, ReplayCodesArePrintedAndChecked) {
+    const std::string file = Write("stage4", StageFourFile());
+    Outcome run = Solve({"--replay", file, "4", "--stage", "4"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    ASSERT_EQ(Lines(run.out), 3) << run.out;
+    const std::string code = run.out.substr(0, run.out.find('\n'));
+    EXPECT_EQ(run.out, code + "\n" + code + "\n" + code + "\n");
+    EXPECT_EQ(code.rfind("R1", 0), 0u) << code;
+    EXPECT_LE(code.size(), 80u);
+
+    run = Solve({code});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(Lines(run.out), 10) << run.out;
+    EXPECT_EQ(run.out.rfind("手順: 9 手でクリアします (最少 9 手)\n", 0), 0u) << run.out;
+    // The moves as the solver lists a solution, the same ones.
+    const std::string solved = Solve({file}).out;
+    EXPECT_EQ(run.out.substr(run.out.find('\n')), solved.substr(solved.find('\n'))) << run.out;
+
+    // Three moves of the nine: played, but the stage is not cleared.
+    const auto replay = std::get<Replay>(DecodeReplayCode(code));
+    const std::vector<BoardMove> three(replay.moves.begin(), replay.moves.begin() + 3);
+    run = Solve({EncodeReplayCode(replay.board, three).value()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out.rfind("手順: 3 手ではクリアしません。目的地が 2 個残ります (最少 9 手)\n", 0),
+              0u)
+        << run.out;
+
+    std::string damaged = code;
+    damaged[6] = damaged[6] == 'A' ? 'B' : 'A';
+    for (const std::string& bad :
+         {damaged, code.substr(0, code.size() - 1), "R9" + code.substr(2)}) {
+        run = Solve({bad});
+        EXPECT_EQ(run.status, 2) << bad;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(Lines(run.err), 1) << run.err;
+        EXPECT_EQ(run.err.rfind("tessary-solve: " + bad + ": ", 0), 0u) << run.err;
+    }
+
+    // No solution, no replay code; and --replay is not --encode.
+    BoardCells shut;
+    shut.cells.fill(Hole);
+    shut.at(0, 0) = RedPiece;
+    shut.at(5, 5) = Target;
+    run = Solve({"--replay", Write("shut", FormatProblemFile(shut))});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(Lines(run.err), 1) << run.err;
+    EXPECT_EQ(Solve({"--replay", "--encode", "1"}).status, 2);
+    EXPECT_EQ(Solve({"--replay"}).status, 2);
 }
 
 // A link to the page that plays a code, and the two lines the page copies, are read as the code.

@@ -381,8 +381,8 @@ TEST_F(CustomGame, PlaysEveryStageToTheScoreBoxWithoutTheRecordOrTheLock) {
     game.ExplainCell(-1, -1);
     // The first stage of a run that may take moves back says so.
     EXPECT_EQ(view.helpText,
-              "問題ファイル「first」のステージです。4 手でクリアできます。H でヒント、Ctrl+Z で"
-              "一手戻ります。");
+              "問題ファイル「first」のステージです。4 手でクリアできます。H でヒント、S で解き方、"
+              "Ctrl+Z で一手戻ります。");
 
     ClearColumn(15);
     EXPECT_EQ(game.state().Score, 2);

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "board_cells.h"
@@ -15,10 +17,12 @@
 #include "play_rules.h"
 #include "practice_hint.h"
 #include "recorded_game.h"
+#include "replay_code.h"
 #include "scratch_folder.h"
 #include "solver.h"
 #include "stage_catalogue.h"
 #include "stage_check.h"
+#include "stage_code.h"
 
 namespace tessary {
 namespace {
@@ -242,6 +246,77 @@ TEST_F(Practice, AHintFoundForAPositionLeftMeanwhileIsDropped) {
     EXPECT_EQ(view.helpText, help);
 }
 
+// A cyan piece two squares left of a goal: one jump, and no red piece anywhere.
+BoardCells CyanBesideGoal() { return FilledBoard(Floor, {{4, 4, Target}, {2, 4, CyanPiece}}); }
+
+bool IsHint(const std::string& text) {
+    return text.rfind("ヒント: ", 0) == 0 || text.find("Enter で動かします") != std::string::npos;
+}
+
+// What changes the position while a hint is on show, and the stage the board then has.
+struct PositionChange {
+    const char* name;
+    void (*change)(testing::RecordedGame& run);
+    int stageAfter;
+    friend void PrintTo(const PositionChange& change, std::ostream* out) { *out << change.name; }
+};
+
+class HintOnShow : public Practice, public ::testing::WithParamInterface<PositionChange> {};
+
+// Whatever changes the position, a hint on show goes with its chosen piece, and the next one is
+// found for the position the board now has.
+TEST_P(HintOnShow, GoesAsSoonAsThePositionChanges) {
+    const PositionChange& path = GetParam();
+    const bool redo = std::string_view(path.name) == "Ctrl+Y";
+    Play({StageOf("red", RedBelowGoal(5), 2), StageOf("cyan", CyanBesideGoal(), 2)});
+    // Three moves up: the hint asked for then is the stage's last move. For Ctrl+Y the third
+    // is taken back first, so that there is one to play again.
+    for (int row = 5; row > 2; --row) Move(5, row, 5, row - 1);
+    if (redo) game.UndoMove();
+    game.AskHint();
+    ASSERT_TRUE(IsHint(view.helpText)) << view.helpText;
+    ASSERT_EQ(game.state().InputMode, kInputPieceChosen);
+
+    path.change(*this);
+    if (path.stageAfter == 2) TickUntilStill();
+    ASSERT_EQ(game.state().StageNo, path.stageAfter);
+    EXPECT_FALSE(IsHint(view.helpText)) << view.helpText;
+    EXPECT_EQ(game.state().InputMode, kInputChoosePiece) << "the hint's piece let go";
+    if (path.stageAfter == 2) {
+        EXPECT_EQ(view.helpText.find("赤いコマ"), std::string::npos) << view.helpText;
+    }
+
+    game.AskHint();
+    const int left = 1 + (5 - 2) - game.state().MovesUsed;
+    const std::string expected =
+        path.stageAfter == 2 ? "ヒント: 水色のコマを右へ 2 マス。あと 1 手でクリアできます。"
+                             : "ヒント: 赤いコマを上へ 1 マス。あと " + std::to_string(left) +
+                                   " 手でクリアできます。";
+    EXPECT_EQ(view.helpText.rfind(expected, 0), 0u) << view.helpText;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryWay, HintOnShow,
+    ::testing::Values(
+        PositionChange{"Ctrl+Z", [](testing::RecordedGame& run) { run.game.UndoMove(); }, 1},
+        PositionChange{"Ctrl+Y", [](testing::RecordedGame& run) { run.game.RedoMove(); }, 1},
+        PositionChange{"Ctrl+R", [](testing::RecordedGame& run) { run.game.RestartStage(); }, 1},
+        // Enter makes the hint's move, the last one the stage needs; the advance follows.
+        PositionChange{"Advance",
+                       [](testing::RecordedGame& run) { run.game.BoardKey(CursorKey::Press); }, 2},
+        PositionChange{"Paste",
+                       [](testing::RecordedGame& run) {
+                           run.game.PasteStageCode(EncodeStageCode(CyanBesideGoal()));
+                       },
+                       2},
+        PositionChange{"StageList", [](testing::RecordedGame& run) { run.game.PlayStage(2); }, 2}),
+    [](const ::testing::TestParamInfo<PositionChange>& info) {
+        std::string name;
+        for (const char c : std::string_view(info.param.name))
+            if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+        return name;
+    });
+
 TEST(HintBudget, AllTheSearchesOfOneHintShareOneBudget) {
     GameState state;
     GameWindowPort nowhere;
@@ -295,11 +370,28 @@ TEST_F(Practice, RestartTakesBackAFailureButNotAClear) {
 
 TEST_F(Practice, TheFirstStageAloneMentionsTheKeys) {
     Play({StageOf("one", RedBelowGoal(5), 0), StageOf("two", RedBelowGoal(2), 0)});
+    const std::string keys = "\r\n" + std::string(kPracticeKeysHint);
+    EXPECT_EQ(view.helpText, CustomStageHint("one", 4) + keys) << "said as the stage starts";
     game.ExplainCell(CentreOf(0), CentreOf(0));
     EXPECT_EQ(view.helpText, CustomStageHint("one", 4) + std::string(kPracticeKeysHint));
     game.PlayStage(2);
+    EXPECT_EQ(view.helpText, CustomStageHint("two", 4) + keys);
     game.ExplainCell(CentreOf(0), CentreOf(0));
     EXPECT_EQ(view.helpText, CustomStageHint("two", 4));
+
+    // Every way a stage starts says it: an advance, a restart, a pasted stage.
+    game.ExplainCell(CentreOf(5), CentreOf(5));
+    game.RestartStage();
+    EXPECT_EQ(view.helpText, CustomStageHint("two", 4) + keys);
+    game.PlayStage(1);
+    PlaySolverMoves();
+    TickUntilStill();
+    ASSERT_EQ(game.state().StageNo, 2);
+    EXPECT_EQ(view.helpText, CustomStageHint("two", 4) + keys);
+    const BoardCells pasted = FilledBoard(Floor, {{4, 4, Target}, {2, 4, CyanPiece}});
+    game.PasteStageCode(EncodeStageCode(pasted));
+    ASSERT_EQ(game.state().StageNo, 3);
+    EXPECT_EQ(view.helpText.substr(view.helpText.size() - keys.size()), keys) << view.helpText;
 }
 
 TEST_F(Practice, TheStageListPlaysTheStageChosen) {
@@ -361,6 +453,201 @@ TEST_F(Practice, AStageChosenWhileTheNextOneIsAwaitedEndsTheWait) {
     EXPECT_EQ(game.state().StageNo, 1);
     EXPECT_EQ(game.state().MovesUsed, 0);
     EXPECT_EQ(game.state().PlayGrid.at(15, 15), RedPiece);
+}
+
+// The solution shown from the stage's start while the player's own position waits: stepped
+// forward and back, played on by itself through the effect timer, and ended with the player's
+// position, history and cursor back as they were.
+TEST_F(Practice, TheSolutionIsShownStepByStepAndThePositionComesBack) {
+    Play({StageOf("one", RedBelowGoal(5), 2)});
+    const Position start(game.state());
+    Move(5, 5, 6, 5);
+    game.BoardPress(kLeftButton, CentreOf(6), CentreOf(5));  // the piece chosen
+    game.BoardKey(CursorKey::Up);
+    ASSERT_TRUE(view.cursor);
+    const GridCell cursor = *view.cursor;
+
+    game.WatchSolution();
+    EXPECT_EQ(view.runs, std::vector<std::string>{"解き方を探しています…"});
+    ASSERT_TRUE(game.Watching());
+    EXPECT_TRUE(view.watching);
+    EXPECT_FALSE(view.enabled(MenuItem::GiveUp));
+    EXPECT_FALSE(view.cursor) << "no cursor over a solution";
+    // The stage as it started; the chosen piece was let go first, as a right press does.
+    Position shown(game.state());
+    EXPECT_EQ(shown, start);
+    const std::string keys = "\r\n→ ← で一手ずつ、Space で自動、Esc で終わります。";
+    EXPECT_EQ(view.helpText, "0 / 4 手目: はじめの配置です。" + keys);
+
+    // Nothing the player would do to the board does anything while it is shown.
+    const Surface startBoard = game.board();
+    game.BoardPress(kLeftButton, CentreOf(5), CentreOf(5));
+    game.BoardKey(CursorKey::Press);
+    game.ExplainCell(CentreOf(5), CentreOf(5));
+    game.UndoMove();
+    game.RedoMove();
+    game.RestartStage();
+    game.AskHint();
+    game.GiveUp();
+    game.OpenStageList();
+    game.PasteStageCode(EncodeStageCode(RedBelowGoal(2)));
+    EXPECT_EQ(Position(game.state()), start);
+    EXPECT_TRUE(game.board() == startBoard);
+    EXPECT_EQ(view.helpText, "0 / 4 手目: はじめの配置です。" + keys);
+    EXPECT_EQ(view.runs.size(), 1u);
+    EXPECT_TRUE(view.stageLists.empty());
+
+    game.WatchStep(true);
+    EXPECT_EQ(view.helpText, "1 / 4 手目: 赤いコマ (5,5) → (5,4)" + keys);
+    EXPECT_EQ(game.state().PlayGrid.at(15, 14), RedPiece);
+    EXPECT_EQ(view.movesUsedText, "1");
+    game.WatchStep(false);
+    EXPECT_EQ(Position(game.state()), start);
+    EXPECT_TRUE(game.board() == startBoard) << "the board drawn as the position is";
+    game.WatchStep(false);
+    EXPECT_EQ(Position(game.state()), start) << "nothing before the start";
+
+    // Space: a move a tick at a readable pace, and the timer stops at the end, with no effect.
+    game.WatchPlayOn();
+    EXPECT_TRUE(view.timerEnabled);
+    EXPECT_EQ(view.interval, kWatchStepMs);
+    for (int tick = 0; tick < 10 && view.timerEnabled; ++tick) game.EffectTick();
+    EXPECT_FALSE(view.timerEnabled);
+    EXPECT_EQ(view.interval, kPlayIntervalMs);
+    EXPECT_EQ(game.state().MovesUsed, 4);
+    EXPECT_EQ(game.state().TargetsLeft, 0);
+    EXPECT_EQ(view.helpText, "4 / 4 手目: 赤いコマ (5,2) → (5,1)\r\nクリアです。" + keys);
+    game.WatchStep(true);
+    EXPECT_EQ(game.state().MovesUsed, 4) << "nothing after the end";
+    // Space from the end shows it again from the start; a step stops it.
+    game.WatchPlayOn();
+    EXPECT_EQ(game.state().MovesUsed, 0);
+    game.EffectTick();
+    EXPECT_EQ(game.state().MovesUsed, 1);
+    game.WatchStep(false);
+    EXPECT_FALSE(view.timerEnabled);
+    EXPECT_EQ(game.state().MovesUsed, 0);
+
+    game.EndWatch();
+    EXPECT_FALSE(game.Watching());
+    EXPECT_FALSE(view.watching);
+    EXPECT_TRUE(view.enabled(MenuItem::GiveUp));
+    EXPECT_EQ(game.state().MovesUsed, 1);
+    EXPECT_EQ(game.state().PlayGrid.at(16, 15), RedPiece);
+    EXPECT_EQ(game.state().InputMode, kInputChoosePiece);
+    EXPECT_EQ(game.state().Score, 0);
+    ASSERT_TRUE(view.cursor);
+    EXPECT_EQ(*view.cursor, cursor);
+    EXPECT_EQ(view.helpText, CustomStageHint("one", 4) + "\r\n" + std::string(kPracticeKeysHint));
+    ASSERT_TRUE(game.history().CanUndo(game.state()));
+    game.UndoMove();
+    EXPECT_EQ(Position(game.state()).playGrid, start.playGrid);
+    EXPECT_TRUE(game.board() == startBoard);
+}
+
+TEST_F(Practice, AWatchedStageEarnsNoPointsAndIsNotMarkedCleared) {
+    Play({StageOf("bonus-01", RedBelowGoal(5), 2, true),
+          StageOf("bonus-02", RedBelowGoal(2), 2, true)});
+    game.WatchSolution();
+    game.WatchStep(true);
+    game.EndWatch();
+    PlaySolverMoves();
+    ASSERT_EQ(game.state().EffectState, kEffectClearWipe);
+    EXPECT_EQ(game.state().Score, 0) << "watching gave the stage up";
+    EXPECT_FALSE(view.clearedStages);
+    TickUntilStill();
+    ASSERT_EQ(game.state().StageNo, 2);
+    // Watched again later in the run, still not the player's clear.
+    game.PlayStage(1);
+    PlaySolverMoves();
+    EXPECT_EQ(game.state().Score, 0);
+    EXPECT_FALSE(view.clearedStages);
+    TickUntilStill();
+
+    // The next stage, not watched, counts and is marked.
+    PlaySolverMoves();
+    EXPECT_EQ(game.state().Score, 2);
+    ASSERT_TRUE(view.clearedStages);
+    EXPECT_EQ(ParseClearedStages(*view.clearedStages),
+              std::set<std::string>{ClearedStageKey("bonus-02", RedBelowGoal(2))});
+}
+
+TEST_F(Practice, ASolutionFoundForAPositionLeftMeanwhileIsNotShown) {
+    Play({StageOf("one", RedBelowGoal(5), 2)});
+    view.holdRuns = true;
+    game.WatchSolution();
+    game.AskHint();
+    EXPECT_EQ(view.runs.size(), 1u) << "one search at a time";
+    Move(5, 5, 5, 4);
+    view.FinishRuns(true);
+    EXPECT_FALSE(game.Watching());
+    EXPECT_EQ(game.state().MovesUsed, 1);
+    game.WatchSolution();
+    view.FinishRuns(false);
+    EXPECT_FALSE(game.Watching()) << "cancelled";
+    game.WatchSolution();
+    view.FinishRuns(true);
+    EXPECT_TRUE(game.Watching());
+}
+
+// A replay code plays as a stage whose moves are shown first, on by themselves, once; then the
+// viewer plays it. What the player clears can be copied as such a code.
+TEST_F(Practice, AReplayCodesMovesAreShownFirstAndAClearIsCopiedAsOne) {
+    const BoardCells board = RedBelowGoal(5);
+    // Two moves wasted, then the four that clear: six, more than the stage's limit of 4 + 0.
+    const std::vector<BoardMove> moves = {{5, 5, 6, 5}, {6, 5, 5, 5}, {5, 5, 5, 4},
+                                          {5, 4, 5, 3}, {5, 3, 5, 2}, {5, 2, 5, 1}};
+    const std::string code = EncodeReplayCode(board, moves).value();
+    CustomRunChecks checks({code, "R1" + code.substr(3)}, 0);
+    const CheckedFile checked = checks.Check(0);
+    ASSERT_TRUE(checked.stage);
+    EXPECT_EQ(checked.stage->replay, moves);
+    EXPECT_EQ(checked.stage->moveLimit, 6) << "room for every move of the replay";
+    EXPECT_EQ(checked.stage->leastMoves, 4);
+    ASSERT_TRUE(checks.Check(1).message) << "a damaged replay is left out";
+    EXPECT_NE(checks.Check(1).message->find("壊れています"), std::string::npos);
+
+    Play({*checked.stage, StageOf("two", RedBelowGoal(2), 0)});
+    ASSERT_TRUE(game.Watching());
+    EXPECT_TRUE(view.timerEnabled) << "played on by itself";
+    EXPECT_EQ(view.interval, kWatchStepMs);
+    for (int tick = 0; tick < 20 && view.timerEnabled; ++tick) game.EffectTick();
+    EXPECT_EQ(game.state().MovesUsed, 6);
+    EXPECT_EQ(view.helpText.rfind("6 / 6 手目: 赤いコマ (5,2) → (5,1)\r\nクリアです。", 0), 0u)
+        << view.helpText;
+    game.EndWatch();
+    EXPECT_EQ(game.state().MovesUsed, 0);
+    EXPECT_EQ(game.state().PlayGrid.at(15, 15), RedPiece);
+    game.RestartStage();
+    EXPECT_FALSE(game.Watching()) << "shown once";
+
+    // Nothing cleared yet: nothing to copy.
+    game.CopyReplay();
+    EXPECT_FALSE(view.copied);
+    EXPECT_EQ(view.helpText.rfind("コピーできる手順はまだありません。", 0), 0u);
+    Move(5, 5, 4, 5);
+    Move(4, 5, 4, 4);
+    game.UndoMove();
+    game.UndoMove();
+    PlaySolverMoves();
+    ASSERT_EQ(game.state().EffectState, kEffectClearWipe);
+    TickUntilStill();
+    ASSERT_EQ(game.state().StageNo, 2);
+    game.CopyReplay();
+    ASSERT_TRUE(view.copied);
+    EXPECT_EQ(view.helpText, "クリアした手順 (4 手) のコードをコピーしました。");
+    const auto copied = DecodeReplayCode(*view.copied);
+    ASSERT_TRUE(std::holds_alternative<Replay>(copied)) << *view.copied;
+    EXPECT_EQ(std::get<Replay>(copied).board, board);
+    EXPECT_EQ(std::get<Replay>(copied).moves,
+              std::vector<BoardMove>(moves.begin() + 2, moves.end()))
+        << "the moves that stand, not those taken back";
+
+    // A pasted replay code joins the run as a code does, and shows its moves.
+    const std::vector<BoardMove> oneMove = {{7, 5, 7, 4}};
+    game.PasteStageCode(EncodeReplayCode(RedBelowGoal(7), oneMove).value());
+    ASSERT_EQ(game.state().StageNo, 3);
+    EXPECT_TRUE(game.Watching());
 }
 
 // The file of cleared bonus stages: what the game reads back, and what it reads as nothing.
@@ -477,6 +764,14 @@ TEST(BuiltInRun, NoPracticeCommandChangesAnything) {
     game.AskHint();
     game.OpenStageList();
     game.PlayStage(2);
+    game.WatchSolution();
+    game.WatchStep(true);
+    game.WatchPlayOn();
+    game.EndWatch();
+    game.CopyReplay();
+    EXPECT_FALSE(view.copied);
+    EXPECT_FALSE(game.Watching());
+    EXPECT_FALSE(view.watching);
     EXPECT_EQ(Position(game.state()), before);
     EXPECT_EQ(game.state().StageNo, 1);
     EXPECT_EQ(view.caption, caption);

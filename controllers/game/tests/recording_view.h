@@ -101,6 +101,11 @@ public:
         return true;
     }
 
+    void ShowWatching(bool shown) override { watching = shown; }
+    bool watching = false;
+    void CopyText(std::string_view text) override { copied = text; }
+    std::optional<std::string> copied;
+
     // Ends the work held back, as the window's runner does when it is done or cancelled.
     void FinishRuns(bool completed) {
         auto finishing = std::move(held);

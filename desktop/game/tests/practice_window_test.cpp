@@ -4,6 +4,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -20,6 +22,7 @@
 #include "file_contents.h"
 #include "mform.h"
 #include "opened_game_window.h"
+#include "replay_code.h"
 #include "stage_list_dialog.h"
 
 namespace tessary {
@@ -128,6 +131,10 @@ TEST_F(BuiltInWindow, ThePracticeKeysChangeNothingAtAll) {
                 {Qt::Key_Y, Qt::ControlModifier},
                 {Qt::Key_R, Qt::ControlModifier},
                 {Qt::Key_H, {}},
+                {Qt::Key_S, {}},
+                {Qt::Key_N, {}},
+                {Qt::Key_P, {}},
+                {Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier},
                 {Qt::Key_L, Qt::ControlModifier}};
     for (const auto& key : keys) PressKey(window.get(), key.key, key.modifiers);
     QTest::qWait(60);
@@ -192,6 +199,55 @@ TEST_F(PracticeWindow, UndoRedoRestartAndTheHintGoByTheirKeys) {
         PressKey(window.get(), Qt::Key_Return);
     }
     EXPECT_EQ(State().EffectState, kEffectClearWipe);
+    // The clear, copied as a replay code.
+    QGuiApplication::clipboard()->clear();
+    PressKey(window.get(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    const QString copied = QGuiApplication::clipboard()->text();
+    ASSERT_TRUE(copied.startsWith(QStringLiteral("R1"))) << copied.toStdString();
+    const auto replay = DecodeReplayCode(copied.toStdString());
+    ASSERT_TRUE(std::holds_alternative<Replay>(replay));
+    EXPECT_EQ(std::get<Replay>(replay).board, RedBelowGoal(5));
+    EXPECT_EQ(std::get<Replay>(replay).moves.size(), 4u);
+}
+
+TEST_F(PracticeWindow, TheSolutionIsWatchedByItsKeysAndEscapeGivesTheBoardBack) {
+    Open({StageOf("one", RedBelowGoal(5))});
+    auto* help = window->findChild<QTextEdit*>(QStringLiteral("HelpTxt"));
+    Click(5, 5);
+    Click(6, 5);
+    const QImage played = window->grab().toImage();
+    PressKey(window.get(), Qt::Key_S);
+    QTRY_VERIFY(!window->controller().HintRunning());
+    ASSERT_TRUE(window->controller().Watching());
+    EXPECT_EQ(State().MovesUsed, 0);
+    EXPECT_TRUE(help->toPlainText().startsWith(QStringLiteral("0 / 4 手目")));
+
+    const struct {
+        Qt::Key key;
+        int movesUsed;
+    } steps[] = {{Qt::Key_Right, 1}, {Qt::Key_N, 2},    {Qt::Key_P, 1},
+                 {Qt::Key_Left, 0},  {Qt::Key_Left, 0}, {Qt::Key_N, 1}};
+    for (const auto& step : steps) {
+        PressKey(window.get(), step.key);
+        EXPECT_EQ(State().MovesUsed, step.movesUsed) << QTest::toString(step.key);
+    }
+    EXPECT_TRUE(
+        help->toPlainText().startsWith(QStringLiteral("1 / 4 手目: 赤いコマ (5,5) → (5,4)")));
+    // Space plays on by itself through the window's effect timer, to the end.
+    PressKey(window.get(), Qt::Key_Space);
+    QTRY_COMPARE_WITH_TIMEOUT(State().MovesUsed, 4, 10000);
+    EXPECT_TRUE(help->toPlainText().contains(QStringLiteral("クリアです。")));
+    EXPECT_EQ(State().EffectState, kEffectClearWipe);
+
+    PressKey(window.get(), Qt::Key_Escape);
+    EXPECT_FALSE(window->controller().Watching());
+    EXPECT_EQ(State().MovesUsed, 1);
+    EXPECT_EQ(State().PlayGrid.at(16, 15), RedPiece);
+    EXPECT_TRUE(window->grab().toImage() == played) << "the board as the player left it";
+    // The arrows are the board cursor's again.
+    PressKey(window.get(), Qt::Key_Right);
+    EXPECT_EQ(State().MovesUsed, 1);
+    EXPECT_TRUE(window->controller().cursor().shown());
 }
 
 TEST_F(PracticeWindow, TheStageListShowsEveryStageAndPlaysTheOneChosen) {
