@@ -1,10 +1,12 @@
 // The game page: the shared game controller over a view made of the page's canvas and elements.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "bonus_stages.h"
@@ -15,6 +17,7 @@
 #include "pictures.h"
 #include "problem_file.h"
 #include "record_file.h"
+#include "replay_code.h"
 #include "stage_check.h"
 #include "stage_links.h"
 #include "stage_picture.h"
@@ -22,6 +25,13 @@
 
 namespace tessary::web {
 namespace {
+
+// While a solution is shown the page's script gives the watch its keys (forward, back, play on,
+// end) in place of the board cursor's; it reads the state from the page's body.
+// clang-format off
+EM_JS(void, js_show_watching, (int watching),
+      { document.body.dataset.watching = watching ? 'true' : 'false'; });
+// clang-format on
 
 // The folder the page's own files seem to lie in: the editor is "beside" the game there.
 constexpr std::string_view kSiteFolder = "/";
@@ -125,6 +135,18 @@ public:
     bool WriteClearedStages(std::string_view bytes) override {
         return WriteStoredFile(kClearedStagesFileName, bytes);
     }
+    void ShowWatching(bool watching) override { js_show_watching(watching ? 1 : 0); }
+    // A replay code goes out as the page's 「コードをコピー」 copies a stage: the code, then its
+    // link. The controller then says in the HELP box that it was copied; where the browser
+    // refused the clipboard, a box gives both to copy by hand.
+    void CopyText(std::string_view text) override {
+        const CopiedStage copied = CopyStageText(text, LinkOfCode(text));
+        if (copied.onClipboard) return;
+        ShowMessageBox(MessageIcon::Information, "手順をコピー",
+                       "コピーできませんでした。次のコードとリンクを書き写してください。"
+                       "\r\nコード: " +
+                           std::string(text) + "\r\nリンク: " + copied.link);
+    }
 
 private:
     std::string movesUsed_;
@@ -207,9 +229,23 @@ std::unique_ptr<StageSource> BonusStages() {
 // path of the module's own files). The solver proves it aside, unless `provedLeast` (the
 // editor's test play proved it just now) already says in how few moves. Cancelled with Escape,
 // there is none and no word of why: the player chose to play nothing.
+// A replay code's stage is a linked stage as any other, with its moves shown first as
+// `tessary REPLAY` shows them; a damaged one is refused in the decoder's words.
 std::unique_ptr<StageSource> LinkStages(const std::string& code, int provedLeast,
                                         std::string& why) {
-    const LinkedStage linked = StageOfCode(code);
+    LinkedStage linked;
+    std::vector<BoardMove> replay;
+    if (CarriesReplayCode(code)) {
+        auto decoded = DecodeReplayCodeText(code);
+        if (const auto* refused = std::get_if<StageCodeError>(&decoded)) {
+            why = refused->message;
+            return nullptr;
+        }
+        linked.board = std::get<Replay>(decoded).board;
+        replay = std::move(std::get<Replay>(decoded).moves);
+    } else {
+        linked = StageOfCode(code);
+    }
     if (!linked.board) {
         why = linked.message;
         return nullptr;
@@ -239,6 +275,12 @@ std::unique_ptr<StageSource> LinkStages(const std::string& code, int provedLeast
     WriteMemoryFile(path, FormatProblemFile(board));
     CheckedFile checked = CustomRunChecks({path}, kDefaultSlack, least).Check(0);
     if (!checked.stage) return nullptr;
+    if (!replay.empty()) {
+        // As for a replay on the desktop: the limit lets every one of its moves be played.
+        const auto count = static_cast<std::int16_t>(std::min<std::size_t>(replay.size(), 32767));
+        checked.stage->moveLimit = std::max(checked.stage->moveLimit, count);
+        checked.stage->replay = std::move(replay);
+    }
     std::vector<CustomStage> stages;
     stages.push_back(std::move(*checked.stage));
     return std::make_unique<CustomStages>(std::move(stages));
@@ -304,7 +346,8 @@ EMSCRIPTEN_KEEPALIVE void game_open(int kind, const char* code, int provedLeast)
 // built-in run, which takes the lock as any built-in run does.
 EMSCRIPTEN_KEEPALIVE int game_run_kind() { return static_cast<int>(tessary::web::Page().kind); }
 
-// The practice keys of a custom run, in this order: undo, redo, restart, hint, the stage list.
+// The practice keys of a custom run, in this order: undo, redo, restart, hint, the stage list,
+// watch the solution, copy the replay; then the watch's own: forward, back, play on, end.
 // The built-in run's controller ignores every one of them.
 EMSCRIPTEN_KEEPALIVE void game_practice(int command) {
     tessary::GameController& game = Controller();
@@ -323,6 +366,22 @@ EMSCRIPTEN_KEEPALIVE void game_practice(int command) {
             break;
         case 4:
             game.OpenStageList();
+            break;
+        case 5:
+            game.WatchSolution();
+            break;
+        case 6:
+            game.CopyReplay();
+            break;
+        case 7:
+        case 8:
+            game.WatchStep(command == 7);
+            break;
+        case 9:
+            game.WatchPlayOn();
+            break;
+        case 10:
+            game.EndWatch();
             break;
         default:
             return;

@@ -10,7 +10,11 @@
   // A practice run's keys, as the desktop's custom runs have them: game_practice's commands.
   const kPracticeKeys = {
     'Ctrl+Z': 0, 'Ctrl+Y': 1, 'Ctrl+Shift+Z': 1, 'Ctrl+R': 2, H: 3, 'Ctrl+L': 4,
+    S: 5, 'Ctrl+Shift+C': 6,
   };
+  // While a solution is shown, its keys take the place of the board cursor's: forward, back,
+  // play on by itself, end.
+  const kWatchKeys = {ArrowRight: 7, N: 7, ArrowLeft: 8, P: 8, ' ': 9, Escape: 10};
   // The controller's buttons: left 1, right 2, middle 4.
   const kButtons = {0: 1, 1: 4, 2: 2};
   const kRunBuiltIn = 0;
@@ -28,6 +32,10 @@
   let instance = Promise.resolve(true);
   let granted = false;
   let practising = false;
+
+  function watching() {
+    return document.body.dataset.watching === 'true';
+  }
 
   // Anything that may draw a stage waits for the pictures the first time, and for the run to
   // be known: a link that cannot be played falls back to the built-in run and its lock.
@@ -131,6 +139,11 @@
     } else if (shortcut === 'F10') {
       event.preventDefault();
       openMenu(menus[0], true);
+    } else if (practising && watching() && shortcut in kWatchKeys && !menuOpen() &&
+               !event.defaultPrevented) {
+      // A menu's own Escape has closed it and is not the watch's.
+      event.preventDefault();
+      command('game_practice', kWatchKeys[shortcut]);
     } else if (practising && shortcut in kPracticeKeys && !menuOpen()) {
       event.preventDefault();
       command('game_practice', kPracticeKeys[shortcut]);
@@ -158,7 +171,7 @@
     page.call('game_point', event.offsetX, event.offsetY);
   });
   board.addEventListener('keydown', (event) => {
-    if (!ready) return;
+    if (!ready || watching()) return;
     const key = page.cursorKeyOf(event);
     if (key === undefined) return;
     event.preventDefault();

@@ -660,12 +660,208 @@ class PageTest(unittest.TestCase):
         self.play([first])
         moved = self.pixels('board')
         help_before = self.help_text()
+        self.record_clipboard()
         self.chord((Keys.CONTROL,), 'z')
         self.keys('h')
         self.chord((Keys.CONTROL,), 'l')
+        # Nor the solution view's keys, nor the copy of a replay.
+        self.keys('s', 'n', 'p', Keys.ESCAPE)
+        self.chord((Keys.CONTROL, Keys.SHIFT), 'c')
         self.assertFalse(self.driver.find_elements(By.CSS_SELECTOR, 'dialog[open]'))
         self.assertTrue(self.pixels('board') == moved, 'the board differs from moved')
         self.assertEqual(self.help_text(), help_before)
+        self.assertFalse(self.watching())
+        self.assertEqual(self.copied_texts(), [])
+
+    # ---- the solution view, replay codes and the stage's own texts
+    WATCH_KEYS = {'S': 's', 'Right': Keys.ARROW_RIGHT, 'N': 'n', 'Left': Keys.ARROW_LEFT,
+                  'P': 'p', 'Space': Keys.SPACE, 'Escape': Keys.ESCAPE}
+    STEP_KEYS = '\n→ ← で一手ずつ、Space で自動、Esc で終わります。'
+
+    def watching(self):
+        return self.driver.execute_script('return document.body.dataset.watching === "true"')
+
+    def record_clipboard(self, refuse=False):
+        """What the page writes to the clipboard from now on, in window.copiedTexts; refused
+        as a browser refuses a page it does not trust."""
+        self.driver.execute_script(
+            'window.copiedTexts = [];'
+            'navigator.clipboard.writeText = (text) => {'
+            '  window.copiedTexts.push(text);'
+            '  return arguments[0] ? Promise.reject(new Error("refused")) : Promise.resolve();'
+            '};', refuse)
+
+    def copied_texts(self):
+        return self.driver.execute_script('return window.copiedTexts')
+
+    def replay_code(self, *arguments):
+        return re.search(r'R1\S+', subprocess.run(
+            [ARGS.solver, '--replay', *arguments], check=True, capture_output=True,
+            text=True).stdout).group(0)
+
+    def test_the_watch_keys_step_by_step_as_the_controllers_tests_play_them(self):
+        """controllers/game/tests/watch_keys.txt: the same steps, by the page's keys and timer."""
+        code = encode('1')
+        moves = solver_moves('--stage', '1')
+        self.open(f'index.html#{code}')
+        self.wait(lambda: self.caption().startswith('Tessary  - stage 1 / 0 point -'),
+                  message=f'the link did not start its stage: {self.caption()!r}')
+        stage_start = self.help_text()
+        keys = {'Ctrl+Z': ((Keys.CONTROL,), 'z'), 'Ctrl+R': ((Keys.CONTROL,), 'r')}
+        # The position after the first N of the solver's moves, played or shown.
+        seen = {0: self.pixels('board')}
+        script = os.path.join(ARGS.source, 'controllers', 'game', 'tests', 'watch_keys.txt')
+        with open(script, encoding='utf-8') as lines:
+            for number, line in enumerate(lines, 1):
+                if not line.strip() or line.startswith('#'):
+                    continue
+                step, leaves = line.split(None, 1)
+                leaves = ' '.join(leaves.split())
+                with self.subTest(line=number, step=step):
+                    if step == 'move':
+                        played = int(self.driver.find_element(By.ID, 'TeLab').text)
+                        self.play(moves[played:played + 1])
+                    elif step == 'tick':
+                        # The page's own timer plays the next move.
+                        shown = leaves.split()[1]
+                        self.wait(lambda: self.help_text().startswith(f'{shown} / '),
+                                  message=f'no tick to {shown}: {self.help_text()!r}')
+                    elif step in keys:
+                        self.chord(*keys[step])
+                    else:
+                        self.keys(self.WATCH_KEYS[step])
+                    self.idle()
+                    if leaves == 'plays on':
+                        self.assertTrue(self.watching())
+                        continue
+                    what, count = leaves.split()
+                    count = int(count)
+                    self.assertEqual(self.watching(), what == 'shown')
+                    if what == 'shown':
+                        # The HELP box in the desktop's words: the move shown, of how many.
+                        text = self.help_text()
+                        if count == 0:
+                            self.assertEqual(text, f'0 / {len(moves)} 手目: はじめの配置です。' +
+                                             self.STEP_KEYS)
+                        else:
+                            move = moves[count - 1]
+                            self.assertRegex(text, f'^{count} / {len(moves)} 手目: \\S+ '
+                                             f'\\({move[0]},{move[1]}\\) → \\({move[2]},{move[3]}\\)')
+                            self.assertTrue(text.endswith(self.STEP_KEYS), text)
+                            self.assertEqual('\nクリアです。' in text, count == len(moves), text)
+                    elif step == 'Escape':
+                        self.assertEqual(self.help_text(), stage_start)
+                    now = self.pixels('board')
+                    if count not in seen:
+                        seen[count] = now
+                    else:
+                        self.assertTrue(now == seen[count], f'not after {count}')
+
+    def test_the_solution_is_found_aside_and_a_watched_bonus_stage_is_no_clear_of_the_player(self):
+        # A crowded board, its least count taken as proved: S works aside, Escape cancels.
+        packed = os.path.join(self.downloads, 'packed')
+        write_problem_file(packed, PACKED_ROWS)
+        code = encode(packed)
+        self.driver.get(f'{self.root}page.css')
+        self.driver.execute_script('localStorage.setItem("tessary.proved", arguments[0])',
+                                   f'{code} 40')
+        self.open(f'index.html#{code}')
+        self.idle()
+        laid_out = self.pixels('board')
+        stage_start = self.help_text()
+        self.keys('s', settle=False)
+        self.wait(self.busy_panel_shown, message='no panel while the solution is looked for')
+        self.assertEqual(self.driver.find_element(By.ID, 'busy-box').text.split('\n'),
+                         ['確かめています…', '解き方を探しています…', 'やめる (Esc)'])
+        self.keys(Keys.ESCAPE)
+        self.assertFalse(self.driver.find_elements(By.ID, 'busy-box'))
+        self.assertFalse(self.watching())
+        self.assertEqual(self.help_text(), stage_start)
+        self.assertTrue(self.pixels('board') == laid_out, 'the board changed')
+
+        # Watched, a bonus stage cleared by the player afterwards earns nothing and no mark.
+        self.open('index.html#bonus')
+        self.menu('menu_start')
+        self.keys('s')
+        self.assertTrue(self.watching())
+        self.keys(Keys.ARROW_RIGHT)
+        self.assertTrue(self.help_text().startswith('1 / '), self.help_text())
+        self.keys(Keys.ESCAPE)
+        self.assertFalse(self.watching())
+        self.play(solver_moves(os.path.join(ARGS.source, 'assets', 'bonus', 'bonus-01')))
+        self.wait(lambda: self.caption().startswith('Tessary  - stage 2 / 0 point'),
+                  message=f'{self.caption()!r}')
+        self.assertNotIn('bonus-01 ', self.driver.execute_script(
+            'return localStorage.getItem("bonus-cleared") || ""'))
+
+    def test_a_clear_is_copied_as_a_replay_link_that_plays_it_and_a_damaged_one_is_refused(self):
+        bonus = os.path.join(ARGS.source, 'assets', 'bonus', 'bonus-01')
+        self.open('index.html#bonus')
+        self.menu('menu_start')
+        self.record_clipboard()
+        self.chord((Keys.CONTROL, Keys.SHIFT), 'c')
+        self.assertEqual(self.help_text(), 'コピーできる手順はまだありません。'
+                         'ステージをクリアすると、その手順をコピーできます。')
+        self.assertEqual(self.copied_texts(), [])
+        moves = solver_moves(bonus)
+        self.play(moves)
+        self.wait(lambda: self.caption().startswith('Tessary  - stage 2 /'),
+                  message=f'{self.caption()!r}')
+        self.chord((Keys.CONTROL, Keys.SHIFT), 'c')
+        self.assertEqual(self.help_text(), f'クリアした手順 ({len(moves)} 手) のコードをコピーしました。')
+        # The two lines of the page's 「コードをコピー」: the code, then its link; the solver's
+        # shortest solution has this one code.
+        code = self.replay_code(bonus)
+        link = f'{self.root}index.html#{code}'
+        self.assertEqual(self.copied_texts(), [f'{code}\n{link}'])
+        # Where the browser refuses the clipboard, a box gives both to copy by hand.
+        self.record_clipboard(refuse=True)
+        self.chord((Keys.CONTROL, Keys.SHIFT), 'c', settle=False)
+        self.assertEqual(self.box(), ('手順をコピー', 'コピーできませんでした。次のコードとリンクを'
+                                      f'書き写してください。\nコード: {code}\nリンク: {link}'))
+        self.close_box()
+
+        # The link: the stage starts with its moves played on by themselves, to the clear.
+        self.driver.get(link)
+        self.wait(lambda: self.driver.execute_script('return document.body.dataset.ready === "true"'))
+        self.assertTrue(self.watching())
+        self.assertFalse(self.driver.find_element(By.ID, 'practice-keys').get_attribute('hidden'))
+        self.wait(lambda: self.help_text().startswith(f'{len(moves)} / {len(moves)} 手目: '),
+                  seconds=30, message=f'the replay did not play on: {self.help_text()!r}')
+        self.assertIn('\nクリアです。', self.help_text())
+        # Escape: the stage at its start, for the viewer to play.
+        self.keys(Keys.ESCAPE)
+        self.assertFalse(self.watching())
+        self.assertEqual(self.driver.find_element(By.ID, 'TeLab').text, '0')
+        self.assertEqual(self.help_text(), f'問題ファイル「リンクのステージ」のステージです。'
+                         f'{len(moves)} 手でクリアできます。\n'
+                         'H でヒント、S で解き方、Ctrl+Z で一手戻ります。')
+        self.play(moves[:1])
+        self.assertEqual(self.driver.find_element(By.ID, 'TeLab').text, '1')
+
+        # A damaged replay is refused in the desktop's words, as a damaged stage code is.
+        damaged = code[:6] + ('A' if code[6] != 'A' else 'B') + code[7:]
+        refusal = subprocess.run([ARGS.solver, damaged], capture_output=True, text=True)
+        self.assertEqual(refusal.returncode, 2)
+        why = refusal.stderr.strip().split(': ', 2)[-1]
+        self.driver.get(f'{self.root}index.html#{damaged}')
+        self.assertEqual(self.box(), ('Tessary', f'リンクのステージを遊べません。\n{why}\n'
+                                      'ふつうのステージで始めます。'))
+
+    def test_a_hint_goes_with_the_position_and_a_stage_start_names_the_keys(self):
+        code = encode('1')
+        self.open(f'index.html#{code}')
+        self.idle()
+        stage_start = self.help_text()
+        self.assertEqual(stage_start, '問題ファイル「リンクのステージ」のステージです。4 手でクリアで'
+                         'きます。\nH でヒント、S で解き方、Ctrl+Z で一手戻ります。')
+        self.play(solver_moves('--stage', '1')[:1])
+        self.keys('h')
+        hint = self.help_text()
+        self.assertNotEqual(hint, stage_start)
+        self.assertIn('Enter', hint)
+        self.chord((Keys.CONTROL,), 'z')
+        self.assertEqual(self.help_text(), stage_start)
 
     # ---- the editor and links
     def paint(self):
