@@ -6,7 +6,7 @@
 - the redraw of a press on the board (the controller's drawing and the canvas upload) against a
   plain putImageData of the same 400 x 400 pixels, at most 2x;
 - solver work on the page's own thread over ten crowded boards (a link, the editor's F5, F6 and
-  copy, a hint): the longest gap between animation frames while it runs (at most 50 ms), when the
+  copy, a hint, the solution): the longest gap between animation frames while it runs (at most 50 ms), when the
   panel shows after the work began (at most 250 ms) and how soon Escape ends it (at most 50 ms,
   one pause of the solver).
 Usage: page_bench.py --site build/web/site --solver build/ci/bin/tessary-solve [--runs N]"""
@@ -127,6 +127,13 @@ def measure_work(driver, root, folder, board, index):
     wait_for(driver, 'return document.body.dataset.ready === "true" && !TessaryPage.busy()')
     ActionChains(driver).send_keys('h').perform()
     settle_and_escape('hint', None)
+    # The solution (S) of the same board, on a fresh page for a fresh probe (the same address
+    # again would keep the document).
+    driver.get(root + 'page.css')
+    driver.get(root + f'index.html#{code}')
+    wait_for(driver, 'return document.body.dataset.ready === "true" && !TessaryPage.busy()')
+    ActionChains(driver).send_keys('s').perform()
+    settle_and_escape('solution', None)
     return results
 
 

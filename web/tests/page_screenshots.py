@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Screenshots of the built page for docs/: the game's start, a stage in play, the finale, a
-hint and the stage list of the bonus stages, the editor and its check's box.
+hint, the solution shown and the stage list of the bonus stages, the editor and its check's box.
 Usage: page_screenshots.py --site build/web/site --out docs"""
 
 import argparse
@@ -69,6 +69,14 @@ def main():
         ActionChains(driver).send_keys('h').perform()
         ready()
         shoot('web-game-hint.png')
+        # The solution from the stage's start, three moves in.
+        ActionChains(driver).send_keys('s').perform()
+        ready()
+        ActionChains(driver).send_keys('n', 'n', 'n').perform()
+        ready()
+        shoot('web-game-solution.png')
+        ActionChains(driver).send_keys(Keys.ESCAPE).perform()
+        ready()
         ActionChains(driver).key_down(Keys.CONTROL).send_keys('l').key_up(Keys.CONTROL).perform()
         time.sleep(0.3)
         shoot('web-game-stage-list.png')

@@ -565,6 +565,16 @@ class PageTest(unittest.TestCase):
                 self.assertEqual(self.caption(), 'Gridwright')
         self.assertEqual(os.listdir(self.downloads), [])
 
+    def shared_steps(self, name):
+        """The steps of a script the controller's tests share: (line, step, what it leaves)."""
+        script = os.path.join(ARGS.source, 'controllers', 'game', 'tests', name)
+        with open(script, encoding='utf-8') as lines:
+            for number, line in enumerate(lines, 1):
+                if not line.strip() or line.startswith('#'):
+                    continue
+                step, leaves = line.split(None, 1)
+                yield number, step, ' '.join(leaves.split())
+
     def test_the_practice_keys_step_by_step_as_the_controllers_tests_play_them(self):
         """controllers/game/tests/practice_keys.txt: the same steps, by the page's keys."""
         code = subprocess.run([ARGS.solver, '--encode', '1'], check=True, capture_output=True,
@@ -578,27 +588,21 @@ class PageTest(unittest.TestCase):
                 'Ctrl+Shift+Z': ((Keys.CONTROL, Keys.SHIFT), 'z'), 'Ctrl+R': ((Keys.CONTROL,), 'r')}
         seen = {'start': self.pixels('board')}
         played = 0
-        script = os.path.join(ARGS.source, 'controllers', 'game', 'tests', 'practice_keys.txt')
-        with open(script, encoding='utf-8') as lines:
-            for number, line in enumerate(lines, 1):
-                if not line.strip() or line.startswith('#'):
-                    continue
-                step, leaves = line.split(None, 1)
-                leaves = ' '.join(leaves.split())
-                with self.subTest(line=number, step=step):
-                    if step == 'move':
-                        self.play(moves[played:played + 1])
-                    else:
-                        self.chord(*keys[step])
-                    self.idle()
-                    played = int(self.driver.find_element(By.ID, 'TeLab').text)
-                    now = self.pixels('board')
-                    if leaves not in seen:
-                        self.assertEqual(step, 'move', f'{leaves} is first reached by a key')
-                        self.assertEqual(leaves, f'after {played}')
-                        seen[leaves] = now
-                    else:
-                        self.assertTrue(now == seen[leaves], f'not {leaves}')
+        for number, step, leaves in self.shared_steps('practice_keys.txt'):
+            with self.subTest(line=number, step=step):
+                if step == 'move':
+                    self.play(moves[played:played + 1])
+                else:
+                    self.chord(*keys[step])
+                self.idle()
+                played = int(self.driver.find_element(By.ID, 'TeLab').text)
+                now = self.pixels('board')
+                if leaves not in seen:
+                    self.assertEqual(step, 'move', f'{leaves} is first reached by a key')
+                    self.assertEqual(leaves, f'after {played}')
+                    seen[leaves] = now
+                else:
+                    self.assertTrue(now == seen[leaves], f'not {leaves}')
 
     def test_practice_keys_of_a_custom_run(self):
         self.open('index.html#bonus')
@@ -710,52 +714,46 @@ class PageTest(unittest.TestCase):
         keys = {'Ctrl+Z': ((Keys.CONTROL,), 'z'), 'Ctrl+R': ((Keys.CONTROL,), 'r')}
         # The position after the first N of the solver's moves, played or shown.
         seen = {0: self.pixels('board')}
-        script = os.path.join(ARGS.source, 'controllers', 'game', 'tests', 'watch_keys.txt')
-        with open(script, encoding='utf-8') as lines:
-            for number, line in enumerate(lines, 1):
-                if not line.strip() or line.startswith('#'):
+        for number, step, leaves in self.shared_steps('watch_keys.txt'):
+            with self.subTest(line=number, step=step):
+                if step == 'move':
+                    played = int(self.driver.find_element(By.ID, 'TeLab').text)
+                    self.play(moves[played:played + 1])
+                elif step == 'tick':
+                    # The page's own timer plays the next move.
+                    shown = leaves.split()[1]
+                    self.wait(lambda: self.help_text().startswith(f'{shown} / '),
+                              message=f'no tick to {shown}: {self.help_text()!r}')
+                elif step in keys:
+                    self.chord(*keys[step])
+                else:
+                    self.keys(self.WATCH_KEYS[step])
+                self.idle()
+                if leaves == 'plays on':
+                    self.assertTrue(self.watching())
                     continue
-                step, leaves = line.split(None, 1)
-                leaves = ' '.join(leaves.split())
-                with self.subTest(line=number, step=step):
-                    if step == 'move':
-                        played = int(self.driver.find_element(By.ID, 'TeLab').text)
-                        self.play(moves[played:played + 1])
-                    elif step == 'tick':
-                        # The page's own timer plays the next move.
-                        shown = leaves.split()[1]
-                        self.wait(lambda: self.help_text().startswith(f'{shown} / '),
-                                  message=f'no tick to {shown}: {self.help_text()!r}')
-                    elif step in keys:
-                        self.chord(*keys[step])
+                what, count = leaves.split()
+                count = int(count)
+                self.assertEqual(self.watching(), what == 'shown')
+                if what == 'shown':
+                    # The HELP box in the desktop's words: the move shown, of how many.
+                    text = self.help_text()
+                    if count == 0:
+                        self.assertEqual(text, f'0 / {len(moves)} 手目: はじめの配置です。' +
+                                         self.STEP_KEYS)
                     else:
-                        self.keys(self.WATCH_KEYS[step])
-                    self.idle()
-                    if leaves == 'plays on':
-                        self.assertTrue(self.watching())
-                        continue
-                    what, count = leaves.split()
-                    count = int(count)
-                    self.assertEqual(self.watching(), what == 'shown')
-                    if what == 'shown':
-                        # The HELP box in the desktop's words: the move shown, of how many.
-                        text = self.help_text()
-                        if count == 0:
-                            self.assertEqual(text, f'0 / {len(moves)} 手目: はじめの配置です。' +
-                                             self.STEP_KEYS)
-                        else:
-                            move = moves[count - 1]
-                            self.assertRegex(text, f'^{count} / {len(moves)} 手目: \\S+ '
-                                             f'\\({move[0]},{move[1]}\\) → \\({move[2]},{move[3]}\\)')
-                            self.assertTrue(text.endswith(self.STEP_KEYS), text)
-                            self.assertEqual('\nクリアです。' in text, count == len(moves), text)
-                    elif step == 'Escape':
-                        self.assertEqual(self.help_text(), stage_start)
-                    now = self.pixels('board')
-                    if count not in seen:
-                        seen[count] = now
-                    else:
-                        self.assertTrue(now == seen[count], f'not after {count}')
+                        move = moves[count - 1]
+                        self.assertRegex(text, f'^{count} / {len(moves)} 手目: \\S+ '
+                                         f'\\({move[0]},{move[1]}\\) → \\({move[2]},{move[3]}\\)')
+                        self.assertTrue(text.endswith(self.STEP_KEYS), text)
+                        self.assertEqual('\nクリアです。' in text, count == len(moves), text)
+                elif step == 'Escape':
+                    self.assertEqual(self.help_text(), stage_start)
+                now = self.pixels('board')
+                if count not in seen:
+                    seen[count] = now
+                else:
+                    self.assertTrue(now == seen[count], f'not after {count}')
 
     def test_the_solution_is_found_aside_and_a_watched_bonus_stage_is_no_clear_of_the_player(self):
         # A crowded board, its least count taken as proved: S works aside, Escape cancels.
