@@ -93,6 +93,8 @@ PACKED_ROWS = ['1111111111', '1111116946', '5064760444', '6796640466', '95649974
                '4969006499', '4944467544', '6445404564', '9746465497', '5777546449']
 # One goal and no piece: no number of moves clears it.
 LONE_GOAL_ROWS = ['1000000000'] + ['0000000000'] * 9
+# The replay code of that board with no moves: no tool writes one, as it clears nothing.
+LONE_GOAL_REPLAY = 'R1GV____4gWPf6'
 
 # Counts the page's animation frames from the start of every document, for the pause figures.
 FRAME_COUNTER = '''
@@ -845,6 +847,18 @@ class PageTest(unittest.TestCase):
         self.driver.get(f'{self.root}index.html#{damaged}')
         self.assertEqual(self.box(), ('Tessary', f'リンクのステージを遊べません。\n{why}\n'
                                       'ふつうのステージで始めます。'))
+        # A replay of a stage that cannot be cleared, in the words of that stage's own link.
+        lone = os.path.join(self.downloads, 'lone')
+        write_problem_file(lone, LONE_GOAL_ROWS)
+        self.assertIn('このステージは解けません', subprocess.run(
+            [ARGS.solver, LONE_GOAL_REPLAY], capture_output=True, text=True).stdout)
+        refusals = []
+        for fragment in [encode(lone), LONE_GOAL_REPLAY]:
+            self.driver.get(f'{self.root}page.css')
+            self.driver.get(f'{self.root}index.html#{fragment}')
+            refusals.append(self.box())
+        self.assertEqual(refusals[1], refusals[0])
+        self.assertTrue(refusals[1][1].startswith('リンクのステージを遊べません。\n'), refusals[1])
 
     def test_a_hint_goes_with_the_position_and_a_stage_start_names_the_keys(self):
         code = encode('1')
