@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -39,6 +40,8 @@ constexpr std::string_view kEditorPage = "editor.html";
 
 class GamePageView final : public GameView {
 public:
+    // The browser refused the clipboard to the copy of a replay just made.
+    bool copyRefused = false;
     Surface* board = nullptr;
     bool closeRequested = false;
     // Another tab holds the built-in run: this one plays nothing and keeps its hands off the
@@ -52,7 +55,11 @@ public:
     void EnableEffectTimer() override { StartTimer(); }
     void DisableEffectTimer() override { StopTimer(); }
     void SetCaption(std::string_view caption) override { SetDocumentTitle(caption); }
-    void SetHelpText(std::string_view text) override { SetElementText("HelpTxt", text); }
+    void SetHelpText(std::string_view text) override {
+        helpText_.assign(text);
+        copyRefusedShown_ = false;
+        SetElementText("HelpTxt", text);
+    }
     void SetMenuEnabled(MenuItem item, bool enabled) override {
         SetElementEnabled(MenuId(item), enabled);
     }
@@ -138,10 +145,25 @@ public:
     void ShowWatching(bool watching) override { js_show_watching(watching ? 1 : 0); }
     // A replay code goes out as the page's 「コードをコピー」 copies a stage: the code, then its
     // link. The controller then says in the HELP box that it was copied; where the browser
-    // refused the clipboard, a box gives both to copy by hand.
+    // refused the clipboard, a box gives both to copy by hand and the HELP box says so instead.
+    // The controller then says the replay was copied, unaware of a refusal: after its copy the
+    // HELP box says what became of it.
+    void AfterCopy() {
+        if (std::exchange(copyRefused, false)) {
+            SetElementText(
+                "HelpTxt",
+                "手順のコードをコピーできませんでした。表示したコードとリンクを書き写して"
+                "ください。");
+            copyRefusedShown_ = true;
+        } else if (std::exchange(copyRefusedShown_, false)) {
+            // Copied this time with the same words as the last copy, which were not sent again.
+            SetElementText("HelpTxt", helpText_);
+        }
+    }
     void CopyText(std::string_view text) override {
         const CopiedStage copied = CopyStageText(text, LinkOfCode(text));
         if (copied.onClipboard) return;
+        copyRefused = true;
         ShowMessageBox(MessageIcon::Information, "手順をコピー",
                        "コピーできませんでした。次のコードとリンクを書き写してください。"
                        "\r\nコード: " +
@@ -152,6 +174,9 @@ private:
     std::string movesUsed_;
     std::string moveLimit_;
     std::string counterValue_;
+    // The controller's HELP text, which it sends only when it changes.
+    std::string helpText_;
+    bool copyRefusedShown_ = false;
 
     static std::string_view MenuId(MenuItem item) {
         switch (item) {
@@ -372,6 +397,7 @@ EMSCRIPTEN_KEEPALIVE void game_practice(int command) {
             break;
         case 6:
             game.CopyReplay();
+            tessary::web::Page().view.AfterCopy();
             break;
         case 7:
         case 8:

@@ -820,6 +820,13 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.box(), ('手順をコピー', 'コピーできませんでした。次のコードとリンクを'
                                       f'書き写してください。\nコード: {code}\nリンク: {link}'))
         self.close_box()
+        self.idle()
+        self.assertEqual(self.help_text(), '手順のコードをコピーできませんでした。'
+                         '表示したコードとリンクを書き写してください。')
+        self.record_clipboard()
+        self.chord((Keys.CONTROL, Keys.SHIFT), 'c')
+        self.assertEqual(self.help_text(), f'クリアした手順 ({len(moves)} 手) のコードをコピーしました。')
+        self.assertEqual(self.copied_texts(), [f'{code}\n{link}'])
 
         # The link: the stage starts with its moves played on by themselves, to the clear.
         self.driver.get(link)
