@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <chrono>
 #include <limits>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "assignment.h"
 #include "board_jumps.h"
@@ -640,6 +642,17 @@ public:
     std::size_t size() const { return size_; }
     T& operator[](std::size_t index) { return blocks_[index >> kShift][index & kMask]; }
     const T& operator[](std::size_t index) const { return blocks_[index >> kShift][index & kMask]; }
+    // What the blocks take, and what the next push_back allocates (nothing while a block has room).
+    std::size_t bytes() const {
+        return blocks_.size() * kBlockBytes + blocks_.capacity() * sizeof(blocks_[0]);
+    }
+    std::size_t bytesToGrow() const {
+        if ((size_ & kMask) != 0) return 0;
+        return kBlockBytes +
+               (blocks_.size() == blocks_.capacity()
+                    ? std::max<std::size_t>(1, 2 * blocks_.capacity()) * sizeof(blocks_[0])
+                    : 0);
+    }
     void push_back(const T& value) {
         // Left uninitialised, as every slot is written before it is read; a plain new[] rather
         // than make_unique_for_overwrite, which not every standard library offers yet.
@@ -650,6 +663,7 @@ public:
 private:
     static constexpr int kShift = 12;
     static constexpr std::size_t kMask = (std::size_t{1} << kShift) - 1;
+    static constexpr std::size_t kBlockBytes = sizeof(T) * (kMask + 1);
     std::vector<std::unique_ptr<T[]>> blocks_;
     std::size_t size_ = 0;
 };
@@ -658,14 +672,28 @@ private:
 // for its children of that list's f; without it, a position to expand.
 constexpr std::uint32_t kLookAgain = 0x8000'0000u;
 
-// A search that sets children aside also stops once it has worked out the bounds of this many
-// children per position of its budget: about the time a search keeping every child takes to
-// keep its budget's worth.
-constexpr std::uint64_t kLookedAtPerKept = 2;
-
 // See SetSearchPause; positions expanded between two calls.
 constexpr unsigned kExpansionsPerPause = 1024;
 void (*searchPause)() = nullptr;
+// Positions expanded between two looks at the clock, when the search has a time limit: each
+// takes a few microseconds at most.
+constexpr unsigned kExpansionsPerClock = 64;
+
+std::atomic<std::uint64_t> defaultSearchMemory{kDefaultSearchMemory};
+
+// What a push_back onto `list` allocates: nothing while it has room, else its new capacity
+// (libstdc++ doubles), held beside the old one until the elements are moved.
+template <typename T>
+std::size_t BytesToGrow(const std::vector<T>& list) {
+    if (list.size() < list.capacity()) return 0;
+    return std::max<std::size_t>(1, 2 * list.capacity()) * sizeof(T);
+}
+// The same for a resize to `size`, at most.
+template <typename T>
+std::size_t BytesToResize(const std::vector<T>& list, std::size_t size) {
+    if (size <= list.capacity()) return 0;
+    return std::max(size, 2 * list.capacity()) * sizeof(T);
+}
 
 // One kept position: its key, how it was first or best reached, and whether it has been
 // expanded. The move count has 15 bits; the top one marks an expanded position.
@@ -749,14 +777,14 @@ public:
     SolveResult OutOfMemory() const;
 
 private:
-    enum class Step { Go, Solved, Stop };
+    enum class Step { Go, Solved, Stop };  // at Stop, `stoppedBy_` says which limit
 
     // The position of a key: its cells, its pieces and its open goals.
     void Decode(const Key& key);
     Step Expand(std::uint32_t index);
     Step TryMove(std::uint32_t index, int pieceIndex, std::uint8_t to);
     Key ChildKey(const PieceAt& piece, std::uint8_t to, bool usesGoal) const;
-    void Rediscover(std::uint32_t seen, std::uint32_t parent, Move move, int moves, int bound);
+    Step Rediscover(std::uint32_t seen, std::uint32_t parent, Move move, int moves, int bound);
     int ChildBound(int pieceIndex, std::uint8_t to, bool usesGoal, int enough = kInfinite);
     void AuditChild(int pieceIndex, std::uint8_t to, bool usesGoal, int bound, int enough);
 
@@ -766,11 +794,19 @@ private:
     void GrowTable();
     std::uint32_t Keep(const Key& key, std::uint64_t hash, std::uint32_t parent, Move move,
                        int moves);
+    // Whether `bytes` more fit in the memory budget beside all that is held now.
+    bool Affords(std::size_t bytes) const;
+    Step StopAt(SearchLimit limit);
+    std::size_t BytesToKeep() const;
+    std::size_t BytesToPush(int f, int moves) const;
+    std::uint64_t Held() const;
     void Push(std::uint32_t index, int f, int moves);
+    // Lets go of the lists of an f the search has finished.
+    void Release(std::size_t f);
     // The next entry to take at f, or false when none is left there.
     bool Pop(std::size_t f, std::uint32_t& entry);
     SolveResult Finish(SolveResult result) const;
-    SolveResult BudgetReached() const;
+    SolveResult BudgetReached(SearchLimit limit) const;
 
     const BoardFacts& facts_;
     const Cells& start_;
@@ -780,7 +816,9 @@ private:
     int reportLimit_;  // the caller's limit, kInfinite for none
     int limit_;        // the one searched to, no more than a node's move count holds
     std::uint64_t maxPositions_;
+    std::uint64_t memoryBytes_;
     const std::atomic<bool>* cancel_;
+    std::optional<std::chrono::steady_clock::time_point> deadline_;
     AssignmentBound bound_;
 
     BlockArray<Node<Words>> nodes_;
@@ -792,13 +830,17 @@ private:
         int highest = -1;
     };
     std::vector<OpenLevel> open_;  // by f
+    // Bytes of open_ and every list in it, by their capacities.
+    std::uint64_t openBytes_ = 0;
+    // What the search holds besides its positions, table and lists: the board's facts, the
+    // bound's scratch, itself.
+    std::uint64_t fixedBytes_ = 0;
+    mutable std::uint64_t mostHeld_ = 0;
+    SearchLimit stoppedBy_ = SearchLimit::None;
     std::uint64_t positionsExpanded_ = 0;
     bool cutByLimit_ = false;
     int level_ = 0;  // the f being expanded: every count below it is proved impossible
     bool keepEveryChild_;
-    // Setting children aside, the positions kept no longer measure the time a search takes;
-    // the children whose bound it works out do, each about half a kept one's cost.
-    std::uint64_t maxLookedAt_;
     std::uint64_t positionsLookedAt_ = 0;
     int later_ = kInfinite;  // the least f past level_ among the children looked at and set aside
 
@@ -825,13 +867,63 @@ Search<Words>::Search(const BoardFacts& facts, const Cells& start, int targetsLe
       reportLimit_(options.moveLimit ? std::max(*options.moveLimit, -1) : kInfinite),
       limit_(std::min(reportLimit_, kMostMoves)),
       maxPositions_(std::min<std::uint64_t>(options.maxPositions, kLookAgain - 1)),
+      memoryBytes_(options.memoryBytes),
       cancel_(options.cancel),
       bound_(facts),
-      keepEveryChild_(options.keepEveryChild),
-      maxLookedAt_(options.keepEveryChild ? std::numeric_limits<std::uint64_t>::max()
-                   : maxPositions_ > std::numeric_limits<std::uint64_t>::max() / kLookedAtPerKept
-                       ? std::numeric_limits<std::uint64_t>::max()
-                       : maxPositions_ * kLookedAtPerKept) {}
+      keepEveryChild_(options.keepEveryChild) {
+    if (options.timeLimit) deadline_ = std::chrono::steady_clock::now() + *options.timeLimit;
+    // The bound's scratch grows with the goals and pieces of the board: a few rows of ints.
+    const std::size_t squares = facts.goals.size() + kCells;
+    fixedBytes_ = sizeof(*this) + sizeof(BoardFacts) + facts.distance.capacity() +
+                  facts.goals.capacity() + facts.fieldSquares.capacity() +
+                  (squares * squares + 16 * squares) * sizeof(int);
+}
+
+template <int Words>
+std::uint64_t Search<Words>::Held() const {
+    return fixedBytes_ + nodes_.bytes() + table_.capacity() * sizeof(table_[0]) + openBytes_;
+}
+
+// Counted with what a growth holds for a moment: the new block beside the old one.
+template <int Words>
+bool Search<Words>::Affords(std::size_t bytes) const {
+    const std::uint64_t held = Held() + bytes;
+    if (held > memoryBytes_) return false;
+    mostHeld_ = std::max(mostHeld_, held);
+    return true;
+}
+
+template <int Words>
+typename Search<Words>::Step Search<Words>::StopAt(SearchLimit limit) {
+    stoppedBy_ = limit;
+    return Step::Stop;
+}
+
+// A new position takes its node (a new block now and then) and its place in the table (the
+// table twice as large now and then, beside the old one while it is filled).
+template <int Words>
+std::size_t Search<Words>::BytesToKeep() const {
+    const std::size_t table =
+        (nodes_.size() + 1) * 2 > table_.size()
+            ? std::max<std::size_t>(1024, table_.size() * 2) * sizeof(table_[0])
+            : 0;
+    return nodes_.bytesToGrow() + table;
+}
+
+template <int Words>
+std::size_t Search<Words>::BytesToPush(int f, int moves) const {
+    const auto at = static_cast<std::size_t>(f);
+    if (at >= open_.size())
+        return BytesToResize(open_, at + 1) +
+               BytesToResize(std::vector<std::vector<std::uint32_t>>{},
+                             static_cast<std::size_t>(moves) + 1) +
+               sizeof(std::uint32_t);
+    const OpenLevel& level = open_[at];
+    const auto bucket = static_cast<std::size_t>(keepEveryChild_ ? 0 : moves);
+    if (bucket >= level.byMoves.size())
+        return BytesToResize(level.byMoves, bucket + 1) + sizeof(std::uint32_t);
+    return BytesToGrow(level.byMoves[bucket]);
+}
 
 template <int Words>
 void Search<Words>::Decode(const Key& key) {
@@ -919,16 +1011,35 @@ std::uint32_t Search<Words>::Keep(const Key& key, std::uint64_t hash, std::uint3
 
 template <int Words>
 void Search<Words>::Push(std::uint32_t index, int f, int moves) {
-    if (static_cast<std::size_t>(f) >= open_.size()) open_.resize(static_cast<std::size_t>(f) + 1);
+    if (static_cast<std::size_t>(f) >= open_.size()) {
+        openBytes_ -= open_.capacity() * sizeof(OpenLevel);
+        open_.resize(static_cast<std::size_t>(f) + 1);
+        openBytes_ += open_.capacity() * sizeof(OpenLevel);
+    }
     // Keeping every child, the order is last in first out alone, which the generator's counts
     // stand on. Otherwise the deepest first: at the last f a whole plateau of positions shares
     // it, and the ones the bound puts nearest to clearing lead there soonest.
     const int bucket = keepEveryChild_ ? 0 : moves;
     OpenLevel& level = open_[static_cast<std::size_t>(f)];
-    if (static_cast<std::size_t>(bucket) >= level.byMoves.size())
+    if (static_cast<std::size_t>(bucket) >= level.byMoves.size()) {
+        openBytes_ -= level.byMoves.capacity() * sizeof(level.byMoves[0]);
         level.byMoves.resize(static_cast<std::size_t>(bucket) + 1);
-    level.byMoves[static_cast<std::size_t>(bucket)].push_back(index);
+        openBytes_ += level.byMoves.capacity() * sizeof(level.byMoves[0]);
+    }
+    auto& list = level.byMoves[static_cast<std::size_t>(bucket)];
+    openBytes_ -= list.capacity() * sizeof(list[0]);
+    list.push_back(index);
+    openBytes_ += list.capacity() * sizeof(list[0]);
     level.highest = std::max(level.highest, bucket);
+}
+
+template <int Words>
+void Search<Words>::Release(std::size_t f) {
+    mostHeld_ = std::max(mostHeld_, Held());
+    OpenLevel& level = open_[f];
+    for (const auto& list : level.byMoves) openBytes_ -= list.capacity() * sizeof(list[0]);
+    openBytes_ -= level.byMoves.capacity() * sizeof(level.byMoves[0]);
+    level = OpenLevel{};
 }
 
 template <int Words>
@@ -948,22 +1059,22 @@ SolveResult Search<Words>::Finish(SolveResult result) const {
     result.positionsStored = nodes_.size();
     result.positionsExpanded = positionsExpanded_;
     result.positionsLookedAt = positionsLookedAt_;
+    result.bytesHeld = std::max(mostHeld_, Held());
     return result;
 }
 
 template <int Words>
-SolveResult Search<Words>::BudgetReached() const {
+SolveResult Search<Words>::BudgetReached(SearchLimit limit) const {
     SolveResult result;
     result.outcome = SolveOutcome::BudgetReached;
+    result.limitReached = limit;
     result.provedImpossibleUpTo = level_ - 1;
     return Finish(result);
 }
 
 template <int Words>
 SolveResult Search<Words>::OutOfMemory() const {
-    SolveResult result = BudgetReached();
-    result.outOfMemory = true;
-    return result;
+    return BudgetReached(SearchLimit::MachineMemory);
 }
 
 template <int Words>
@@ -999,14 +1110,16 @@ void Search<Words>::AuditChild(int pieceIndex, std::uint8_t to, bool usesGoal, i
 }
 
 template <int Words>
-void Search<Words>::Rediscover(std::uint32_t seen, std::uint32_t parent, Move move, int moves,
-                               int bound) {
+typename Search<Words>::Step Search<Words>::Rediscover(std::uint32_t seen, std::uint32_t parent,
+                                                       Move move, int moves, int bound) {
+    if (!Affords(BytesToPush(moves + bound, moves))) return StopAt(SearchLimit::Memory);
     Node<Words>& node = nodes_[seen];
     node.parent = parent;
     node.move = move;
     node.movesAndExpanded = static_cast<std::uint16_t>(moves);
     // The older entry, at a higher f, is skipped once this one has been expanded.
     Push(seen, moves + bound, moves);
+    return Step::Go;
 }
 
 template <int Words>
@@ -1055,13 +1168,9 @@ typename Search<Words>::Step Search<Words>::TryMove(std::uint32_t index, int pie
         // consistent, so an expanded position was expanded at its least move count.
         const auto seen = static_cast<std::uint32_t>(known);
         if (nodes_[seen].expanded() || nodes_[seen].moves() <= moves) return Step::Go;
-        Rediscover(seen, index, move, moves, ChildBound(pieceIndex, to, usesGoal));
-        return Step::Go;
+        return Rediscover(seen, index, move, moves, ChildBound(pieceIndex, to, usesGoal));
     }
-    if (!keepEveryChild_) {
-        if (positionsLookedAt_ >= maxLookedAt_) return Step::Stop;
-        ++positionsLookedAt_;
-    }
+    if (!keepEveryChild_) ++positionsLookedAt_;
     // Setting children aside, a child past the level needs no exact bound yet: when it comes
     // up, the bound is worked out again with the level it is then wanted for.
     const int bound =
@@ -1079,7 +1188,8 @@ typename Search<Words>::Step Search<Words>::TryMove(std::uint32_t index, int pie
         if (f > level_) later_ = std::min(later_, f);
         return Step::Go;
     }
-    if (nodes_.size() >= maxPositions_) return Step::Stop;
+    if (nodes_.size() >= maxPositions_) return StopAt(SearchLimit::Positions);
+    if (!Affords(BytesToKeep() + BytesToPush(f, moves))) return StopAt(SearchLimit::Memory);
     Push(Keep(key, hash, index, move, moves), f, moves);
     return Step::Go;
 }
@@ -1101,7 +1211,11 @@ typename Search<Words>::Step Search<Words>::Expand(std::uint32_t index) {
     }
     // Looked at again when the search reaches the least f it set aside. Its move count is its
     // least by then, so the children it sets aside now are exactly those of later levels.
-    if (later_ < kInfinite) Push(index | kLookAgain, later_, nodes_[index].moves() + 1);
+    if (later_ < kInfinite) {
+        const int moves = nodes_[index].moves() + 1;
+        if (!Affords(BytesToPush(later_, moves))) return StopAt(SearchLimit::Memory);
+        Push(index | kLookAgain, later_, moves);
+    }
     return Step::Go;
 }
 
@@ -1133,14 +1247,18 @@ SolveResult Search<Words>::Run() {
     if (rootBound >= kInfinite) return Finish(Unsolvable(reportLimit_));
     if (rootBound > limit_) return Finish(NoneWithin(limit_));
     level_ = rootBound;
-    if (maxPositions_ < 1) return BudgetReached();
+    if (maxPositions_ < 1) return BudgetReached(SearchLimit::Positions);
+    if (!Affords(BytesToKeep() + BytesToPush(rootBound, 0)))
+        return BudgetReached(SearchLimit::Memory);
     Push(Keep(root, HashOf(root), 0, Move{}, 0), rootBound, 0);
 
     // With a bound that drops by at most one a move, f never decreases along a path, so the
     // first pop at f proves every count below f impossible, and the first clearing move seen
     // from a position at the lowest f is a least one.
-    unsigned sincePause = 0;
+    unsigned sincePause = 0, sinceClock = 0;
     for (std::size_t f = static_cast<std::size_t>(rootBound); f < open_.size(); ++f) {
+        // No entry is ever filed below the level expanded: f never decreases along a path.
+        if (f > 0) Release(f - 1);
         level_ = static_cast<int>(f);
         std::uint32_t entry;
         while (Pop(f, entry)) {
@@ -1153,18 +1271,24 @@ SolveResult Search<Words>::Run() {
             }
             const Step step = Expand(index);
             if (step == Step::Solved) return Finish(solved_);
-            if (step == Step::Stop) return BudgetReached();
+            if (step == Step::Stop) return BudgetReached(stoppedBy_);
             if (searchPause && ++sincePause == kExpansionsPerPause) {
                 sincePause = 0;
                 searchPause();
             }
-            if (cancel_ && cancel_->load(std::memory_order_relaxed)) return BudgetReached();
+            if (cancel_ && cancel_->load(std::memory_order_relaxed))
+                return BudgetReached(SearchLimit::Cancelled);
+            if (deadline_ && ++sinceClock == kExpansionsPerClock) {
+                sinceClock = 0;
+                if (std::chrono::steady_clock::now() >= *deadline_)
+                    return BudgetReached(SearchLimit::Time);
+            }
         }
     }
     // Every position within the limit has been seen. If none was left out for the limit's sake,
     // no count at all would do; one left out only for the 16-bit move count proves nothing.
     if (!cutByLimit_) return Finish(Unsolvable(reportLimit_));
-    if (limit_ < reportLimit_) return BudgetReached();
+    if (limit_ < reportLimit_) return BudgetReached(SearchLimit::Memory);
     return Finish(NoneWithin(limit_));
 }
 
@@ -1273,6 +1397,12 @@ SolveResult SolverBoard::SolveFrom(const BoardCells& position, int targetsLeft,
 }
 
 void SetSearchPause(void (*pause)()) { searchPause = pause; }
+
+std::uint64_t DefaultSearchMemory() { return defaultSearchMemory.load(std::memory_order_relaxed); }
+
+void SetDefaultSearchMemory(std::uint64_t bytes) {
+    defaultSearchMemory.store(bytes, std::memory_order_relaxed);
+}
 
 SolveResult SolveBoard(const BoardCells& board, int targetsLeft, const SolveOptions& options) {
     const BoardFacts facts(board);

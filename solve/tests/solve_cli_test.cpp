@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "board_cells.h"
 #include "problem_file.h"
 
 namespace tessary {
@@ -209,12 +210,31 @@ TEST_F(SolveProgram, SeveralBoardsGoOnAfterABadOneAndReturnTheWorstStatus) {
     EXPECT_EQ(run.err, "");
 }
 
+// Each limit names itself, what it proved and the option that raises it.
 TEST_F(SolveProgram, BudgetReachedExitsWithThreeAndSaysWhatIsProved) {
-    const Outcome run = Solve({"--stage", "9", "--max-positions", "10"});
+    Outcome run = Solve({"--stage", "9", "--max-positions", "10"});
     EXPECT_EQ(run.status, 3);
-    EXPECT_NE(run.out.find("ステージ 9: 局面の上限 (10) に達した"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("--max-positions"), std::string::npos);
+    EXPECT_NE(run.out.find("ステージ 9: 局面の上限 (10 個) に達したので探索を打ち切りました"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("手以下の解がないことまでは確かめました。--max-positions"),
+              std::string::npos);
     EXPECT_EQ(run.err, "");
+
+    // Twelve goals among eighteen pieces need far more than a megabyte.
+    const std::string dense = Write("dense", FormatProblemFile(testing::BoardForSeconds()));
+    run = Solve({"--memory", "1", dense});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_NE(run.out.find(dense + ": メモリの上限 (1 MB) に達したので探索を打ち切りました。"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("手以下の解がないことまでは確かめました。--memory で上限を上げて"),
+              std::string::npos);
+
+    // Limits that are not reached change nothing.
+    run = Solve({"--stage", "9", "--memory=64", "--time", "1000"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("ステージ 9: 8 手 (制限 9 手)\n"), std::string::npos) << run.out;
 }
 
 TEST_F(SolveProgram, AllStagesPrintTheirCountBesideTheirLimit) {
@@ -241,6 +261,11 @@ TEST_F(SolveProgram, UsageErrorsExitWithTwo) {
         {"--limit", "-1", "--stage", "1"},
         {"--max-positions", "0", "--stage", "1"},
         {"--max-positions", "12abc", "--stage", "1"},
+        {"--memory", "0", "--stage", "1"},
+        {"--memory", "1000001", "--stage", "1"},
+        {"--memory", "--stage", "1"},
+        {"--time", "0", "--stage", "1"},
+        {"--time", "1.5", "--stage", "1"},
         {"--bogus", "--stage", "1"},
     };
     for (const auto& arguments : cases) {
