@@ -979,25 +979,37 @@ std::optional<StageQuality> JudgeStage(const BoardCells& board, const GeneratorO
     return quality;
 }
 
-std::vector<GeneratedStage> GenerateStages(int count, const GeneratorOptions& options) {
+std::vector<GeneratedStage> GenerateStages(int count, const GeneratorOptions& options,
+                                           const GeneratorProgress& progress) {
     StageRandom random(options.seed);
     std::vector<GeneratedStage> kept;
     // Two boards are one stage exactly when their canonical forms are equal: each form is made
     // once, for a stage when it is kept.
     std::vector<BoardCells> taken = BuiltInCanonicalForms();
-    for (int stage = 0; stage < count; ++stage) {
-        for (int candidate = 0; candidate < options.candidatesPerStage; ++candidate) {
+    std::uint64_t drawn = 0;
+    bool stopped = false;
+    for (int stage = 0; stage < count && !stopped; ++stage) {
+        bool found = false;
+        for (int candidate = 0; candidate < options.candidatesPerStage && !found; ++candidate) {
             const BoardCells board = DrawCandidate(random);
+            ++drawn;
             // Both checks only read the board, so their order changes only the cost: the copy
             // check, which nearly every board passes, after the rules, which nearly all fail.
             auto quality = JudgeStage(board, options);
-            if (!quality) continue;
-            const BoardCells canonical = CanonicalStage(board);
-            if (std::find(taken.begin(), taken.end(), canonical) != taken.end()) continue;
-            kept.push_back({board, std::move(*quality)});
-            taken.push_back(canonical);
-            break;
+            if (quality) {
+                const BoardCells canonical = CanonicalStage(board);
+                if (std::find(taken.begin(), taken.end(), canonical) == taken.end()) {
+                    kept.push_back({board, std::move(*quality)});
+                    taken.push_back(canonical);
+                    found = true;
+                    stopped =
+                        progress.kept && !progress.kept(static_cast<int>(kept.size()), kept.back());
+                }
+            }
+            if (progress.drawn) progress.drawn(static_cast<int>(kept.size()), drawn);
         }
+        // Every later stage is drawn from the same boards at the same odds: none would do better.
+        if (!found) break;
     }
     return kept;
 }

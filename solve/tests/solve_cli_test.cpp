@@ -12,6 +12,7 @@
 
 #include "board_cells.h"
 #include "problem_file.h"
+#include "stage_generator.h"
 
 namespace tessary {
 namespace {
@@ -306,9 +307,12 @@ TEST_F(SolveProgram, AFileNamedLikeAnOptionIsSolvedAfterTwoDashesAndTheRefusalSa
 TEST_F(SolveProgram, HelpAndVersion) {
     Outcome run = Solve({"--help"});
     EXPECT_EQ(run.status, 0);
-    for (const char* part :
-         {"--stage N", "--all-stages", "--limit N", "--max-positions N", "(列,行)", "終了コード"})
+    for (const char* part : {"--stage N", "--all-stages", "--limit N", "--max-positions N",
+                             "--memory MB", "--time S", "(列,行)", "終了コード"})
         EXPECT_NE(run.out.find(part), std::string::npos) << part;
+    // The generator's limit on boards drawn, as the generator has it.
+    EXPECT_NE(run.out.find("盤面を " + std::to_string(kCandidatesPerStage) + " 個試しても"),
+              std::string::npos);
     // The notation's example is the program's real answer for stage 4, so every jump in it is
     // one the piece has and the goal count it shows is the one a player would see.
     const std::string exampleHead = "  ステージ 4: ";
@@ -381,6 +385,7 @@ TEST_F(SolveProgram, RefusesBadGeneratorOptions) {
          {std::vector<std::string>{"--generate", "0"},
           {"--generate", "2", "--moves", "9-7"},
           {"--generate", "2", "--moves", "x"},
+          {"--generate", "2", "--moves", "1-2"},
           {"--generate", "2", "--seed", "-1"},
           {"--generate", "2", "stage-file"},
           {"--generate", "2", "--out", Write("a-file", "x")},
