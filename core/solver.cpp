@@ -10,7 +10,7 @@
 #include <new>
 #include <optional>
 
-#include "assignment.h"
+#include "assignment_bound.h"
 #include "board_jumps.h"
 #include "pieces.h"
 
@@ -20,8 +20,8 @@ namespace {
 static_assert(EveryJumpReversible(), "the distances walk the jumps backwards with the same table");
 
 constexpr int kCells = kBoardCells;
-constexpr std::uint8_t kNoDistance = 255;
-constexpr int kInfinite = std::numeric_limits<int>::max() / 4;
+// No limit, and no assignment: either way, above every count a search reaches.
+constexpr int kInfinite = kInfiniteBound;
 // A node keeps its move count in 16 bits; no board gets near it within any budget a machine
 // can hold, and a search that would is stopped as if by its budget.
 constexpr int kMostMoves = std::numeric_limits<std::uint16_t>::max() - 1;
@@ -114,9 +114,8 @@ struct BoardFacts {
     std::array<std::array<FieldBits, kPieceKindCount + 1>, kCells> fieldOf{};
     int keyBits = 0;
 
-    // distance[(kind * goals + goal) * 100 + cell]: jumps from cell to the goal over squares
-    // that are not walls and not goals.
-    std::vector<std::uint8_t> distance;
+    // Jumps from a square to each live goal over squares that are not walls and not goals.
+    GoalDistances distances;
 
     explicit BoardFacts(const BoardCells& board);
     std::array<bool, kCells> ReachOf(int kind, const std::vector<std::uint8_t>& from) const;
@@ -127,10 +126,6 @@ struct BoardFacts {
     void MeasureDistances(const Reach& reach);
 
     bool CanStand(int cell) const { return !wall[cell] && start[cell] != Target; }
-    int Distance(int kind, int goal, int cell) const {
-        return distance[static_cast<std::size_t>(
-            (kind * static_cast<int>(goals.size()) + goal) * kCells + cell)];
-    }
 };
 
 BoardFacts::BoardFacts(const BoardCells& board) {
@@ -237,403 +232,15 @@ void BoardFacts::LayOutKey(const Reach& reach, const std::array<int, kPieceKindC
 }
 
 void BoardFacts::MeasureDistances(const Reach& reach) {
-    const int goalCount = static_cast<int>(goals.size());
-    distance.assign(static_cast<std::size_t>((kPieceKindCount + 1) * goalCount * kCells),
-                    kNoDistance);
-    std::vector<std::uint8_t> queue;
+    distances.Reset(goals);
     for (int kind = 1; kind <= kPieceKindCount; ++kind) {
-        // No piece of an absent kind is ever asked about.
-        if (!present[kind]) continue;
-        for (int goal = 0; goal < goalCount; ++goal) {
-            std::uint8_t* steps =
-                &distance[static_cast<std::size_t>((kind * goalCount + goal) * kCells)];
-            queue.assign(1, goals[static_cast<std::size_t>(goal)]);
-            steps[queue[0]] = 0;
-            // Backwards from the goal: the squares one jump away reach it in one more jump. Only
-            // squares the kind can reach are ever asked about, and a shortest way from one of
-            // them stays among them.
-            for (std::size_t next = 0; next < queue.size(); ++next) {
-                const std::uint8_t at = queue[next];
-                for (std::uint8_t from : kBoardJumps[kind][at]) {
-                    if (!reach[kind][from] || !CanStand(from) || steps[from] != kNoDistance)
-                        continue;
-                    steps[from] = static_cast<std::uint8_t>(steps[at] + 1);
-                    queue.push_back(from);
-                }
-            }
-        }
+        // No piece of an absent kind is ever asked about. Only squares the kind can reach are,
+        // and a shortest way from one of them stays among them.
+        if (present[kind])
+            distances.Measure(kind, [&](int cell) { return reach[kind][cell] && CanStand(cell); });
     }
 }
 
-// The pieces and open goals of one position, as the bound reads them.
-struct PieceAt {
-    std::uint8_t cell, kind;
-};
-
-// Least moves still needed: each goal still needed takes a piece of its own, which needs at
-// least its jump distance to that goal (other pieces ignored), so the cheapest assignment of
-// distinct pieces to `need` of the open goals never overestimates. Each move changes one piece
-// by one jump, so the bound drops by at most one a move. Infinite when no assignment exists.
-//
-// Only a few pieces are offered. In a cheapest assignment, a goal whose piece is not among its
-// `need` nearest can take one of those that the other need - 1 goals leave free, at no greater
-// cost; so offering each goal its `need` nearest pieces changes nothing. A child moves one piece
-// and needs no more goals than its parent, so each goal's `need` nearest in the child are among
-// its need + 1 nearest in the parent or are the moved piece: the parent's offer, worked out once
-// when it is expanded, serves every child with that piece added at its new square.
-//
-// Solved once per expanded position, and per child only where the child differs. The parent's
-// assignment is made square: rows are the open goals and then phantom rows that cost nothing
-// anywhere; columns are the offered pieces, one free column per goal that may stay open
-// (R - need of them, cost 0), and one spare column for a moved piece that was not offered
-// (cost "no way" until it is used). A phantom row takes whatever column no goal takes, so the
-// square optimum is the rectangular one. A square optimum is any perfect matching with
-// potentials u (rows) and v (columns) such that u_i + v_j <= c_ij everywhere, with equality on
-// the matching; no sign condition remains. A child changes one column (the moved piece's
-// distances at its new square, or "no way" once it is gone) and, when it lands on a goal, one
-// row (that goal, now a phantom row, as the need drops by one with it: R - need stays). Setting
-// the changed column's v_j to min_i (c'_ij - u_i) keeps every constraint; the changed row is
-// freed and set right by the first step of its own augmentation. Unmatching what changed leaves
-// at most two free rows, and one shortest augmenting path each (Dijkstra over reduced costs,
-// which stay non-negative) restores an optimum: exactly the value solving the child anew gives,
-// at the cost of a path or two instead of the whole table.
-class AssignmentBound {
-public:
-    explicit AssignmentBound(const BoardFacts& facts) : facts_(facts) {}
-    // Offers the pieces of the expanded position and solves its assignment; returns its bound.
-    // `pieces` and `goals` must stay as they are while its children are asked for.
-    int SetParent(const PieceAt* pieces, int pieceCount, const std::uint8_t* goals, int goalCount,
-                  int need);
-    // The bound of the child in which piece `pieceIndex` jumped to `to`, using up the goal there
-    // when `usesGoal`. Where the bound is `enough` or more, any value from `enough` up to it may
-    // come back instead: a caller that only needs to know the child lies beyond a level is spared
-    // the augmenting paths.
-    int Child(int pieceIndex, std::uint8_t to, bool usesGoal, int enough = kInfinite);
-    // The same bound solved anew over every piece given, for checking the above.
-    int Least(const PieceAt* offered, int offeredCount, const std::uint8_t* goals, int goalCount,
-              int need);
-
-private:
-    // Sums of distances stay far below it; an assignment that needs one is no assignment.
-    static constexpr int kNoWay = 1 << 20;
-
-    // A square assignment in progress, 1-based; column 0 is the search's root.
-    struct Duals {
-        std::vector<int> rowPotential, columnPotential, rowOfColumn;
-    };
-
-    void Offer(const PieceAt* pieces, int pieceCount, const std::uint8_t* goals, int goalCount,
-               int need);
-    int Cost(int row, int column) const {
-        return row > goalRows_ ? 0
-                               : cost_[static_cast<std::size_t>((row - 1) * size_ + column - 1)];
-    }
-    int CostTo(int kind, std::uint8_t cell, int row) const {
-        const int d = facts_.Distance(kind, goalOfRow_[static_cast<std::size_t>(row)], cell);
-        return d == kNoDistance ? kNoWay : d;
-    }
-    // Puts back the column a child changed, as saved in savedColumn_.
-    void RestoreColumn(int column) {
-        for (int row = 1; row <= goalRows_; ++row)
-            cost_[static_cast<std::size_t>((row - 1) * size_ + column - 1)] =
-                savedColumn_[static_cast<std::size_t>(row - 1)];
-    }
-    // One shortest augmenting path from the free row `row`.
-    void Augment(Duals& duals, int row);
-    int Value(const Duals& duals) const;
-    int Hungarian(int rows, int columns);
-
-    const BoardFacts& facts_;
-    // The expanded position's square assignment.
-    const PieceAt* pieces_ = nullptr;
-    int need_ = 0;
-    int goalRows_ = 0, size_ = 0, spareColumn_ = 0;
-    int parentValue_ = 0;
-    std::vector<int> cost_;              // goal rows x columns; phantom rows cost nothing
-    std::vector<int> columnOfPiece_;     // 0 when not offered
-    std::vector<std::uint8_t> offered_;  // piece indices, column 1 first
-    std::vector<std::uint8_t> goalOfRow_;
-    std::array<std::int16_t, kCells> rowOfGoal_{};
-    Duals parent_, child_;
-    std::vector<int> savedColumn_, savedRow_;
-    std::vector<int> slack_, way_;
-    std::vector<char> usedColumn_, marked_;
-    std::vector<int> near_;
-    // For Least, solved anew.
-    std::vector<int> fullCost_;
-    std::vector<int> rowPotential_, columnPotential_, rowOfColumn_, fullWay_, fullSlack_;
-    std::vector<char> fullUsedColumn_;
-    int fullRows_ = 0;
-};
-
-void AssignmentBound::Offer(const PieceAt* pieces, int pieceCount, const std::uint8_t* goals,
-                            int goalCount, int need) {
-    offered_.clear();
-    marked_.assign(static_cast<std::size_t>(pieceCount), 0);
-    const auto keep = static_cast<std::size_t>(std::max(need, 0) + 1);
-    for (int g = 0; g < goalCount; ++g) {
-        near_.clear();
-        for (int p = 0; p < pieceCount; ++p) {
-            const int d = facts_.Distance(pieces[p].kind, goals[g], pieces[p].cell);
-            if (d != kNoDistance) near_.push_back(d << 8 | p);
-        }
-        const std::size_t nearest = std::min(near_.size(), keep);
-        if (nearest < near_.size())
-            std::nth_element(near_.begin(), near_.begin() + static_cast<std::ptrdiff_t>(nearest),
-                             near_.end());
-        for (std::size_t i = 0; i < nearest; ++i) {
-            const auto p = static_cast<std::size_t>(near_[i] & 255);
-            if (!marked_[p]) offered_.push_back(static_cast<std::uint8_t>(p));
-            marked_[p] = 1;
-        }
-    }
-}
-
-int AssignmentBound::SetParent(const PieceAt* pieces, int pieceCount, const std::uint8_t* goals,
-                               int goalCount, int need) {
-    pieces_ = pieces;
-    need_ = need;
-    if (need <= 0) return parentValue_ = 0;
-    Offer(pieces, pieceCount, goals, goalCount, need);
-    goalRows_ = goalCount;
-    const int offered = static_cast<int>(offered_.size());
-    // Every piece that reaches a goal is offered when fewer than need + 1 reach each: too few.
-    if (offered < need) {
-        parentValue_ = kNoWay;
-        return kInfinite;
-    }
-    size_ = offered + (goalCount - need) + 1;
-    spareColumn_ = size_;
-    const auto size = static_cast<std::size_t>(size_ + 1);
-    goalOfRow_.assign(static_cast<std::size_t>(goalCount + 1), 0);
-    for (int g = 0; g < goalCount; ++g) {
-        goalOfRow_[static_cast<std::size_t>(g + 1)] = goals[g];
-        rowOfGoal_[goals[g]] = static_cast<std::int16_t>(g + 1);
-    }
-    columnOfPiece_.assign(static_cast<std::size_t>(pieceCount), 0);
-    for (int c = 0; c < offered; ++c) columnOfPiece_[offered_[static_cast<std::size_t>(c)]] = c + 1;
-    cost_.assign(static_cast<std::size_t>(goalCount * size_), 0);
-    for (int row = 1; row <= goalCount; ++row) {
-        int* line = &cost_[static_cast<std::size_t>((row - 1) * size_)];
-        for (int c = 0; c < offered; ++c) {
-            const PieceAt piece = pieces[offered_[static_cast<std::size_t>(c)]];
-            line[c] = CostTo(piece.kind, piece.cell, row);
-        }
-        line[size_ - 1] = kNoWay;  // the spare column, until a child moves an unoffered piece
-    }
-    parent_.rowPotential.assign(size, 0);
-    parent_.columnPotential.assign(size, 0);
-    parent_.rowOfColumn.assign(size, 0);
-    slack_.resize(size);
-    way_.resize(size);
-    usedColumn_.resize(size);
-    // Each goal first takes its cheapest piece at that piece's cost, where that piece is still
-    // free: u_i = min_j c_ij with v = 0 keeps every constraint and every free column at 0. Only
-    // the goals left over need a path; on most boards they are few.
-    for (int row = 1; row <= goalCount; ++row) {
-        const int* line = &cost_[static_cast<std::size_t>((row - 1) * size_)];
-        int best = 0;
-        for (int column = 1; column <= size_; ++column) {
-            if (best == 0 || line[column - 1] < line[best - 1]) best = column;
-        }
-        parent_.rowPotential[static_cast<std::size_t>(row)] = line[best - 1];
-        if (parent_.rowOfColumn[static_cast<std::size_t>(best)] == 0)
-            parent_.rowOfColumn[static_cast<std::size_t>(best)] = row;
-    }
-    std::vector<char>& matched = marked_;
-    matched.assign(static_cast<std::size_t>(goalCount + 1), 0);
-    for (int column = 1; column <= size_; ++column)
-        matched[static_cast<std::size_t>(parent_.rowOfColumn[static_cast<std::size_t>(column)])] =
-            1;
-    for (int row = 1; row <= goalCount; ++row) {
-        if (!matched[static_cast<std::size_t>(row)]) Augment(parent_, row);
-    }
-    // The phantom rows take the columns left, at no cost: every column potential is at most 0
-    // and a free column's is 0, so u = 0 keeps every constraint.
-    int row = goalCount + 1;
-    for (int column = 1; column <= size_; ++column) {
-        if (parent_.rowOfColumn[static_cast<std::size_t>(column)] == 0)
-            parent_.rowOfColumn[static_cast<std::size_t>(column)] = row++;
-    }
-    parentValue_ = Value(parent_);
-    return parentValue_ >= kNoWay ? kInfinite : parentValue_;
-}
-
-int AssignmentBound::Child(int pieceIndex, std::uint8_t to, bool usesGoal, int enough) {
-    if (need_ - (usesGoal ? 1 : 0) <= 0) return 0;
-    // Moving a piece keeps the goals it can reach, and a child that used a goal with the moved
-    // piece would give the parent an assignment one larger: no child of a parent without an
-    // assignment has one.
-    if (parentValue_ >= kNoWay) return kInfinite;
-    const int column = columnOfPiece_[static_cast<std::size_t>(pieceIndex)] != 0
-                           ? columnOfPiece_[static_cast<std::size_t>(pieceIndex)]
-                           : spareColumn_;
-    std::array<int, 2> freeRows{};
-    int freeCount = 0;
-    const bool columnChanges = !usesGoal || column != spareColumn_;
-    if (columnChanges) {
-        savedColumn_.resize(static_cast<std::size_t>(goalRows_));
-        const int kind = pieces_[pieceIndex].kind;
-        for (int row = 1; row <= goalRows_; ++row) {
-            int& cost = cost_[static_cast<std::size_t>((row - 1) * size_ + column - 1)];
-            savedColumn_[static_cast<std::size_t>(row - 1)] = cost;
-            cost = usesGoal ? kNoWay : CostTo(kind, to, row);
-        }
-        int least = std::numeric_limits<int>::max();
-        for (int row = 1; row <= size_; ++row)
-            least = std::min(
-                least, Cost(row, column) - parent_.rowPotential[static_cast<std::size_t>(row)]);
-        const int matched = parent_.rowOfColumn[static_cast<std::size_t>(column)];
-        // Still tight where it was matched: the parent's matching, with that one potential
-        // changed, meets every condition of an optimum, so the value moves by the edge's cost.
-        if (!usesGoal &&
-            Cost(matched, column) - parent_.rowPotential[static_cast<std::size_t>(matched)] ==
-                least) {
-            const int value = matched <= goalRows_
-                                  ? parentValue_ -
-                                        savedColumn_[static_cast<std::size_t>(matched - 1)] +
-                                        Cost(matched, column)
-                                  : parentValue_;
-            RestoreColumn(column);
-            return value >= kNoWay ? kInfinite : value;
-        }
-        // The parent's potentials with that one changed are feasible for the child, so the
-        // child's optimum is at least their sum: the parent's value moved by the change.
-        const int atLeast =
-            parentValue_ + least - parent_.columnPotential[static_cast<std::size_t>(column)];
-        if (!usesGoal && atLeast >= enough) {
-            RestoreColumn(column);
-            return atLeast >= kNoWay ? kInfinite : atLeast;
-        }
-        child_ = parent_;
-        child_.columnPotential[static_cast<std::size_t>(column)] = least;
-        freeRows[static_cast<std::size_t>(freeCount++)] = matched;
-        child_.rowOfColumn[static_cast<std::size_t>(column)] = 0;
-    } else {
-        child_ = parent_;
-    }
-    int goalRow = 0;
-    if (usesGoal) {
-        goalRow = rowOfGoal_[static_cast<std::size_t>(facts_.goalIndex[to])];
-        int* line = &cost_[static_cast<std::size_t>((goalRow - 1) * size_)];
-        savedRow_.assign(line, line + size_);
-        std::fill(line, line + size_, 0);
-        for (int c = 1; c <= size_; ++c) {
-            if (child_.rowOfColumn[static_cast<std::size_t>(c)] != goalRow) continue;
-            child_.rowOfColumn[static_cast<std::size_t>(c)] = 0;
-            freeRows[static_cast<std::size_t>(freeCount++)] = goalRow;
-            break;
-        }
-    }
-    for (int f = 0; f < freeCount; ++f) Augment(child_, freeRows[static_cast<std::size_t>(f)]);
-    const int value = Value(child_);
-    // In the reverse order of the changes: the row was saved with the column changed.
-    if (usesGoal)
-        std::copy(savedRow_.begin(), savedRow_.end(),
-                  &cost_[static_cast<std::size_t>((goalRow - 1) * size_)]);
-    if (columnChanges) {
-        RestoreColumn(column);
-    }
-    return value >= kNoWay ? kInfinite : value;
-}
-
-void AssignmentBound::Augment(Duals& duals, int row) {
-    auto& u = duals.rowPotential;
-    auto& v = duals.columnPotential;
-    auto& rowOf = duals.rowOfColumn;
-    std::fill(slack_.begin(), slack_.end(), std::numeric_limits<int>::max());
-    std::fill(usedColumn_.begin(), usedColumn_.end(), 0);
-    rowOf[0] = row;
-    int column = 0;
-    do {
-        usedColumn_[static_cast<std::size_t>(column)] = 1;
-        const int at = rowOf[static_cast<std::size_t>(column)];
-        const auto uat = static_cast<std::size_t>(at);
-        int delta = std::numeric_limits<int>::max(), next = 0;
-        for (int j = 1; j <= size_; ++j) {
-            const auto uj = static_cast<std::size_t>(j);
-            if (usedColumn_[uj]) continue;
-            const int reduced = Cost(at, j) - u[uat] - v[uj];
-            if (reduced < slack_[uj]) {
-                slack_[uj] = reduced;
-                way_[uj] = column;
-            }
-            if (slack_[uj] < delta) {
-                delta = slack_[uj];
-                next = j;
-            }
-        }
-        for (int j = 0; j <= size_; ++j) {
-            const auto uj = static_cast<std::size_t>(j);
-            if (usedColumn_[uj]) {
-                u[static_cast<std::size_t>(rowOf[uj])] += delta;
-                v[uj] -= delta;
-            } else {
-                slack_[uj] -= delta;
-            }
-        }
-        column = next;
-    } while (rowOf[static_cast<std::size_t>(column)] != 0);
-    do {
-        const int previous = way_[static_cast<std::size_t>(column)];
-        rowOf[static_cast<std::size_t>(column)] = rowOf[static_cast<std::size_t>(previous)];
-        column = previous;
-    } while (column != 0);
-}
-
-int AssignmentBound::Value(const Duals& duals) const {
-    int total = 0;
-    for (int column = 1; column <= size_; ++column) {
-        const int row = duals.rowOfColumn[static_cast<std::size_t>(column)];
-        if (row <= goalRows_) total += Cost(row, column);
-    }
-    return total;
-}
-
-int AssignmentBound::Least(const PieceAt* offered, int offeredCount, const std::uint8_t* goals,
-                           int goalCount, int need) {
-    if (need <= 0) return 0;
-    if (offeredCount < need) return kInfinite;
-    fullCost_.clear();
-    fullRows_ = 0;
-    for (int g = 0; g < goalCount; ++g) {
-        bool reached = false;
-        for (int c = 0; c < offeredCount; ++c) {
-            const int d = facts_.Distance(offered[c].kind, goals[g], offered[c].cell);
-            reached = reached || d != kNoDistance;
-            fullCost_.push_back(d == kNoDistance ? kNoWay : d);
-        }
-        // A goal no piece reaches can only stay open.
-        if (reached) {
-            ++fullRows_;
-        } else {
-            fullCost_.resize(fullCost_.size() - static_cast<std::size_t>(offeredCount));
-        }
-    }
-    if (fullRows_ < need) return kInfinite;
-    const int total = Hungarian(fullRows_, offeredCount + fullRows_ - need);
-    return total >= kNoWay ? kInfinite : total;
-}
-
-// The classic O(rows^2 columns) form with potentials, rows <= columns, 1-based inside; the
-// columns past the pieces are the goals that may stay open.
-int AssignmentBound::Hungarian(int rows, int columns) {
-    const auto size = static_cast<std::size_t>(columns + 1);
-    const int real = static_cast<int>(fullCost_.size()) / rows;  // the rest cost nothing
-    rowPotential_.assign(static_cast<std::size_t>(rows + 1), 0);
-    columnPotential_.assign(size, 0);
-    rowOfColumn_.assign(size, 0);
-    fullWay_.assign(size, 0);
-    fullSlack_.assign(size, 0);
-    fullUsedColumn_.assign(size, 0);
-    const auto cost = [&](int row, int column) {
-        return column <= real ? fullCost_[static_cast<std::size_t>((row - 1) * real + column - 1)]
-                              : 0;
-    };
-    SolveAssignment(rows, columns, cost, std::numeric_limits<int>::max(), rowPotential_,
-                    columnPotential_, rowOfColumn_, fullWay_, fullSlack_, fullUsedColumn_);
-    return -columnPotential_[0];
-}
 // Positions live in blocks that never move, so memory grows by one block at a time and never
 // holds an old and a new copy at once.
 template <typename T>
@@ -869,12 +476,12 @@ Search<Words>::Search(const BoardFacts& facts, const Cells& start, int targetsLe
       maxPositions_(std::min<std::uint64_t>(options.maxPositions, kLookAgain - 1)),
       memoryBytes_(options.memoryBytes),
       cancel_(options.cancel),
-      bound_(facts),
+      bound_(facts.distances),
       keepEveryChild_(options.keepEveryChild) {
     if (options.timeLimit) deadline_ = std::chrono::steady_clock::now() + *options.timeLimit;
     // The bound's scratch grows with the goals and pieces of the board: a few rows of ints.
     const std::size_t squares = facts.goals.size() + kCells;
-    fixedBytes_ = sizeof(*this) + sizeof(BoardFacts) + facts.distance.capacity() +
+    fixedBytes_ = sizeof(*this) + sizeof(BoardFacts) + facts.distances.Bytes() +
                   facts.goals.capacity() + facts.fieldSquares.capacity() +
                   (squares * squares + 16 * squares) * sizeof(int);
 }
