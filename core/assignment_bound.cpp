@@ -122,15 +122,24 @@ int AssignmentBound::Child(int pieceIndex, std::uint8_t to, bool usesGoal, int e
                            ? columnOfPiece_[static_cast<std::size_t>(pieceIndex)]
                            : spareColumn_;
     if (usesGoal) {
-        // The piece's column only grows dearer, and the goal's row turns phantom, costing 0
-        // everywhere: the parent's potentials with that row's set to min_j (0 - v_j) are feasible
-        // for the child, so its optimum is at least their sum.
         const int goalRow = rowOfGoal_[static_cast<std::size_t>(distances_.GoalAt(to))];
-        int most = std::numeric_limits<int>::min();
-        for (int j = 1; j <= size_; ++j)
-            most = std::max(most, parent_.columnPotential[static_cast<std::size_t>(j)]);
-        const int atLeast =
-            parentValue_ - parent_.rowPotential[static_cast<std::size_t>(goalRow)] - most;
+        // The bound drops by at most one a move. Where the piece took no goal in the parent's
+        // optimum, or took this one, that optimum less this goal's pair (or, for a goal left
+        // open, less any pair: each costs one jump at least) is an assignment of the child one
+        // cheaper at least: the child's is exactly one less.
+        const int took = parent_.rowOfColumn[static_cast<std::size_t>(column)];
+        if (took > goalRows_ || took == goalRow) return parentValue_ - 1;
+        // Else the goal's row turns phantom, costing 0 everywhere, and the piece's column costs
+        // "no way" for every goal: the parent's potentials with the column's raised to 0 and the
+        // row's set to min_j (0 - v_j) are feasible for the child, so its optimum is at least
+        // their sum.
+        int most = 0;
+        for (int j = 1; j <= size_; ++j) {
+            if (j != column)
+                most = std::max(most, parent_.columnPotential[static_cast<std::size_t>(j)]);
+        }
+        const int atLeast = parentValue_ - parent_.rowPotential[static_cast<std::size_t>(goalRow)] -
+                            most - parent_.columnPotential[static_cast<std::size_t>(column)];
         if (atLeast >= enough) return atLeast >= kUnreachableCost ? kInfiniteBound : atLeast;
     }
     std::array<int, 2> freeRows{};
@@ -169,6 +178,21 @@ int AssignmentBound::Child(int pieceIndex, std::uint8_t to, bool usesGoal, int e
         if (!usesGoal && atLeast >= enough) {
             RestoreColumn(column);
             return atLeast >= kUnreachableCost ? kInfiniteBound : atLeast;
+        }
+        if (!usesGoal) {
+            // Jumps go both ways over squares a piece may stand on, so one jump changes the moved
+            // piece's distance to each goal by at most one: each optimum lies within one of the
+            // other's. Above, the parent's matching with the new cost is one of the child's.
+            const int matching = matched <= goalRows_
+                                     ? parentValue_ -
+                                           savedColumn_[static_cast<std::size_t>(matched - 1)] +
+                                           Cost(matched, column)
+                                     : parentValue_;
+            const int lower = std::max(atLeast, parentValue_ - 1);
+            if (lower == std::min(matching, parentValue_ + 1)) {
+                RestoreColumn(column);
+                return lower;
+            }
         }
         child_ = parent_;
         child_.columnPotential[static_cast<std::size_t>(column)] = least;

@@ -390,6 +390,12 @@ private:
     void Decode(const Key& key);
     Step Expand(std::uint32_t index);
     Step TryMove(std::uint32_t index, int pieceIndex, std::uint8_t to);
+    Step SetAsideOrKeep(std::uint32_t index, int pieceIndex, std::uint8_t to, bool usesGoal,
+                        int moves);
+    Step Reached(std::uint32_t seen, std::uint32_t index, int pieceIndex, std::uint8_t to,
+                 bool usesGoal, int moves, int bound);
+    Step KeepChild(const Key& key, std::uint64_t hash, std::uint32_t index, Move move, int moves,
+                   int f);
     Key ChildKey(const PieceAt& piece, std::uint8_t to, bool usesGoal) const;
     Step Rediscover(std::uint32_t seen, std::uint32_t parent, Move move, int moves, int bound);
     int ChildBound(int pieceIndex, std::uint8_t to, bool usesGoal, int enough = kInfinite);
@@ -766,39 +772,81 @@ typename Search<Words>::Step Search<Words>::TryMove(std::uint32_t index, int pie
         solved_.solution = Replay(start_, path);
         return Step::Solved;
     }
+    if (!keepEveryChild_) return SetAsideOrKeep(index, pieceIndex, to, usesGoal, moves);
     const Key key = ChildKey(piece, to, usesGoal);
     const std::uint64_t hash = HashOf(key);
     std::size_t slot;
     const std::int64_t known = Find(key, hash, slot);
-    if (known >= 0) {
-        // Only a position not yet expanded can be reached more cheaply: the bound is
-        // consistent, so an expanded position was expanded at its least move count.
-        const auto seen = static_cast<std::uint32_t>(known);
-        if (nodes_[seen].expanded() || nodes_[seen].moves() <= moves) return Step::Go;
-        return Rediscover(seen, index, move, moves, ChildBound(pieceIndex, to, usesGoal));
-    }
-    if (!keepEveryChild_) ++positionsLookedAt_;
-    // Setting children aside, a child past the level needs no exact bound yet: when it comes
-    // up, the bound is worked out again with the level it is then wanted for.
-    const int bound =
-        ChildBound(pieceIndex, to, usesGoal, keepEveryChild_ ? kInfinite : level_ - moves + 1);
+    if (known >= 0)
+        return Reached(static_cast<std::uint32_t>(known), index, pieceIndex, to, usesGoal, moves,
+                       kInfinite);
+    const int bound = ChildBound(pieceIndex, to, usesGoal);
     if (bound >= kInfinite) return Step::Go;
     const int f = moves + bound;
     if (f > limit_) {
         cutByLimit_ = true;
         return Step::Go;
     }
-    // Kept at once, a child costs its place whether or not the search ever gets to its f; set
-    // aside, it costs its bound again each time its parent is looked at. Its parent is looked at
-    // for each f in turn, so a new child below level_ is none that could be kept.
-    if (!keepEveryChild_ && f != level_) {
-        if (f > level_) later_ = std::min(later_, f);
-        return Step::Go;
-    }
+    return KeepChild(key, hash, index, move, moves, f);
+}
+
+// A child reached again: only a position not yet expanded can be reached more cheaply, as the
+// bound is consistent and an expanded position was expanded at its least move count. `bound`
+// is the child's when known exactly, else kInfinite.
+template <int Words>
+typename Search<Words>::Step Search<Words>::Reached(std::uint32_t seen, std::uint32_t index,
+                                                    int pieceIndex, std::uint8_t to, bool usesGoal,
+                                                    int moves, int bound) {
+    if (nodes_[seen].expanded() || nodes_[seen].moves() <= moves) return Step::Go;
+    const PieceAt piece = pieces_[static_cast<std::size_t>(pieceIndex)];
+    return Rediscover(seen, index, Move{piece.cell, to}, moves,
+                      bound < kInfinite ? bound : ChildBound(pieceIndex, to, usesGoal));
+}
+
+template <int Words>
+typename Search<Words>::Step Search<Words>::KeepChild(const Key& key, std::uint64_t hash,
+                                                      std::uint32_t index, Move move, int moves,
+                                                      int f) {
     if (nodes_.size() >= maxPositions_) return StopAt(SearchLimit::Positions);
     if (!Affords(BytesToKeep() + BytesToPush(f, moves))) return StopAt(SearchLimit::Memory);
     Push(Keep(key, hash, index, move, moves), f, moves);
     return Step::Go;
+}
+
+// Setting children aside, the bound comes first and the table only for a child the level wants:
+// most children lie beyond it, and a look into a large table is a miss in the cache. A child
+// past the level needs no exact bound yet; when it comes up, the bound is worked out again with
+// the level it is then wanted for. A child below the level was met, kept or reached again
+// when its parent was looked at for that child's own f, with the same moves: the parent is
+// looked at for every f of its children in turn, and its moves never change once expanded. A
+// child past the level is either new or known with fewer moves (a known one was kept at an f no
+// higher than the level), so it needs the table only when it lies past the limit too.
+template <int Words>
+typename Search<Words>::Step Search<Words>::SetAsideOrKeep(std::uint32_t index, int pieceIndex,
+                                                           std::uint8_t to, bool usesGoal,
+                                                           int moves) {
+    ++positionsLookedAt_;
+    const int bound = ChildBound(pieceIndex, to, usesGoal, level_ - moves + 1);
+    if (bound >= kInfinite) return Step::Go;
+    const int f = moves + bound;
+    if (f < level_) return Step::Go;
+    if (f > level_ && f <= limit_) {
+        later_ = std::min(later_, f);
+        return Step::Go;
+    }
+    const PieceAt piece = pieces_[static_cast<std::size_t>(pieceIndex)];
+    const Key key = ChildKey(piece, to, usesGoal);
+    const std::uint64_t hash = HashOf(key);
+    std::size_t slot;
+    const std::int64_t known = Find(key, hash, slot);
+    if (known >= 0)
+        return Reached(static_cast<std::uint32_t>(known), index, pieceIndex, to, usesGoal, moves,
+                       f == level_ ? bound : kInfinite);
+    if (f > limit_) {
+        cutByLimit_ = true;
+        return Step::Go;
+    }
+    return KeepChild(key, hash, index, Move{piece.cell, to}, moves, f);
 }
 
 template <int Words>
