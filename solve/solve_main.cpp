@@ -217,8 +217,7 @@ bool ParseArguments(int argc, char** argv, Options& options, bool& stop) {
             continue;
         }
         if (argument == "--help" || argument == "-h") {
-            const std::string help = HelpText();
-            std::fwrite(help.data(), 1, help.size(), stdout);
+            WriteStandardOutput(HelpText());
             stop = true;
             return true;
         }
