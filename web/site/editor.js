@@ -19,6 +19,9 @@
   const kClear = 2;
   const kCheck = 3;
   const kCopy = 4;
+  const kKept = 5;
+  // The name box's text when the page went away, brought back with its board.
+  const kLastNameKey = 'tessary.editor.name';
 
   let ready = null;
 
@@ -111,11 +114,13 @@
     clear: () => whenReady('editor_command', kClear),
     copy: () => whenReady('editor_command', kCopy),
     paste: pasteFromClipboard,
+    kept: () => whenReady('editor_command', kKept),
   };
   // Ctrl+N opens a browser window before a page hears of it: Alt+N clears the board here.
   const kKeys = {
     'Ctrl+O': 'open', F5: 'testPlay', F6: 'check', 'Ctrl+Z': 'undo', 'Ctrl+Y': 'redo',
     'Ctrl+Shift+Z': 'redo', 'Ctrl+N': 'clear', 'Alt+N': 'clear', 'Ctrl+Shift+C': 'copy',
+    'Ctrl+Shift+O': 'kept',
   };
   // The name box keeps its own text keys, as the desktop's line edit does.
   const kTextKeys = new Set(['Ctrl+Z', 'Ctrl+Y', 'Ctrl+Shift+Z']);
@@ -202,12 +207,38 @@
     openFile(event.dataTransfer.files[0]);
   });
 
+  // Closed, reloaded or left: the board is kept at once (no box can show any more), as the
+  // desktop keeps it at the window's close, and stays for the next start with its name.
+  function leave() {
+    const module = page.module();
+    if (!module || !ready) return;
+    module._editor_leave();
+    try {
+      window.localStorage.setItem(kLastNameKey, nameBox.value);
+    } catch (error) {
+      // Storage switched off: the next start has the usual name.
+    }
+  }
+  window.addEventListener('pagehide', leave);
+  window.addEventListener('beforeunload', leave);
+
   async function open() {
     const started = await page.start(1);
     await started.loadPictures().catch((error) => console.warn('LATTICE:', error));
     ready = page.call('editor_open');
     nameBox.focus();
     await ready;
+    let name = null;
+    try {
+      name = window.localStorage.getItem(kLastNameKey);
+    } catch (error) {
+      // The usual name, then.
+    }
+    if (typeof name === 'string' && characters(name).length <= kNameLimit) {
+      nameBox.value = name;
+      lastName = name;
+      await page.call('editor_name_changed');
+    }
     document.body.dataset.ready = 'true';
   }
   open();

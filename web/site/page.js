@@ -211,32 +211,27 @@ const TessaryPage = (() => {
     return (await shown) ? field.value : null;
   }
 
-  // The stage list of a practice run, as the desktop's: a picture of each board, its name, its
-  // least count and whether it was cleared; 遊ぶ (or Enter, or a double click) plays the chosen.
-  let listLines = [];
-
-  function stageListAdd(stage, name, leastMoves, cleared, current, rgba, width, height) {
-    listLines.push({stage, name, leastMoves, cleared, current, rgba, width, height});
-  }
-
-  function stageListChoose() {
-    const lines = listLines.splice(0);
+  // A list of boards to choose one from, as the desktop's lists: a picture of each board and
+  // its words; the action's button (or Enter, or a double click) takes the chosen one. Resolves
+  // with its place in `lines`, or -1 when the list was closed.
+  function chooseFromPictureList(title, leadText, action, lines, chosenAt, id) {
     const lead = document.createElement('p');
     lead.className = 'message-text stage-list-lead';
-    lead.id = 'stage-list-lead';
-    lead.textContent = '遊ぶステージを選んでください。';
+    lead.id = `${id}-lead`;
+    lead.textContent = leadText;
     const list = document.createElement('div');
     list.className = 'stage-list';
-    list.id = 'stage-list';
+    list.id = id;
     list.tabIndex = 0;
     list.setAttribute('role', 'listbox');
-    list.setAttribute('aria-labelledby', 'stage-list-lead');
-    let chosen = Math.max(0, lines.findIndex((line) => line.current));
+    list.setAttribute('aria-labelledby', lead.id);
+    let chosen = Math.max(0, chosenAt);
+    const kTake = -2;
     const items = lines.map((line, index) => {
       const item = document.createElement('div');
       item.className = 'stage-line';
       item.setAttribute('role', 'option');
-      item.dataset.stage = String(line.stage);
+      Object.assign(item.dataset, line.data || {});
       const picture = document.createElement('canvas');
       picture.width = line.width;
       picture.height = line.height;
@@ -245,11 +240,10 @@ const TessaryPage = (() => {
                                               line.rgba.length), line.width, line.height), 0, 0);
       const words = document.createElement('span');
       words.className = 'stage-words';
-      words.textContent = `${line.stage}. ${line.name}\n最少 ${line.leastMoves} 手` +
-                          (line.cleared ? '\nクリア済み ✓' : '');
+      words.textContent = line.words;
       item.append(picture, words);
       item.addEventListener('click', () => choose(index));
-      item.addEventListener('dblclick', () => list.closest('dialog').answer(lines[index].stage));
+      item.addEventListener('dblclick', () => list.closest('dialog').answer(index));
       return item;
     });
     function choose(index) {
@@ -265,14 +259,57 @@ const TessaryPage = (() => {
         choose(Math.min(items.length - 1, Math.max(0, chosen + step)));
       } else if (event.key === 'Enter') {
         event.preventDefault();
-        list.closest('dialog').answer(lines[chosen].stage);
+        list.closest('dialog').answer(chosen);
       }
     });
-    const shown = modalBox('ステージ一覧', [lead, list],
-                           [['遊ぶ', 'message-ok stage-play', -1], ['閉じる', 'message-no', 0]], 0);
+    const shown = modalBox(title, [lead, list],
+                           [[action, 'message-ok stage-play', kTake], ['閉じる', 'message-no', -1]], -1);
     if (items.length) choose(chosen);
     list.focus();
-    return shown.then((answer) => (answer === -1 ? (lines[chosen] ? lines[chosen].stage : 0) : answer));
+    return shown.then((answer) => (answer === kTake ? (lines[chosen] ? chosen : -1) : answer));
+  }
+
+  // The stage list of a practice run, as the desktop's: each board's name, its least count and
+  // whether it was cleared; resolves with the stage to play, or 0.
+  let listLines = [];
+
+  function stageListAdd(stage, name, leastMoves, cleared, current, rgba, width, height) {
+    listLines.push({
+      data: {stage: String(stage)}, current, rgba, width, height, stage,
+      words: `${stage}. ${name}\n最少 ${leastMoves} 手` + (cleared ? '\nクリア済み ✓' : ''),
+    });
+  }
+
+  async function stageListChoose() {
+    const lines = listLines.splice(0);
+    const at = await chooseFromPictureList(
+        'ステージ一覧', '遊ぶステージを選んでください。', '遊ぶ', lines,
+        lines.findIndex((line) => line.current), 'stage-list');
+    return at >= 0 ? lines[at].stage : 0;
+  }
+
+  // The editor's kept boards, newest first: the name each had and when it was kept, in local
+  // time; resolves with the place of the one to paint, or -1.
+  let keptLines = [];
+
+  function keptTimeText(time) {
+    const date = new Date(time);
+    const two = (number) => String(number).padStart(2, '0');
+    return `${date.getFullYear()}/${two(date.getMonth() + 1)}/${two(date.getDate())} ` +
+           `${two(date.getHours())}:${two(date.getMinutes())}:${two(date.getSeconds())}`;
+  }
+
+  function keptListAdd(name, time, rgba, width, height) {
+    // The name as it was, a line break or an escape in it made harmless.
+    const shown = name.replace(/[\p{Cc}\p{Cf}]/gu, '?');
+    keptLines.push({rgba, width, height,
+                    words: `${shown === '' ? '（名前なし）' : shown}\n${keptTimeText(time)}`});
+  }
+
+  function keptListChoose() {
+    return chooseFromPictureList(
+        '最近の盤面', '閉じる前や置き換える前の盤面と、Output で上書きした\nファイルの元の盤面です。' +
+        '盤面に描くものを選んでください。', '盤面に描く', keptLines.splice(0), 0, 'kept-list');
   }
 
   // The board's text: the page names its Japanese faces, the browser takes the first it has.
@@ -341,6 +378,28 @@ const TessaryPage = (() => {
       }
     }
     return new Uint8Array(bytes);
+  }
+
+  function storedKeys(prefix) {
+    try {
+      const keys = [];
+      for (let i = 0; i < window.localStorage.length; i += 1) {
+        const key = window.localStorage.key(i);
+        if (key !== null && key.startsWith(prefix)) keys.push(key.slice(prefix.length));
+      }
+      // Only keys that could be a kept board's cross; anything else is no board of ours.
+      return keys.filter((key) => /^[A-Za-z0-9_%-]+$/.test(key));
+    } catch (error) {
+      return [];
+    }
+  }
+
+  function removeStored(key) {
+    try {
+      window.localStorage.removeItem(key);
+    } catch (error) {
+      // Storage switched off: there is nothing to remove.
+    }
   }
 
   function writeStored(key, bytes) {
@@ -625,7 +684,8 @@ const TessaryPage = (() => {
   async function start(pictureCount) {
     const handlers = {
       showPixels, showCursor, setText, setEnabled, setValue, elementText, showMessage, ask,
-      printLine, setTimerInterval, startTimer, stopTimer, readStored, writeStored, download,
+      printLine, setTimerInterval, startTimer, stopTimer, readStored, writeStored, storedKeys,
+      removeStored, keptListAdd, keptListChoose, download,
       openPage, acquireInstance, showBusy, hideBusy, breathe, stageListAdd, stageListChoose, copyStage,
       keepProvedLeast,
     };
