@@ -30,7 +30,7 @@
     return ready.then(() => page.call(name, ...args));
   }
 
-  // Presses of any button paint or choose, as on the desktop.
+  // Presses of any button paint or choose, as on the desktop; so does a finger's touch.
   for (const [canvas, name] of [[board, 'editor_paint'], [palette, 'editor_choose']]) {
     canvas.addEventListener('contextmenu', (event) => event.preventDefault());
     canvas.addEventListener('pointerdown', (event) => {
@@ -38,9 +38,36 @@
       whenReady(name, event.offsetX, event.offsetY);
     });
   }
-  board.addEventListener('pointermove', () => {
-    if (!page.busy()) whenReady('editor_pointer_over');
+  board.addEventListener('pointermove', (event) => {
+    if (event.pointerType === 'mouse' && !page.busy()) whenReady('editor_pointer_over');
   });
+  // A finger dragged over the board paints every square it passes, each once, with the chosen
+  // part: the path since the last move is followed in steps shorter than a square's side.
+  const kSquare = 40;
+  let dragged = null;
+  page.onTouch(board, {
+    down: (event) => {
+      whenReady('editor_pointer_over');
+      dragged = {x: event.offsetX, y: event.offsetY,
+                 square: `${Math.floor(event.offsetX / kSquare)},${Math.floor(event.offsetY / kSquare)}`};
+    },
+    drag: (event) => {
+      if (!dragged) return;
+      const steps = Math.max(1, Math.ceil(Math.hypot(event.offsetX - dragged.x,
+                                                     event.offsetY - dragged.y) / (kSquare / 4)));
+      for (let step = 1; step <= steps; step += 1) {
+        const x = dragged.x + (event.offsetX - dragged.x) * step / steps;
+        const y = dragged.y + (event.offsetY - dragged.y) * step / steps;
+        const square = `${Math.floor(x / kSquare)},${Math.floor(y / kSquare)}`;
+        if (square === dragged.square) continue;
+        dragged.square = square;
+        whenReady('editor_paint', x, y);
+      }
+      dragged.x = event.offsetX;
+      dragged.y = event.offsetY;
+    },
+  });
+  for (const type of ['pointerup', 'pointercancel']) board.addEventListener(type, () => { dragged = null; });
   board.addEventListener('keydown', (event) => {
     if (!ready || event.ctrlKey || event.altKey || event.metaKey) return;
     if (event.key.length === 1 && /^[013-9aA]$/.test(event.key)) {
@@ -160,9 +187,21 @@
     return true;
   }
 
-  document.querySelector('main.window').addEventListener('contextmenu', async (event) => {
+  const editorWindow = document.querySelector('main.window');
+  editorWindow.addEventListener('contextmenu', (event) => {
     if (event.target === board || event.target === palette) return;
     event.preventDefault();
+    // After a touch the long press below opens it, with its sign, once.
+    if (page.lastPointer() === 'mouse') openMenu(event);
+  });
+  // A long press beside the board and the palette is the finger's right click.
+  page.onTouch(editorWindow, {
+    holdHere: (event) => event.target !== board && event.target !== palette &&
+                         !event.target.closest('input, button, .context-menu'),
+    hold: (event) => openMenu(event),
+  });
+
+  async function openMenu(event) {
     if (!ready) return;
     await ready;
     // Greyed when there is nothing to take back, as on the desktop.
@@ -170,11 +209,16 @@
     menu.querySelector('[data-command="undo"]').disabled = !(state & 1);
     menu.querySelector('[data-command="redo"]').disabled = !(state & 2);
     // Where the press was, kept inside the page's view as a desktop menu is kept on the screen.
+    // The menu is inside the window, which may be scaled: its place in the window's pixels.
     menu.hidden = false;
-    menu.style.left = `${Math.min(event.clientX, window.innerWidth - menu.offsetWidth)}px`;
-    menu.style.top = `${Math.min(event.clientY, window.innerHeight - menu.offsetHeight)}px`;
+    const scale = page.windowScale();
+    let x = Math.min(event.clientX, window.innerWidth - menu.offsetWidth * scale);
+    let y = Math.min(event.clientY, window.innerHeight - menu.offsetHeight * scale);
+    if (scale !== 1) [x, y] = page.windowPoint(x, y);
+    menu.style.left = `${x}px`;
+    menu.style.top = `${y}px`;
     menu.querySelector('button:not([disabled])').focus();
-  });
+  }
   menu.addEventListener('click', (event) => {
     if (event.target.closest('button')) closeMenu();
   });

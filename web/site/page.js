@@ -10,9 +10,16 @@ const TessaryPage = (() => {
 
   const canvases = [];
 
-  // Whole device pixels only: a board square stays a crisp block of pixels at any zoom.
+  // The window's scale on the page (1 where it fits as it is) and whether it is a whole number
+  // of device pixels for each of the window's pixels.
+  let fit = {scale: 1, crisp: true};
+
+  // Device pixels for each pixel of a surface: whole ones where the window's scale gives whole
+  // ones, so that a board square stays a crisp block of pixels at any zoom; enough for a smooth
+  // picture otherwise.
   function deviceScale() {
-    return Math.max(1, Math.floor(window.devicePixelRatio || 1));
+    const pixels = (window.devicePixelRatio || 1) * fit.scale;
+    return Math.max(1, fit.crisp ? Math.floor(pixels + 1e-6) : Math.ceil(pixels - 1e-6));
   }
 
   // Shows the module's pixels in the canvas `id`, `width` x `height` CSS pixels.
@@ -49,6 +56,7 @@ const TessaryPage = (() => {
   function showPixels(index, rgba, width, height) {
     const entry = canvases[index];
     if (!entry) return;
+    entry.shown = [rgba, width, height];
     fitScale(entry, width, height);
     // A surface stays where it is in the module's memory: its view is made again only when the
     // memory has grown (a new buffer) or another surface is shown.
@@ -69,6 +77,132 @@ const TessaryPage = (() => {
     entry.context.imageSmoothingEnabled = false;
     entry.context.drawImage(entry.picture, 0, 0, width * entry.scale, height * entry.scale);
   }
+
+  // ---- the window fitted to the screen
+  // The largest scale at which the window fits the view: where whole device pixels for each of
+  // the window's pixels fit, the largest such (unless that makes it smaller than four fifths of
+  // the fitting size, as a phone of 2.6 device pixels a pixel would); otherwise the fitting size,
+  // smoothly. The links and the help line under the window keep their own size.
+  const kCrispAtLeast = 0.8;
+
+  function fitWindow() {
+    const window_ = document.querySelector('main.window');
+    if (!window_) return;
+    const width = window_.offsetWidth;
+    const height = window_.offsetHeight;
+    const body = getComputedStyle(document.body);
+    const across = document.documentElement.clientWidth - parseFloat(body.marginLeft) -
+                   parseFloat(body.marginRight);
+    const down = window.innerHeight - parseFloat(body.marginTop) - parseFloat(body.marginBottom);
+    const fitting = Math.min(across / width, down / height);
+    const ratio = window.devicePixelRatio || 1;
+    const whole = Math.floor(fitting * ratio + 1e-6);
+    let next;
+    if (whole >= 1 && (whole >= ratio || whole / ratio >= fitting * kCrispAtLeast)) {
+      next = {scale: whole / ratio, crisp: true};
+    } else {
+      next = {scale: Math.max(0.1, fitting), crisp: false};
+    }
+    if (next.scale === fit.scale && next.crisp === fit.crisp && fit.ratio === ratio) return;
+    next.ratio = ratio;
+    fit = next;
+    // Scaled as one, its place in the page's flow scaled with it.
+    window_.style.transform = fit.scale === 1 ? '' : `scale(${fit.scale})`;
+    window_.style.marginRight = fit.scale === 1 ? '' : `${(fit.scale - 1) * width}px`;
+    window_.style.marginBottom = fit.scale === 1 ? '' : `${(fit.scale - 1) * height}px`;
+    document.documentElement.classList.toggle('fit-smooth', !fit.crisp);
+    document.documentElement.dataset.scale = String(fit.scale);
+    // The canvases' pixels again at the new density.
+    for (const entry of canvases) {
+      if (!entry || !entry.shown) continue;
+      const [rgba, width, height] = entry.shown;
+      if (rgba.length) showPixels(canvases.indexOf(entry), rgba, width, height);
+    }
+  }
+  window.addEventListener('resize', fitWindow);
+  window.addEventListener('orientationchange', fitWindow);
+  document.addEventListener('DOMContentLoaded', fitWindow);
+  window.addEventListener('load', fitWindow);
+  if (window.matchMedia) {
+    // A change of density alone (the window dragged to another screen) fires no resize.
+    const watchDensity = () => {
+      window.matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`)
+          .addEventListener('change', () => { fitWindow(); watchDensity(); }, {once: true});
+    };
+    watchDensity();
+  }
+
+  // A point of the window in its own pixels, from a point of the view.
+  function windowPoint(clientX, clientY) {
+    const rect = document.querySelector('main.window').getBoundingClientRect();
+    return [(clientX - rect.left) / fit.scale, (clientY - rect.top) / fit.scale];
+  }
+
+  // ---- touch: a tap is a left click, a long press (with a sign that it is held) a right one
+  const kHoldMs = 500;
+  const kSlopPx = 10;
+  let holdSign = null;
+
+  function hideHoldSign() {
+    if (holdSign) holdSign.remove();
+    holdSign = null;
+  }
+
+  // Touch and pen presses on `element` (the mouse keeps its own handlers): `tap(event)` when
+  // the finger lifts where it went down, `hold(event)` once it has stayed there a long press's
+  // time, `drag(event)` for each move while it is down. Returns nothing; no press reacts twice.
+  function onTouch(element, {tap, hold, down, drag, holdHere = () => true}) {
+    let pressed = null;
+    const end = () => {
+      if (pressed) clearTimeout(pressed.timer);
+      pressed = null;
+      hideHoldSign();
+    };
+    element.addEventListener('pointerdown', (event) => {
+      if (event.pointerType === 'mouse' || !event.isPrimary) return;
+      end();
+      pressed = {id: event.pointerId, x: event.clientX, y: event.clientY, first: event, timer: 0};
+      if (down) down(event);
+      if (hold && holdHere(event)) {
+        event.preventDefault();
+        hideHoldSign();
+        holdSign = document.createElement('div');
+        holdSign.className = 'hold-sign';
+        holdSign.setAttribute('aria-hidden', 'true');
+        holdSign.style.left = `${event.clientX}px`;
+        holdSign.style.top = `${event.clientY}px`;
+        document.body.append(holdSign);
+        const first = event;
+        pressed.timer = setTimeout(() => {
+          if (!pressed) return;
+          pressed.held = true;
+          if (holdSign) holdSign.classList.add('held');
+          hold(first);
+        }, kHoldMs);
+      }
+    });
+    element.addEventListener('pointermove', (event) => {
+      if (!pressed || event.pointerId !== pressed.id) return;
+      if (Math.hypot(event.clientX - pressed.x, event.clientY - pressed.y) > kSlopPx) {
+        pressed.moved = true;
+        clearTimeout(pressed.timer);
+        hideHoldSign();
+      }
+      if (drag) drag(event);
+    });
+    element.addEventListener('pointerup', (event) => {
+      if (!pressed || event.pointerId !== pressed.id) return;
+      const wasTap = !pressed.held && !pressed.moved;
+      const first = pressed.first;
+      end();
+      if (wasTap && tap) tap(first);
+    });
+    element.addEventListener('pointercancel', end);
+  }
+
+  // The last press's kind: the browser's own context menu after a touch is the long press's.
+  let lastPointer = 'mouse';
+  document.addEventListener('pointerdown', (event) => { lastPointer = event.pointerType; }, true);
 
   function showCursor(index, x, y) {
     const entry = canvases[index];
@@ -697,7 +831,18 @@ const TessaryPage = (() => {
     return {module, loadPictures};
   }
 
+  // Installable and offline: the worker keeps the whole site once it has been seen. It is
+  // registered once the page has loaded, so that its fetches wait for the page's own.
+  if ('serviceWorker' in navigator && window.isSecureContext) {
+    window.addEventListener('load', () => {
+      navigator.serviceWorker.register('worker.js', {updateViaCache: 'none'})
+          .catch((error) => console.warn('Tessary: no offline copy:', error));
+    });
+  }
+
   return {
+    onTouch, windowPoint, lastPointer: () => lastPointer,
+    windowScale: () => fit.scale,
     addCanvas, call, busy, start, showMessage, askText, acquireInstance, provedLeast,
     decodedFragment, codeOfText, cursorKeyOf, shortcutOf,
     setTickHandler(name) { onTick = name; },
