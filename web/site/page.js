@@ -110,6 +110,8 @@ const TessaryPage = (() => {
     window_.style.transform = fit.scale === 1 ? '' : `scale(${fit.scale})`;
     window_.style.marginRight = fit.scale === 1 ? '' : `${(fit.scale - 1) * width}px`;
     window_.style.marginBottom = fit.scale === 1 ? '' : `${(fit.scale - 1) * height}px`;
+    // Its line then ends at its scaled foot, not at the baseline of its text.
+    window_.style.verticalAlign = fit.scale === 1 ? '' : 'top';
     document.documentElement.classList.toggle('fit-smooth', !fit.crisp);
     document.documentElement.dataset.scale = String(fit.scale);
     // The canvases' pixels again at the new density.

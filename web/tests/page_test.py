@@ -682,8 +682,14 @@ class PageTest(unittest.TestCase):
                 open(os.path.join(ARGS.reference, 'export-' + name), 'rb') as desktop:
             self.assertEqual(file.read(), desktop.read())
 
-        # Opened again in a fresh editor, the file paints the same board.
+        # A reload brings the board back; opened again in a fresh editor (nothing left of the
+        # last one), the file paints the same board.
         self.reload()
+        self.assertTrue(self.pixels('editor-board') == painted, 'the reload lost the board')
+        self.driver.get(self.root + 'page.css')
+        self.driver.execute_script('localStorage.removeItem("tessary.editor.board");'
+                                   'localStorage.removeItem("tessary.editor.name")')
+        self.open('editor.html')
         self.assertFalse(self.pixels('editor-board') == painted, 'the editor-board did not change')
         chooser = self.driver.find_element(By.ID, 'open-file')
         self.driver.execute_script('arguments[0].hidden = false', chooser)
@@ -876,7 +882,8 @@ class PageTest(unittest.TestCase):
         items = [item.get_attribute('textContent') for item in menu.find_elements(By.TAG_NAME, 'button')]
         self.assertEqual(items, ['開く…Ctrl+O', 'テストプレイF5', 'ソルバーでチェックF6',
                                  '元に戻すCtrl+Z', 'やり直すCtrl+Y', '盤面を消す…Alt+N',
-                                 'コードをコピーCtrl+Shift+C', 'コードを貼り付けCtrl+V'])
+                                 '最近の盤面…Ctrl+Shift+O', 'コードをコピーCtrl+Shift+C',
+                                 'コードを貼り付けCtrl+V'])
         menu.find_element(By.CSS_SELECTOR, '[data-command="check"]').click()
         self.assertEqual(self.box()[0], '盤面のチェック')
         self.close_box()
@@ -960,7 +967,7 @@ class PageTest(unittest.TestCase):
         # Never more than 50, the oldest let go first.
         self.driver.execute_script('''
             const file = localStorage.getItem(Object.keys(localStorage).find(
-                (key) => key.startsWith("tessary.kept.")));
+                (key) => /^tessary[.]kept[.][0-9]{8}-[0-9]{6}-[0-9]{3}-kept1$/.test(key)));
             for (let i = 0; i < 60; i += 1) {
               const cells = "013456789";
               const row = cells[Math.floor(i / 9)] + cells[i % 9] + "1";

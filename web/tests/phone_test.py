@@ -70,6 +70,8 @@ class PhoneTest(page_test.PageTest):
         self.idle()
 
     def tap_menu(self, title_id, item_id):
+        # Fitted to the screen once the page has loaded whole.
+        self.wait(lambda: self.driver.execute_script('return document.readyState === "complete"'))
         self.idle()
         self.tap(title_id, settle=False)
         self.wait(lambda: self.driver.find_element(By.ID, item_id).is_displayed(),
@@ -170,7 +172,7 @@ class PhoneTest(page_test.PageTest):
 
         # A long press beside the board opens the context menu, once; a tap runs its item.
         self.mouse_events()
-        self.long_press('Mform', 460, 330)
+        self.long_press('FF', 460, 330)
         menu = self.driver.find_element(By.ID, 'context-menu')
         self.assertTrue(menu.is_displayed(), 'no context menu after a long press')
         rect = self.driver.execute_script(
