@@ -202,7 +202,8 @@ EMSCRIPTEN_KEEPALIVE void editor_open() {
     page.view.RefreshPreview();
     // A reload brings back the board the page had, as one step of undo from the empty one; an
     // entry that is no problem file is no board.
-    const std::optional<std::string> last = tessary::web::ReadStoredFile(tessary::web::kLastBoardKey);
+    const std::optional<std::string> last =
+        tessary::web::ReadStoredFile(tessary::web::kLastBoardKey);
     if (last && last->size() <= tessary::web::kStoredBoardLimit) {
         auto parsed = tessary::ParseProblemFile(*last);
         if (auto* board = std::get_if<tessary::BoardCells>(&parsed))

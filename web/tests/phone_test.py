@@ -6,8 +6,9 @@ played from the offline copy with the network gone."""
 
 import argparse
 import os
+import shutil
 import sys
-import time
+import tempfile
 import unittest
 
 import page_test
@@ -215,6 +216,11 @@ class PhoneTest(page_test.PageTest):
                     if not smooth:
                         self.assertAlmostEqual(scale * PHONE[2], round(scale * PHONE[2]))
                         self.assertEqual(canvas[0], canvas[1] * round(scale * PHONE[2]))
+                    # What is under the window follows its scaled foot, not its unscaled one.
+                    gap = self.driver.execute_script(
+                        'return document.querySelector(".page-links, .toolbar").getBoundingClientRect().top'
+                        ' - document.querySelector("main.window").getBoundingClientRect().bottom')
+                    self.assertTrue(0 <= gap <= 16, gap)
                     # The words under the window stay readable.
                     sizes = self.driver.execute_script(
                         'return [...document.querySelectorAll(".help-line, .page-links a, .toolbar > *")]'
@@ -272,6 +278,44 @@ class PhoneTest(page_test.PageTest):
         self.assertEqual(self.driver.execute_script(
             'return caches.keys().then((names) => names.filter((n) => n.startsWith("tessary-")).length)'), 1)
 
+
+    def test_a_new_version_of_the_site_replaces_the_old_whole_at_the_next_visit(self):
+        folder = tempfile.mkdtemp(prefix='tessary-web-site-')
+        self.addCleanup(shutil.rmtree, folder, True)
+        site = os.path.join(folder, 'site')
+        shutil.copytree(page_test.ARGS.site, site)
+        server = page_test.serve(site)
+        self.addCleanup(server.shutdown)
+        root = f'http://127.0.0.1:{server.server_address[1]}/'
+        kept = 'return caches.keys().then((names) => names.filter((n) => n.startsWith("tessary-")))'
+        style = 'return fetch("page.css").then((r) => r.text()).then((t) => t.slice(-12))'
+        self.driver.get(root + 'index.html')
+        self.wait(lambda: self.driver.execute_script(
+            'return navigator.serviceWorker.getRegistration().then((r) => !!r && !!r.active)'),
+            seconds=30, message='the site was never kept')
+        old = self.driver.execute_script(kept)
+        self.assertEqual(len(old), 1, old)
+
+        # The next build: another style sheet, so another hash and another worker.
+        with open(os.path.join(site, 'page.css'), 'a', encoding='utf-8') as sheet:
+            sheet.write('/* again */\n')
+        worker = os.path.join(site, 'worker.js')
+        with open(worker, encoding='utf-8') as file:
+            text = file.read()
+        with open(worker, 'w', encoding='utf-8') as file:
+            file.write(text.replace(old[0], old[0] + 'a'))
+        # The page open meanwhile keeps the old version whole while the new one waits.
+        self.driver.get(root + 'index.html')
+        self.wait(lambda: self.driver.execute_script(
+            'return navigator.serviceWorker.getRegistration().then((r) => !!r && !!r.waiting)'),
+            seconds=30, message='the new version was never fetched')
+        self.assertNotIn('again', self.driver.execute_script(style))
+        # The next visit is the new version's, whole, and the old cache is gone.
+        self.driver.get(root + 'index.html')
+        self.wait(lambda: self.driver.execute_script(kept) == [old[0] + 'a'], seconds=30,
+                  message=f'the caches are {self.driver.execute_script(kept)}')
+        self.wait(lambda: self.driver.execute_script('return document.body.dataset.ready === "true"'))
+        self.assertIn('again', self.driver.execute_script(style))
 
 def load_tests(loader, tests, pattern):
     return loader.loadTestsFromNames(
