@@ -56,7 +56,10 @@ const TessaryPage = (() => {
   function showPixels(index, rgba, width, height) {
     const entry = canvases[index];
     if (!entry) return;
-    entry.shown = [rgba, width, height];
+    // What it shows, to show again at another density; kept without a new object a redraw.
+    entry.shownRgba = rgba;
+    entry.shownWidth = width;
+    entry.shownHeight = height;
     fitScale(entry, width, height);
     // A surface stays where it is in the module's memory: its view is made again only when the
     // memory has grown (a new buffer) or another surface is shown.
@@ -116,9 +119,10 @@ const TessaryPage = (() => {
     document.documentElement.dataset.scale = String(fit.scale);
     // The canvases' pixels again at the new density.
     for (const entry of canvases) {
-      if (!entry || !entry.shown) continue;
-      const [rgba, width, height] = entry.shown;
-      if (rgba.length) showPixels(canvases.indexOf(entry), rgba, width, height);
+      // A view of memory that has grown since is empty: the next refresh shows the surface.
+      if (entry && entry.shownRgba && entry.shownRgba.length) {
+        showPixels(canvases.indexOf(entry), entry.shownRgba, entry.shownWidth, entry.shownHeight);
+      }
     }
   }
   window.addEventListener('resize', fitWindow);

@@ -4,7 +4,6 @@ three device pixels a pixel) and touch: a stage cleared by taps alone, a choice 
 long press, a board painted by a drag, the window fitted to both orientations, and a stage
 played from the offline copy with the network gone."""
 
-import argparse
 import os
 import shutil
 import sys
@@ -322,18 +321,6 @@ def load_tests(loader, tests, pattern):
         [name for name in PhoneTest.__dict__ if name.startswith('test_')], PhoneTest)
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    for name in ['--site', '--reference', '--solver', '--painted', '--source']:
-        parser.add_argument(name, required=True)
-    page_test.ARGS, rest = parser.parse_known_args()
-    if not os.path.exists(os.path.join(page_test.ARGS.site, 'tessary.wasm')):
-        print(f'No built page in {page_test.ARGS.site}: build it first with scripts/web.sh --build',
-              file=sys.stderr)
-        return 1
-    program = unittest.main(argv=[sys.argv[0], *rest], exit=False, verbosity=2)
-    return 0 if program.result.wasSuccessful() else 1
-
-
 if __name__ == '__main__':
-    sys.exit(main())
+    # The page's tests' own start: its arguments, and the tests of this file (load_tests).
+    sys.exit(page_test.main())
