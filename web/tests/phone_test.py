@@ -183,9 +183,14 @@ class PhoneTest(page_test.PageTest):
         self.tap_box_button()
         self.assertFalse(menu.is_displayed())
 
-        # The name box by tap and the phone's keyboard.
+        # The name box by tap and the phone's keyboard, which types as an input method does.
         self.tap('Filetxt')
         self.assertEqual(self.driver.switch_to.active_element.get_attribute('id'), 'Filetxt')
+        self.driver.execute_script('document.getElementById("Filetxt").select()')
+        self.driver.execute_cdp_cmd('Input.insertText', {'text': 'タッチ'})
+        self.idle()
+        self.assertEqual(self.driver.find_element(By.ID, 'Filetxt').get_attribute('value'), 'タッチ')
+        self.assertTrue(self.driver.find_element(By.ID, 'cmdOut').is_enabled())
 
     # ---- the window on the screen
     def test_the_window_fits_the_screen_upright_and_on_its_side(self):
@@ -244,6 +249,10 @@ class PhoneTest(page_test.PageTest):
                 'return !!navigator.serviceWorker && navigator.serviceWorker.controller === null &&'
                 ' navigator.serviceWorker.getRegistration().then((r) => !!r && !!r.active)'),
                 seconds=30, message='the site was never kept for offline')
+            # Installable: the browser finds nothing wrong with the manifest, icons or worker.
+            self.assertEqual(self.driver.execute_cdp_cmd('Page.getAppManifest', {})['errors'], [])
+            self.assertEqual(self.driver.execute_cdp_cmd('Page.getInstallabilityErrors', {}),
+                             {'installabilityErrors': []})
         finally:
             server.shutdown()
             server.server_close()
