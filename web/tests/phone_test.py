@@ -220,11 +220,16 @@ class PhoneTest(page_test.PageTest):
                     if not smooth:
                         self.assertAlmostEqual(scale * PHONE[2], round(scale * PHONE[2]))
                         self.assertEqual(canvas[0], canvas[1] * round(scale * PHONE[2]))
-                    # What is under the window follows its scaled foot, not its unscaled one.
-                    gap = self.driver.execute_script(
-                        'return document.querySelector(".page-links, .toolbar").getBoundingClientRect().top'
-                        ' - document.querySelector("main.window").getBoundingClientRect().bottom')
-                    self.assertTrue(0 <= gap <= 16, gap)
+                    # Upright what is under the window follows its scaled foot, not its unscaled
+                    # one; on its side it is beside the window, on the screen.
+                    below = self.driver.execute_script(
+                        'const r = document.querySelector(".page-links, .toolbar").getBoundingClientRect();'
+                        'return [r.left, r.top, r.bottom];')
+                    if width < height:
+                        self.assertTrue(0 <= below[1] - bottom <= 16, (below, bottom))
+                    else:
+                        self.assertGreaterEqual(below[0], right - 0.01)
+                        self.assertLessEqual(below[2], view_height)
                     # The words under the window stay readable.
                     sizes = self.driver.execute_script(
                         'return [...document.querySelectorAll(".help-line, .page-links a, .toolbar > *")]'
