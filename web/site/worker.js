@@ -1,7 +1,8 @@
 // The site's service worker: after the first visit every file of the site comes from one cache,
 // named by the version (a hash of the files' contents), so that the game and the editor start
-// and play with no network. A new version is fetched whole beside the old one and takes over
-// only when no page of the old one is left, so that no page ever mixes the two.
+// and play with no network. A new version is fetched whole beside the old one and takes over at
+// a visit with at most one page of the old one open (the one being left), so that a page is
+// always loaded from one version.
 'use strict';
 
 const kCache = 'tessary-=VERSION=';
