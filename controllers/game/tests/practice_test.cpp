@@ -722,6 +722,36 @@ TEST_F(Practice, ClearedBonusStagesAreRememberedAndADamagedFileIsNothing) {
     EXPECT_FALSE(next.game.StageList()[1].cleared);
 }
 
+TEST_F(Practice, TwoRunsKeepEachOthersClearedBonusStages) {
+    const BoardCells boards[] = {RedBelowGoal(5), RedBelowGoal(2)};
+    Play({StageOf("bonus-01", boards[0], 0, true)});
+    game.OpenStageList();  // this run has read the marks: none yet
+
+    // Meanwhile another run, beside this one, clears the other stage and keeps its mark.
+    testing::RecordedGame other;
+    other.game.UseStages(std::make_unique<CustomStages>(
+        std::vector<CustomStage>{StageOf("bonus-02", boards[1], 0, true)}));
+    ASSERT_TRUE(other.game.OpenGame());
+    other.game.StartRun();
+    const GameState& theirs = other.game.state();
+    const SolveResult solved =
+        SolveBoard(BoardOfPlayGrid(theirs.PlayGrid), theirs.TargetsLeft,
+                   SolveOptions{theirs.MoveLimit - theirs.MovesUsed, kDefaultMaxPositions});
+    ASSERT_EQ(solved.outcome, SolveOutcome::Solved);
+    for (const SolverMove& move : solved.solution) {
+        other.game.BoardPress(kLeftButton, CentreOf(move.fromColumn), CentreOf(move.fromRow));
+        other.game.BoardPress(kLeftButton, CentreOf(move.toColumn), CentreOf(move.toRow));
+    }
+    ASSERT_TRUE(other.view.clearedStages);
+    view.clearedStages = other.view.clearedStages;  // one file, or one page's storage
+
+    PlaySolverMoves();
+    ASSERT_TRUE(view.clearedStages);
+    EXPECT_EQ(ParseClearedStages(*view.clearedStages),
+              (std::set<std::string>{ClearedStageKey("bonus-01", boards[0]),
+                                     ClearedStageKey("bonus-02", boards[1])}));
+}
+
 TEST(BonusStages, AreTheStagesOfTheBonusFolderAlone) {
     testing::ScratchFolder folder;
     const std::string mine = folder.Write("mine", FormatProblemFile(RedBelowGoal(5)));
