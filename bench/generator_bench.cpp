@@ -80,11 +80,13 @@ std::vector<BoardCells> LeastCountOnly(int count, const GeneratorOptions& option
     return kept;
 }
 
+// Arguments: the fewest and most moves, and the seed (5 for the figures at each range; 1 to 15
+// for the spread at 13 to 16 moves, as each seed draws other boards).
 GeneratorOptions OptionsOf(const benchmark::State& state) {
     GeneratorOptions options;
     options.fewestMoves = static_cast<int>(state.range(0));
     options.mostMoves = static_cast<int>(state.range(1));
-    options.seed = 5;
+    options.seed = static_cast<std::uint64_t>(state.range(2));
     return options;
 }
 
@@ -101,6 +103,43 @@ void LeastCountFloor(benchmark::State& state) {
     for (auto _ : state) made = LeastCountOnly(kStages, options).size();
     state.counters["stages"] = static_cast<double>(made);
 }
+
+// Keeps the time of each seed's run and the floor's, and prints their ratios at the end.
+class SeedReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            // One run at each seed: the spread, not the repeated runs at seed 5.
+            if (run.run_type != Run::RT_Iteration || run.error_occurred || run.repetitions > 1)
+                continue;
+            const std::string name = run.run_name.function_name;
+            const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
+            const auto seed =
+                std::stoll(run.run_name.args.substr(run.run_name.args.rfind(':') + 1));
+            if (name == "Generate") generated_[seed] = seconds;
+            if (name == "LeastCountFloor") floor_[seed] = seconds;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void PrintRatios() const {
+        std::vector<double> ratios;
+        std::printf("\n%6s %12s %12s %8s\n", "seed", "generate ms", "floor ms", "ratio");
+        for (const auto& [seed, seconds] : generated_) {
+            const auto floor = floor_.find(seed);
+            if (floor == floor_.end()) continue;
+            ratios.push_back(seconds / floor->second);
+            std::printf("%6lld %12.1f %12.1f %7.1fx\n", seed, seconds * 1e3, floor->second * 1e3,
+                        ratios.back());
+        }
+        if (ratios.empty()) return;
+        std::sort(ratios.begin(), ratios.end());
+        std::printf("13-16 moves over %zu seeds: median %.1fx, worst %.1fx\n", ratios.size(),
+                    ratios[ratios.size() / 2], ratios.back());
+    }
+
+private:
+    std::map<long long, double> generated_, floor_;
+};
 
 // A folder of `count` generated stages, written once.
 std::string FolderOf(int count) {
@@ -128,22 +167,22 @@ void CustomRunOf(benchmark::State& state) {
     state.counters["stages"] = static_cast<double>(stages);
 }
 
+// The generator and its floor, each registered at the same arguments.
+constexpr std::pair<const char*, void (*)(benchmark::State&)> kRuns[] = {
+    {"Generate", Generate}, {"LeastCountFloor", LeastCountFloor}};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     for (const auto& [fewest, most] : {std::pair{7, 12}, {10, 14}, {13, 16}}) {
-        benchmark::RegisterBenchmark("Generate", Generate)
-            ->Args({fewest, most})
-            ->ArgNames({"fewest", "most"})
-            ->Repetitions(3)
-            ->ReportAggregatesOnly(true)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("LeastCountFloor", LeastCountFloor)
-            ->Args({fewest, most})
-            ->ArgNames({"fewest", "most"})
-            ->Repetitions(3)
-            ->ReportAggregatesOnly(true)
-            ->Unit(benchmark::kMillisecond);
+        for (const auto& [name, function] : kRuns) {
+            benchmark::RegisterBenchmark(name, function)
+                ->Args({fewest, most, 5})
+                ->ArgNames({"fewest", "most", "seed"})
+                ->Repetitions(3)
+                ->ReportAggregatesOnly(true)
+                ->Unit(benchmark::kMillisecond);
+        }
     }
     benchmark::RegisterBenchmark("CustomRunOf", CustomRunOf)
         ->ArgName("stages")
@@ -152,9 +191,19 @@ int main(int argc, char** argv) {
         ->Repetitions(3)
         ->ReportAggregatesOnly(true)
         ->Unit(benchmark::kMillisecond);
+    for (const auto& [name, function] : kRuns) {
+        for (int seed = 1; seed <= 15; ++seed) {
+            benchmark::RegisterBenchmark(name, function)
+                ->Args({13, 16, seed})
+                ->ArgNames({"fewest", "most", "seed"})
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    SeedReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
     benchmark::Shutdown();
     std::error_code ignored;
     std::filesystem::remove_all(FolderOf(1), ignored);

@@ -26,13 +26,29 @@ void OpenClosedStandardStreams() {
     }
 }
 
-int StandardOutputError() {
-    // The first failure tells why; a later flush of a stream that failed may not.
-    static int failure = 0;
+namespace {
+
+// The first failure tells why; a later flush of a stream that failed may not.
+int firstFailure = 0;
+
+void NoteFailure(int error) {
+    if (firstFailure == 0) firstFailure = error != 0 ? error : EIO;
+}
+
+}  // namespace
+
+void WriteStandardOutput(std::string_view text) {
+    // A text longer than the stream's buffer is written past it, straight from `text`: the
+    // reason of a failure is known only here, not to a later flush, which finds nothing left.
     errno = 0;
-    if (std::fflush(stdout) != 0 && failure == 0) failure = errno != 0 ? errno : EIO;
-    if (std::ferror(stdout) && failure == 0) failure = EIO;
-    return failure;
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) NoteFailure(errno);
+}
+
+int StandardOutputError() {
+    errno = 0;
+    if (std::fflush(stdout) != 0) NoteFailure(errno);
+    if (std::ferror(stdout)) NoteFailure(EIO);
+    return firstFailure;
 }
 
 bool StandardOutputWritten(std::string_view program) {

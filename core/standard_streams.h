@@ -12,6 +12,10 @@ namespace tessary {
 // would have on the closed one, so the program can tell it was lost.
 void OpenClosedStandardStreams();
 
+// Writes `text` to standard output, noting why it failed if it does: a text longer than the
+// stream's buffer fails while it is written, and a flush after it no longer knows the reason.
+void WriteStandardOutput(std::string_view text);
+
 // Flushes standard output: 0 when everything written to it so far got out, else the error
 // number of the first failure (EIO when the stream knows only that a write failed).
 int StandardOutputError();

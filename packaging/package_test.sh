@@ -309,8 +309,9 @@ mkdir -m 700 "$runtime"
 # A record file of a game that was closed before, so no first-start notice holds the window.
 printf ' 1 \r\n 0 \r\n' >"$work/tessary.yen"
 
-# A random start makes it unlikely that two builds testing at once try the same display.
-first_display=$((100 + RANDOM % 400))
+# A random start makes it unlikely that two builds testing at once try the same display; above
+# the fixed numbers the end-to-end scripts of the same run start from (99 to 230).
+first_display=$((300 + RANDOM % 400))
 env -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS -u WAYLAND_DISPLAY \
     PATH=/usr/bin:/bin HOME="$scratch/home" XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=xcb \
     XDG_DATA_DIRS="$root/usr/share:/usr/share" \

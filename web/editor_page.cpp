@@ -2,7 +2,9 @@
 #include <emscripten.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -12,10 +14,12 @@
 #include <vector>
 
 #include "editor_controller.h"
+#include "kept_boards.h"
 #include "page_calls.h"
 #include "pictures.h"
 #include "problem_file.h"
 #include "stage_links.h"
+#include "stage_picture.h"
 #include "tiles.h"
 
 namespace tessary::web {
@@ -25,9 +29,54 @@ constexpr std::string_view kSiteFolder = "/";
 // The background of the desktop's picture boxes, which the preview shows where it draws nothing.
 constexpr Rgb32 kPictureBackground = Rgb(239, 239, 239);
 
+// The boards the editor keeps, in local storage beside the record: each a problem file under
+// its key behind this prefix, so that the page's other entries are never taken for one.
+constexpr std::string_view kKeptPrefix = "tessary.kept.";
+// The board the page had when it went away, brought back at the next start.
+constexpr std::string_view kLastBoardKey = "tessary.editor.board";
+// No problem file is longer: a bigger entry was put there by something else.
+constexpr std::size_t kStoredBoardLimit = 8192;
+
+class StorageKeptBoards final : public KeptBoardStore {
+public:
+    std::vector<std::string> Keys() override { return StoredKeys(kKeptPrefix); }
+    std::optional<std::string> Read(const std::string& key) override {
+        std::optional<std::string> bytes = ReadStoredFile(std::string(kKeptPrefix) + key);
+        if (bytes && bytes->size() > kStoredBoardLimit) return std::nullopt;
+        return bytes;
+    }
+    bool Write(const std::string& key, std::string_view bytes) override {
+        return WriteStoredFile(std::string(kKeptPrefix) + key, bytes);
+    }
+    void Remove(const std::string& key) override {
+        RemoveStoredFile(std::string(kKeptPrefix) + key);
+    }
+    KeptTime Now() override {
+        const std::time_t now = std::time(nullptr);
+        std::tm utc{};
+        gmtime_r(&now, &utc);
+        return {utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
+                utc.tm_hour,        utc.tm_min,     std::min(utc.tm_sec, 59)};
+    }
+};
+
 class EditorPageView final : public EditorView {
 public:
     EditorController* controller = nullptr;
+
+    KeptBoardStore* KeptBoards() override { return &kept_; }
+    std::optional<std::size_t> ChooseKeptBoard(const std::vector<KeptBoard>& boards) override {
+        // The stage list's pictures: each square 8 pixels, drawn from the same atlas.
+        constexpr int kSquarePixels = 8;
+        const Surface& atlas = PictureSurface(Picture::TileAtlas);
+        std::vector<KeptListLine> lines;
+        for (const KeptBoard& board : boards) {
+            lines.push_back({board.name, board.time.year, board.time.month, board.time.day,
+                             board.time.hour, board.time.minute, board.time.second,
+                             StagePicture(board.board, atlas, kSquarePixels)});
+        }
+        return ChooseFromKeptList(lines);
+    }
 
     bool AcquireSingleInstance() override { return true; }
     void SetCaption(std::string_view caption) override { SetDocumentTitle(caption); }
@@ -116,6 +165,7 @@ public:
     }
 
 private:
+    StorageKeptBoards kept_;
     std::string testPlayBytes_;
     std::optional<CopiedStage> copied_;
     std::string copiedCode_;
@@ -150,6 +200,31 @@ EMSCRIPTEN_KEEPALIVE void editor_open() {
     // The desktop window shows every picture box when it first paints.
     page.view.RefreshPalette();
     page.view.RefreshPreview();
+    // A reload brings back the board the page had, as one step of undo from the empty one; an
+    // entry that is no problem file is no board.
+    const std::optional<std::string> last =
+        tessary::web::ReadStoredFile(tessary::web::kLastBoardKey);
+    if (last && last->size() <= tessary::web::kStoredBoardLimit) {
+        auto parsed = tessary::ParseProblemFile(*last);
+        if (auto* board = std::get_if<tessary::BoardCells>(&parsed))
+            page.controller->ReplaceBoard(*board);
+    }
+}
+
+// The page goes away (closed, reloaded or left): a changed board is kept as at the desktop
+// window's close, and the board stays for the next start. No box can show any more.
+EMSCRIPTEN_KEEPALIVE void editor_leave() {
+    tessary::web::EditorPage& page = tessary::web::Page();
+    if (!page.controller) return;
+    page.controller->KeepBeforeClose();
+    tessary::BoardCells floor{};
+    floor.cells.fill(tessary::Floor);
+    if (page.controller->editGrid() == floor) {
+        tessary::web::RemoveStoredFile(tessary::web::kLastBoardKey);
+    } else {
+        tessary::web::WriteStoredFile(tessary::web::kLastBoardKey,
+                                      tessary::FormatProblemFile(page.controller->editGrid()));
+    }
 }
 
 EMSCRIPTEN_KEEPALIVE void editor_paint(double x, double y) { Controller().PaintCell(x, y); }
@@ -167,7 +242,8 @@ EMSCRIPTEN_KEEPALIVE void editor_output() { Controller().ExportProblem(); }
 EMSCRIPTEN_KEEPALIVE void editor_test_play() { Controller().TestPlay(); }
 
 // The commands beyond the window's own controls, as the desktop editor's keys and context menu
-// have them: 0 undo, 1 redo, 2 clear (asks first), 3 the solver's check, 4 copy the code.
+// have them: 0 undo, 1 redo, 2 clear (asks first), 3 the solver's check, 4 copy the code, 5 the
+// kept boards.
 EMSCRIPTEN_KEEPALIVE void editor_command(int command) {
     tessary::EditorController& editor = Controller();
     switch (command) {
@@ -185,6 +261,9 @@ EMSCRIPTEN_KEEPALIVE void editor_command(int command) {
             break;
         case 4:
             editor.CopyStageCode();
+            break;
+        case 5:
+            editor.ShowKeptBoards();
             break;
         default:
             break;

@@ -49,6 +49,14 @@ EM_JS(void, js_stage_list_add,
                                    width, height);
       });
 EM_ASYNC_JS(int, js_stage_list_choose, (), { return await Module.page.stageListChoose(); });
+EM_JS(void, js_kept_list_add,
+      (const char* name, int nameBytes, int year, int month, int day, int hour, int minute,
+       int second, const std::uint8_t* rgba, int width, int height), {
+          Module.page.keptListAdd(UTF8ToString(name, nameBytes),
+                                  Date.UTC(year, month - 1, day, hour, minute, second),
+                                  HEAPU8.slice(rgba, rgba + width * height * 4), width, height);
+      });
+EM_ASYNC_JS(int, js_kept_list_choose, (), { return await Module.page.keptListChoose(); });
 EM_ASYNC_JS(int, js_ask, (const char* title, int titleBytes, const char* text, int textBytes), {
     return (await Module.page.ask(UTF8ToString(title, titleBytes), UTF8ToString(text, textBytes)))
                ? 1
@@ -73,6 +81,17 @@ EM_JS(int, js_write_stored, (const char* key, int keyBytes, const char* bytes, i
                ? 1
                : 0;
 });
+// Returns a malloc'd UTF-8 string of the keys after the prefix, one a line, and its byte count.
+EM_JS(char*, js_stored_keys, (const char* prefix, int prefixBytes, int* size), {
+    const bytes = new TextEncoder().encode(
+        Module.page.storedKeys(UTF8ToString(prefix, prefixBytes)).join('\n'));
+    const copy = _malloc(bytes.length + 1);
+    HEAPU8.set(bytes, copy);
+    HEAP32[size >> 2] = bytes.length;
+    return copy;
+});
+EM_JS(void, js_remove_stored, (const char* key, int keyBytes),
+      { Module.page.removeStored(UTF8ToString(key, keyBytes)); });
 EM_JS(int, js_download, (const char* name, int nameBytes, const char* bytes, int size), {
     return Module.page.download(UTF8ToString(name, nameBytes), HEAPU8.slice(bytes, bytes + size))
                ? 1
@@ -105,6 +124,10 @@ EM_JS(char*, js_element_text, (const char* id, int idBytes, int* size), {
 // clang-format on
 
 int Bytes(std::string_view text) { return static_cast<int>(text.size()); }
+// A page gets far less memory than a desktop program: every search of the page holds 256 MB at
+// most.
+[[maybe_unused]] const bool pageSearchMemory =
+    (SetDefaultSearchMemory(std::uint64_t{256} << 20), true);
 
 }  // namespace
 
@@ -194,6 +217,17 @@ int ChooseFromStageList(const std::vector<StageListLine>& lines) {
     return js_stage_list_choose();
 }
 
+std::optional<std::size_t> ChooseFromKeptList(const std::vector<KeptListLine>& lines) {
+    for (const KeptListLine& line : lines) {
+        js_kept_list_add(line.name.data(), Bytes(line.name), line.year, line.month, line.day,
+                         line.hour, line.minute, line.second, CanvasBytes(line.picture),
+                         line.picture.width(), line.picture.height());
+    }
+    const int chosen = js_kept_list_choose();
+    if (chosen < 0 || static_cast<std::size_t>(chosen) >= lines.size()) return std::nullopt;
+    return static_cast<std::size_t>(chosen);
+}
+
 bool AskQuestion(std::string_view title, std::string_view question) {
     return js_ask(title.data(), Bytes(title), question.data(), Bytes(question)) != 0;
 }
@@ -214,6 +248,24 @@ std::optional<std::string> ReadStoredFile(std::string_view key) {
 bool WriteStoredFile(std::string_view key, std::string_view bytes) {
     return js_write_stored(key.data(), Bytes(key), bytes.data(), Bytes(bytes)) != 0;
 }
+
+std::vector<std::string> StoredKeys(std::string_view prefix) {
+    int size = 0;
+    char* bytes = js_stored_keys(prefix.data(), Bytes(prefix), &size);
+    std::vector<std::string> keys;
+    if (!bytes) return keys;
+    const std::string_view text(bytes, static_cast<std::size_t>(size));
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) end = text.size();
+        if (end > at) keys.emplace_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    std::free(bytes);
+    return keys;
+}
+
+void RemoveStoredFile(std::string_view key) { js_remove_stored(key.data(), Bytes(key)); }
 
 CopiedStage CopyStageText(std::string_view code, std::string_view link) {
     char* answer = js_copy_stage(code.data(), Bytes(code), link.data(), Bytes(link));

@@ -52,6 +52,16 @@ struct StageListLine {
 // A modal list of `lines` to choose a stage from; the stage chosen, or 0 when it was closed.
 int ChooseFromStageList(const std::vector<StageListLine>& lines);
 
+// One line of the editor's list of kept boards: the name it had, when it was kept (universal
+// time; the page shows it in local time) and its picture.
+struct KeptListLine {
+    std::string name;
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    Surface picture;
+};
+// A modal list of kept boards, newest first; the place of the one chosen, or none.
+std::optional<std::size_t> ChooseFromKeptList(const std::vector<KeptListLine>& lines);
+
 // Modal: a question with はい and いいえ, as the desktop asks; true for はい.
 bool AskQuestion(std::string_view title, std::string_view question);
 
@@ -69,6 +79,10 @@ void StopTimer();
 std::optional<std::string> ReadStoredFile(std::string_view key);
 // False when the browser refused to keep the bytes (storage full or switched off).
 bool WriteStoredFile(std::string_view key, std::string_view bytes);
+// The keys of local storage that begin with `prefix`, without it; none when storage cannot be
+// read.
+std::vector<std::string> StoredKeys(std::string_view prefix);
+void RemoveStoredFile(std::string_view key);
 
 // A stage's code and link put on the clipboard as two lines, the link made absolute.
 struct CopiedStage {

@@ -326,6 +326,12 @@ void GameController::NotePlay(std::uint8_t effectBefore, std::int16_t scoreBefor
     // cleared it.
     std::set<std::string>& cleared = ClearedStages();
     if (!cleared.insert(ClearedStageKey(stage->name, stage->board)).second) return;
+    // Another run (a second window, another tab of the page) may have marked stages since they
+    // were read: what is kept now is added first, so that this write drops none of its marks.
+    if (const std::optional<std::string> kept = view_.ReadClearedStages()) {
+        const std::set<std::string> theirs = ParseClearedStages(*kept);
+        cleared.insert(theirs.begin(), theirs.end());
+    }
     view_.WriteClearedStages(FormatClearedStages(cleared));
 }
 

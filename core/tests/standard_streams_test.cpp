@@ -59,15 +59,19 @@ TEST(StandardStreams, OutputThatDidNotGetOutIsSaidAtTheEnd) {
         const char* where;  // standard output's file, or nothing for a closed one
         bool written;       // something is printed at all
         const char* says;
+        bool longText = false;  // more than the stream's buffer, written in one call
     } cases[] = {
         {"/dev/full", true,
          "prog: 標準出力に書き込めませんでした (ディスクに空きがありません)。\n"},
+        {"/dev/full", true, "prog: 標準出力に書き込めませんでした (ディスクに空きがありません)。\n",
+         true},
         {nullptr, true, "prog: 標準出力に書き込めませんでした (書き込み先が閉じられています)。\n"},
         {"/dev/null", true, ""},
         {nullptr, false, ""},
     };
-    for (const auto& [where, written, says] : cases) {
-        SCOPED_TRACE(std::string(where ? where : "closed") + (written ? ", written" : ""));
+    for (const auto& [where, written, says, longText] : cases) {
+        SCOPED_TRACE(std::string(where ? where : "closed") + (written ? ", written" : "") +
+                     (longText ? ", a long text" : ""));
         int report[2];
         ASSERT_EQ(::pipe(report), 0);
         std::fflush(stdout);  // else the child would flush the test's own pending lines
@@ -78,7 +82,8 @@ TEST(StandardStreams, OutputThatDidNotGetOutIsSaidAtTheEnd) {
             ::close(1);
             if (where && ::open(where, O_WRONLY) != 1) ::_exit(11);
             OpenClosedStandardStreams();
-            if (written) std::printf("the answer\n");
+            if (written && longText) WriteStandardOutput(std::string(64 * 1024, 'x'));
+            if (written && !longText) std::printf("the answer\n");
             ::_exit(StandardOutputWritten("prog") ? 0 : 1);
         }
         ::close(report[1]);

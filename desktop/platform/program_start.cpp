@@ -137,7 +137,7 @@ ProgramStart::ProgramStart(int argc, char** argv, std::string_view program, std:
     std::vector<std::string_view> arguments(argv + 1, argv + argc);
     switch (FindInformationRequest(arguments)) {
         case InformationRequest::Help:
-            std::fwrite(help.data(), 1, help.size(), stdout);
+            WriteStandardOutput(help);
             exitStatus_ = StandardOutputWritten(program) ? 0 : 1;
             return;
         case InformationRequest::Version:

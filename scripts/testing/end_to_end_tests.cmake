@@ -11,6 +11,8 @@ function(tessary_add_end_to_end_tests prefix program)
         add_test(NAME ${prefix}_end_to_end COMMAND ${script} $<TARGET_FILE:${program}>)
         set_tests_properties(${prefix}_end_to_end PROPERTIES TIMEOUT 120
             ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/system_leaks.supp")
+    else()
+        tessary_missing_tool_test(${prefix}_end_to_end "xvfb-run or xdotool")
     endif()
     # A sanitizer build cannot run under valgrind; without valgrind, xvfb-run or xdotool the
     # script reports itself skipped.

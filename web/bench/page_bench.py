@@ -8,7 +8,9 @@
 - solver work on the page's own thread over ten crowded boards (a link, the editor's F5, F6 and
   copy, a hint, the solution): the longest gap between animation frames while it runs (at most 50 ms), when the
   panel shows after the work began (at most 250 ms) and how soon Escape ends it (at most 50 ms,
-  one pause of the solver).
+  one pause of the solver);
+- the first painted board on a reload with the network switched off against a reload with it,
+  both from the offline copy the service worker keeps, interleaved runs, at most 1.2x.
 Usage: page_bench.py --site build/web/site --solver build/ci/bin/tessary-solve [--runs N]"""
 
 import argparse
@@ -166,6 +168,26 @@ def main():
                 page_times.append(page)
         start_ratio = statistics.median(page_times) / statistics.median(floor_times)
 
+        # The offline copy: kept at the first visit, it serves every later one.
+        wait_for(driver, 'return navigator.serviceWorker.getRegistration()'
+                         '.then((r) => !!r && !!r.active)', seconds=60)
+        driver.get(root + 'index.html')
+        wait_for(driver, 'return navigator.serviceWorker.controller !== null')
+        driver.execute_cdp_cmd('Network.enable', {})
+        online_times, offline_times = [], []
+        for run in range(arguments.runs + 1):
+            for offline, times in [(False, online_times), (True, offline_times)]:
+                driver.execute_cdp_cmd('Network.emulateNetworkConditions', {
+                    'offline': offline, 'latency': 0, 'downloadThroughput': -1,
+                    'uploadThroughput': -1})
+                driver.get(root + 'index.html')
+                at = wait_for(driver, 'return window.tessaryStartScreenAt')
+                if run > 0:
+                    times.append(at)
+        driver.execute_cdp_cmd('Network.emulateNetworkConditions', {
+            'offline': False, 'latency': 0, 'downloadThroughput': -1, 'uploadThroughput': -1})
+        offline_ratio = statistics.median(offline_times) / statistics.median(online_times)
+
         driver.execute_script('document.getElementById("menu_start").click()')
         wait_for(driver, 'return document.getElementById("menu_start").disabled')
         redraw = driver.execute_script('''
@@ -206,6 +228,9 @@ def main():
     print(f'site size: {size} bytes ({size / 1048576:.3f} MB; at most 1 MB)')
     print(f'start screen: {statistics.median(page_times):.1f} ms, floor (fetch and instantiate the '
           f'module) {statistics.median(floor_times):.1f} ms: {start_ratio:.2f}x (at most 1.5x)')
+    print(f'first painted board on a reload: offline {statistics.median(offline_times):.1f} ms, '
+          f'online {statistics.median(online_times):.1f} ms (both from the offline copy): '
+          f'{offline_ratio:.2f}x (at most 1.2x)')
     print(f'redraw of a press: {redraw[0] * 1000:.1f} us, floor (putImageData 400 x 400) '
           f'{redraw[1] * 1000:.1f} us: {redraw_ratio:.2f}x (at most 2x)')
     # The floor of the frame gap: the same browser's frames on an idle page, in the same run.
@@ -224,6 +249,8 @@ def main():
         failed.append('size')
     if start_ratio > 1.5:
         failed.append('start screen')
+    if offline_ratio > 1.2:
+        failed.append('offline reload')
     if redraw_ratio > 2:
         failed.append('redraw')
     if failed:

@@ -19,6 +19,9 @@
   const kClear = 2;
   const kCheck = 3;
   const kCopy = 4;
+  const kKept = 5;
+  // The name box's text when the page went away, brought back with its board.
+  const kLastNameKey = 'tessary.editor.name';
 
   let ready = null;
 
@@ -27,7 +30,7 @@
     return ready.then(() => page.call(name, ...args));
   }
 
-  // Presses of any button paint or choose, as on the desktop.
+  // Presses of any button paint or choose, as on the desktop; so does a finger's touch.
   for (const [canvas, name] of [[board, 'editor_paint'], [palette, 'editor_choose']]) {
     canvas.addEventListener('contextmenu', (event) => event.preventDefault());
     canvas.addEventListener('pointerdown', (event) => {
@@ -35,9 +38,36 @@
       whenReady(name, event.offsetX, event.offsetY);
     });
   }
-  board.addEventListener('pointermove', () => {
-    if (!page.busy()) whenReady('editor_pointer_over');
+  board.addEventListener('pointermove', (event) => {
+    if (event.pointerType === 'mouse' && !page.busy()) whenReady('editor_pointer_over');
   });
+  // A finger dragged over the board paints every square it passes, each once, with the chosen
+  // part: the path since the last move is followed in steps shorter than a square's side.
+  const kSquare = 40;
+  let dragged = null;
+  page.onTouch(board, {
+    down: (event) => {
+      whenReady('editor_pointer_over');
+      dragged = {x: event.offsetX, y: event.offsetY,
+                 square: `${Math.floor(event.offsetX / kSquare)},${Math.floor(event.offsetY / kSquare)}`};
+    },
+    drag: (event) => {
+      if (!dragged) return;
+      const steps = Math.max(1, Math.ceil(Math.hypot(event.offsetX - dragged.x,
+                                                     event.offsetY - dragged.y) / (kSquare / 4)));
+      for (let step = 1; step <= steps; step += 1) {
+        const x = dragged.x + (event.offsetX - dragged.x) * step / steps;
+        const y = dragged.y + (event.offsetY - dragged.y) * step / steps;
+        const square = `${Math.floor(x / kSquare)},${Math.floor(y / kSquare)}`;
+        if (square === dragged.square) continue;
+        dragged.square = square;
+        whenReady('editor_paint', x, y);
+      }
+      dragged.x = event.offsetX;
+      dragged.y = event.offsetY;
+    },
+  });
+  for (const type of ['pointerup', 'pointercancel']) board.addEventListener(type, () => { dragged = null; });
   board.addEventListener('keydown', (event) => {
     if (!ready || event.ctrlKey || event.altKey || event.metaKey) return;
     if (event.key.length === 1 && /^[013-9aA]$/.test(event.key)) {
@@ -111,11 +141,13 @@
     clear: () => whenReady('editor_command', kClear),
     copy: () => whenReady('editor_command', kCopy),
     paste: pasteFromClipboard,
+    kept: () => whenReady('editor_command', kKept),
   };
   // Ctrl+N opens a browser window before a page hears of it: Alt+N clears the board here.
   const kKeys = {
     'Ctrl+O': 'open', F5: 'testPlay', F6: 'check', 'Ctrl+Z': 'undo', 'Ctrl+Y': 'redo',
     'Ctrl+Shift+Z': 'redo', 'Ctrl+N': 'clear', 'Alt+N': 'clear', 'Ctrl+Shift+C': 'copy',
+    'Ctrl+Shift+O': 'kept',
   };
   // The name box keeps its own text keys, as the desktop's line edit does.
   const kTextKeys = new Set(['Ctrl+Z', 'Ctrl+Y', 'Ctrl+Shift+Z']);
@@ -155,9 +187,21 @@
     return true;
   }
 
-  document.querySelector('main.window').addEventListener('contextmenu', async (event) => {
+  const editorWindow = document.querySelector('main.window');
+  editorWindow.addEventListener('contextmenu', (event) => {
     if (event.target === board || event.target === palette) return;
     event.preventDefault();
+    // After a touch the long press below opens it, with its sign, once.
+    if (page.lastPointer() === 'mouse') openMenu(event);
+  });
+  // A long press beside the board and the palette is the finger's right click.
+  page.onTouch(editorWindow, {
+    holdHere: (event) => event.target !== board && event.target !== palette &&
+                         !event.target.closest('input, button, .context-menu'),
+    hold: (event) => openMenu(event),
+  });
+
+  async function openMenu(event) {
     if (!ready) return;
     await ready;
     // Greyed when there is nothing to take back, as on the desktop.
@@ -165,11 +209,16 @@
     menu.querySelector('[data-command="undo"]').disabled = !(state & 1);
     menu.querySelector('[data-command="redo"]').disabled = !(state & 2);
     // Where the press was, kept inside the page's view as a desktop menu is kept on the screen.
+    // The menu is inside the window, which may be scaled: its place in the window's pixels.
     menu.hidden = false;
-    menu.style.left = `${Math.min(event.clientX, window.innerWidth - menu.offsetWidth)}px`;
-    menu.style.top = `${Math.min(event.clientY, window.innerHeight - menu.offsetHeight)}px`;
+    const scale = page.windowScale();
+    let x = Math.min(event.clientX, window.innerWidth - menu.offsetWidth * scale);
+    let y = Math.min(event.clientY, window.innerHeight - menu.offsetHeight * scale);
+    if (scale !== 1) [x, y] = page.windowPoint(x, y);
+    menu.style.left = `${x}px`;
+    menu.style.top = `${y}px`;
     menu.querySelector('button:not([disabled])').focus();
-  });
+  }
   menu.addEventListener('click', (event) => {
     if (event.target.closest('button')) closeMenu();
   });
@@ -202,12 +251,38 @@
     openFile(event.dataTransfer.files[0]);
   });
 
+  // Closed, reloaded or left: the board is kept at once (no box can show any more), as the
+  // desktop keeps it at the window's close, and stays for the next start with its name.
+  function leave() {
+    const module = page.module();
+    if (!module || !ready) return;
+    module._editor_leave();
+    try {
+      window.localStorage.setItem(kLastNameKey, nameBox.value);
+    } catch (error) {
+      // Storage switched off: the next start has the usual name.
+    }
+  }
+  window.addEventListener('pagehide', leave);
+  window.addEventListener('beforeunload', leave);
+
   async function open() {
     const started = await page.start(1);
     await started.loadPictures().catch((error) => console.warn('LATTICE:', error));
     ready = page.call('editor_open');
     nameBox.focus();
     await ready;
+    let name = null;
+    try {
+      name = window.localStorage.getItem(kLastNameKey);
+    } catch (error) {
+      // The usual name, then.
+    }
+    if (typeof name === 'string' && characters(name).length <= kNameLimit) {
+      nameBox.value = name;
+      lastName = name;
+      await page.call('editor_name_changed');
+    }
     document.body.dataset.ready = 'true';
   }
   open();

@@ -159,15 +159,32 @@
   // ---- board
   board.addEventListener('contextmenu', (event) => event.preventDefault());
   board.addEventListener('pointerdown', (event) => {
-    if (!ready || !(event.button in kButtons)) return;
+    if (event.pointerType !== 'mouse' || !ready || !(event.button in kButtons)) return;
     event.preventDefault();
     board.focus();
     board.setPointerCapture(event.pointerId);
     command('game_press', kButtons[event.button], event.offsetX, event.offsetY);
   });
+  // A finger: a tap is a left press where it went down (the square explained first, as the
+  // mouse's motion explains it), a long press a right one, which cancels a choice.
+  page.onTouch(board, {
+    down: (event) => {
+      event.preventDefault();
+      closeMenus(false);
+      board.focus();
+    },
+    tap: (event) => {
+      if (!ready) return;
+      if (granted) command('game_point', event.offsetX, event.offsetY);
+      command('game_press', kButtons[0], event.offsetX, event.offsetY);
+    },
+    hold: (event) => {
+      if (ready) command('game_press', kButtons[2], event.offsetX, event.offsetY);
+    },
+  });
   board.addEventListener('pointermove', (event) => {
     // Pointer motion only explains squares: while a call waits, the next motion will do.
-    if (!granted || page.busy()) return;
+    if (event.pointerType !== 'mouse' || !granted || page.busy()) return;
     page.call('game_point', event.offsetX, event.offsetY);
   });
   board.addEventListener('keydown', (event) => {

@@ -10,9 +10,16 @@ const TessaryPage = (() => {
 
   const canvases = [];
 
-  // Whole device pixels only: a board square stays a crisp block of pixels at any zoom.
+  // The window's scale on the page (1 where it fits as it is) and whether it is a whole number
+  // of device pixels for each of the window's pixels.
+  let fit = {scale: 1, crisp: true};
+
+  // Device pixels for each pixel of a surface: whole ones where the window's scale gives whole
+  // ones, so that a board square stays a crisp block of pixels at any zoom; enough for a smooth
+  // picture otherwise.
   function deviceScale() {
-    return Math.max(1, Math.floor(window.devicePixelRatio || 1));
+    const pixels = (window.devicePixelRatio || 1) * fit.scale;
+    return Math.max(1, fit.crisp ? Math.floor(pixels + 1e-6) : Math.ceil(pixels - 1e-6));
   }
 
   // Shows the module's pixels in the canvas `id`, `width` x `height` CSS pixels.
@@ -49,6 +56,10 @@ const TessaryPage = (() => {
   function showPixels(index, rgba, width, height) {
     const entry = canvases[index];
     if (!entry) return;
+    // What it shows, to show again at another density; kept without a new object a redraw.
+    entry.shownRgba = rgba;
+    entry.shownWidth = width;
+    entry.shownHeight = height;
     fitScale(entry, width, height);
     // A surface stays where it is in the module's memory: its view is made again only when the
     // memory has grown (a new buffer) or another surface is shown.
@@ -69,6 +80,135 @@ const TessaryPage = (() => {
     entry.context.imageSmoothingEnabled = false;
     entry.context.drawImage(entry.picture, 0, 0, width * entry.scale, height * entry.scale);
   }
+
+  // ---- the window fitted to the screen
+  // The largest scale at which the window fits the view: where whole device pixels for each of
+  // the window's pixels fit, the largest such (unless that makes it smaller than four fifths of
+  // the fitting size, as a phone of 2.6 device pixels a pixel would); otherwise the fitting size,
+  // smoothly. The links and the help line under the window keep their own size.
+  const kCrispAtLeast = 0.8;
+
+  function fitWindow() {
+    const window_ = document.querySelector('main.window');
+    if (!window_) return;
+    const width = window_.offsetWidth;
+    const height = window_.offsetHeight;
+    const body = getComputedStyle(document.body);
+    const across = document.documentElement.clientWidth - parseFloat(body.marginLeft) -
+                   parseFloat(body.marginRight);
+    const down = window.innerHeight - parseFloat(body.marginTop) - parseFloat(body.marginBottom);
+    const fitting = Math.min(across / width, down / height);
+    const ratio = window.devicePixelRatio || 1;
+    const whole = Math.floor(fitting * ratio + 1e-6);
+    let next;
+    if (whole >= 1 && (whole >= ratio || whole / ratio >= fitting * kCrispAtLeast)) {
+      next = {scale: whole / ratio, crisp: true};
+    } else {
+      next = {scale: Math.max(0.1, fitting), crisp: false};
+    }
+    if (next.scale === fit.scale && next.crisp === fit.crisp && fit.ratio === ratio) return;
+    next.ratio = ratio;
+    fit = next;
+    // Scaled as one, its place in the page's flow scaled with it.
+    window_.style.transform = fit.scale === 1 ? '' : `scale(${fit.scale})`;
+    window_.style.marginRight = fit.scale === 1 ? '' : `${(fit.scale - 1) * width}px`;
+    window_.style.marginBottom = fit.scale === 1 ? '' : `${(fit.scale - 1) * height}px`;
+    // Its line then ends at its scaled foot, not at the baseline of its text.
+    window_.style.verticalAlign = fit.scale === 1 ? '' : 'top';
+    document.documentElement.classList.toggle('fit-smooth', !fit.crisp);
+    document.documentElement.dataset.scale = String(fit.scale);
+    // The canvases' pixels again at the new density.
+    for (const entry of canvases) {
+      // A view of memory that has grown since is empty: the next refresh shows the surface.
+      if (entry && entry.shownRgba && entry.shownRgba.length) {
+        showPixels(canvases.indexOf(entry), entry.shownRgba, entry.shownWidth, entry.shownHeight);
+      }
+    }
+  }
+  window.addEventListener('resize', fitWindow);
+  window.addEventListener('orientationchange', fitWindow);
+  document.addEventListener('DOMContentLoaded', fitWindow);
+  window.addEventListener('load', fitWindow);
+  if (window.matchMedia) {
+    // A change of density alone (the window dragged to another screen) fires no resize.
+    const watchDensity = () => {
+      window.matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`)
+          .addEventListener('change', () => { fitWindow(); watchDensity(); }, {once: true});
+    };
+    watchDensity();
+  }
+
+  // A point of the window in its own pixels, from a point of the view.
+  function windowPoint(clientX, clientY) {
+    const rect = document.querySelector('main.window').getBoundingClientRect();
+    return [(clientX - rect.left) / fit.scale, (clientY - rect.top) / fit.scale];
+  }
+
+  // ---- touch: a tap is a left click, a long press (with a sign that it is held) a right one
+  const kHoldMs = 500;
+  const kSlopPx = 10;
+  let holdSign = null;
+
+  function hideHoldSign() {
+    if (holdSign) holdSign.remove();
+    holdSign = null;
+  }
+
+  // Touch and pen presses on `element` (the mouse keeps its own handlers): `tap(event)` when
+  // the finger lifts where it went down, `hold(event)` once it has stayed there a long press's
+  // time, `drag(event)` for each move while it is down. Returns nothing; no press reacts twice.
+  function onTouch(element, {tap, hold, down, drag, holdHere = () => true}) {
+    let pressed = null;
+    const end = () => {
+      if (pressed) clearTimeout(pressed.timer);
+      pressed = null;
+      hideHoldSign();
+    };
+    element.addEventListener('pointerdown', (event) => {
+      if (event.pointerType === 'mouse' || !event.isPrimary) return;
+      end();
+      pressed = {id: event.pointerId, x: event.clientX, y: event.clientY, first: event, timer: 0};
+      if (down) down(event);
+      if (hold && holdHere(event)) {
+        event.preventDefault();
+        hideHoldSign();
+        holdSign = document.createElement('div');
+        holdSign.className = 'hold-sign';
+        holdSign.setAttribute('aria-hidden', 'true');
+        holdSign.style.left = `${event.clientX}px`;
+        holdSign.style.top = `${event.clientY}px`;
+        document.body.append(holdSign);
+        const first = event;
+        pressed.timer = setTimeout(() => {
+          if (!pressed) return;
+          pressed.held = true;
+          if (holdSign) holdSign.classList.add('held');
+          hold(first);
+        }, kHoldMs);
+      }
+    });
+    element.addEventListener('pointermove', (event) => {
+      if (!pressed || event.pointerId !== pressed.id) return;
+      if (Math.hypot(event.clientX - pressed.x, event.clientY - pressed.y) > kSlopPx) {
+        pressed.moved = true;
+        clearTimeout(pressed.timer);
+        hideHoldSign();
+      }
+      if (drag) drag(event);
+    });
+    element.addEventListener('pointerup', (event) => {
+      if (!pressed || event.pointerId !== pressed.id) return;
+      const wasTap = !pressed.held && !pressed.moved;
+      const first = pressed.first;
+      end();
+      if (wasTap && tap) tap(first);
+    });
+    element.addEventListener('pointercancel', end);
+  }
+
+  // The last press's kind: the browser's own context menu after a touch is the long press's.
+  let lastPointer = 'mouse';
+  document.addEventListener('pointerdown', (event) => { lastPointer = event.pointerType; }, true);
 
   function showCursor(index, x, y) {
     const entry = canvases[index];
@@ -211,32 +351,27 @@ const TessaryPage = (() => {
     return (await shown) ? field.value : null;
   }
 
-  // The stage list of a practice run, as the desktop's: a picture of each board, its name, its
-  // least count and whether it was cleared; 遊ぶ (or Enter, or a double click) plays the chosen.
-  let listLines = [];
-
-  function stageListAdd(stage, name, leastMoves, cleared, current, rgba, width, height) {
-    listLines.push({stage, name, leastMoves, cleared, current, rgba, width, height});
-  }
-
-  function stageListChoose() {
-    const lines = listLines.splice(0);
+  // A list of boards to choose one from, as the desktop's lists: a picture of each board and
+  // its words; the action's button (or Enter, or a double click) takes the chosen one. Resolves
+  // with its place in `lines`, or -1 when the list was closed.
+  function chooseFromPictureList(title, leadText, action, lines, chosenAt, id) {
     const lead = document.createElement('p');
     lead.className = 'message-text stage-list-lead';
-    lead.id = 'stage-list-lead';
-    lead.textContent = '遊ぶステージを選んでください。';
+    lead.id = `${id}-lead`;
+    lead.textContent = leadText;
     const list = document.createElement('div');
     list.className = 'stage-list';
-    list.id = 'stage-list';
+    list.id = id;
     list.tabIndex = 0;
     list.setAttribute('role', 'listbox');
-    list.setAttribute('aria-labelledby', 'stage-list-lead');
-    let chosen = Math.max(0, lines.findIndex((line) => line.current));
+    list.setAttribute('aria-labelledby', lead.id);
+    let chosen = Math.max(0, chosenAt);
+    const kTake = -2;
     const items = lines.map((line, index) => {
       const item = document.createElement('div');
       item.className = 'stage-line';
       item.setAttribute('role', 'option');
-      item.dataset.stage = String(line.stage);
+      Object.assign(item.dataset, line.data || {});
       const picture = document.createElement('canvas');
       picture.width = line.width;
       picture.height = line.height;
@@ -245,11 +380,10 @@ const TessaryPage = (() => {
                                               line.rgba.length), line.width, line.height), 0, 0);
       const words = document.createElement('span');
       words.className = 'stage-words';
-      words.textContent = `${line.stage}. ${line.name}\n最少 ${line.leastMoves} 手` +
-                          (line.cleared ? '\nクリア済み ✓' : '');
+      words.textContent = line.words;
       item.append(picture, words);
       item.addEventListener('click', () => choose(index));
-      item.addEventListener('dblclick', () => list.closest('dialog').answer(lines[index].stage));
+      item.addEventListener('dblclick', () => list.closest('dialog').answer(index));
       return item;
     });
     function choose(index) {
@@ -265,14 +399,57 @@ const TessaryPage = (() => {
         choose(Math.min(items.length - 1, Math.max(0, chosen + step)));
       } else if (event.key === 'Enter') {
         event.preventDefault();
-        list.closest('dialog').answer(lines[chosen].stage);
+        list.closest('dialog').answer(chosen);
       }
     });
-    const shown = modalBox('ステージ一覧', [lead, list],
-                           [['遊ぶ', 'message-ok stage-play', -1], ['閉じる', 'message-no', 0]], 0);
+    const shown = modalBox(title, [lead, list],
+                           [[action, 'message-ok stage-play', kTake], ['閉じる', 'message-no', -1]], -1);
     if (items.length) choose(chosen);
     list.focus();
-    return shown.then((answer) => (answer === -1 ? (lines[chosen] ? lines[chosen].stage : 0) : answer));
+    return shown.then((answer) => (answer === kTake ? (lines[chosen] ? chosen : -1) : answer));
+  }
+
+  // The stage list of a practice run, as the desktop's: each board's name, its least count and
+  // whether it was cleared; resolves with the stage to play, or 0.
+  let listLines = [];
+
+  function stageListAdd(stage, name, leastMoves, cleared, current, rgba, width, height) {
+    listLines.push({
+      data: {stage: String(stage)}, current, rgba, width, height, stage,
+      words: `${stage}. ${name}\n最少 ${leastMoves} 手` + (cleared ? '\nクリア済み ✓' : ''),
+    });
+  }
+
+  async function stageListChoose() {
+    const lines = listLines.splice(0);
+    const at = await chooseFromPictureList(
+        'ステージ一覧', '遊ぶステージを選んでください。', '遊ぶ', lines,
+        lines.findIndex((line) => line.current), 'stage-list');
+    return at >= 0 ? lines[at].stage : 0;
+  }
+
+  // The editor's kept boards, newest first: the name each had and when it was kept, in local
+  // time; resolves with the place of the one to paint, or -1.
+  let keptLines = [];
+
+  function keptTimeText(time) {
+    const date = new Date(time);
+    const two = (number) => String(number).padStart(2, '0');
+    return `${date.getFullYear()}/${two(date.getMonth() + 1)}/${two(date.getDate())} ` +
+           `${two(date.getHours())}:${two(date.getMinutes())}:${two(date.getSeconds())}`;
+  }
+
+  function keptListAdd(name, time, rgba, width, height) {
+    // The name as it was, a line break or an escape in it made harmless.
+    const shown = name.replace(/[\p{Cc}\p{Cf}]/gu, '?');
+    keptLines.push({rgba, width, height,
+                    words: `${shown === '' ? '（名前なし）' : shown}\n${keptTimeText(time)}`});
+  }
+
+  function keptListChoose() {
+    return chooseFromPictureList(
+        '最近の盤面', '閉じる前や置き換える前の盤面と、Output で上書きした\nファイルの元の盤面です。' +
+        '盤面に描くものを選んでください。', '盤面に描く', keptLines.splice(0), 0, 'kept-list');
   }
 
   // The board's text: the page names its Japanese faces, the browser takes the first it has.
@@ -341,6 +518,28 @@ const TessaryPage = (() => {
       }
     }
     return new Uint8Array(bytes);
+  }
+
+  function storedKeys(prefix) {
+    try {
+      const keys = [];
+      for (let i = 0; i < window.localStorage.length; i += 1) {
+        const key = window.localStorage.key(i);
+        if (key !== null && key.startsWith(prefix)) keys.push(key.slice(prefix.length));
+      }
+      // Only keys that could be a kept board's cross; anything else is no board of ours.
+      return keys.filter((key) => /^[A-Za-z0-9_%-]+$/.test(key));
+    } catch (error) {
+      return [];
+    }
+  }
+
+  function removeStored(key) {
+    try {
+      window.localStorage.removeItem(key);
+    } catch (error) {
+      // Storage switched off: there is nothing to remove.
+    }
   }
 
   function writeStored(key, bytes) {
@@ -625,7 +824,8 @@ const TessaryPage = (() => {
   async function start(pictureCount) {
     const handlers = {
       showPixels, showCursor, setText, setEnabled, setValue, elementText, showMessage, ask,
-      printLine, setTimerInterval, startTimer, stopTimer, readStored, writeStored, download,
+      printLine, setTimerInterval, startTimer, stopTimer, readStored, writeStored, storedKeys,
+      removeStored, keptListAdd, keptListChoose, download,
       openPage, acquireInstance, showBusy, hideBusy, breathe, stageListAdd, stageListChoose, copyStage,
       keepProvedLeast,
     };
@@ -637,7 +837,18 @@ const TessaryPage = (() => {
     return {module, loadPictures};
   }
 
+  // Installable and offline: the worker keeps the whole site once it has been seen. It is
+  // registered once the page has loaded, so that its fetches wait for the page's own.
+  if ('serviceWorker' in navigator && window.isSecureContext) {
+    window.addEventListener('load', () => {
+      navigator.serviceWorker.register('worker.js', {updateViaCache: 'none'})
+          .catch((error) => console.warn('Tessary: no offline copy:', error));
+    });
+  }
+
   return {
+    onTouch, windowPoint, lastPointer: () => lastPointer,
+    windowScale: () => fit.scale,
     addCanvas, call, busy, start, showMessage, askText, acquireInstance, provedLeast,
     decodedFragment, codeOfText, cursorKeyOf, shortcutOf,
     setTickHandler(name) { onTick = name; },

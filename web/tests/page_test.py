@@ -918,8 +918,14 @@ class PageTest(unittest.TestCase):
                 open(os.path.join(ARGS.reference, 'export-' + name), 'rb') as desktop:
             self.assertEqual(file.read(), desktop.read())
 
-        # Opened again in a fresh editor, the file paints the same board.
+        # A reload brings the board back; opened again in a fresh editor (nothing left of the
+        # last one), the file paints the same board.
         self.reload()
+        self.assertTrue(self.pixels('editor-board') == painted, 'the reload lost the board')
+        self.driver.get(self.root + 'page.css')
+        self.driver.execute_script('localStorage.removeItem("tessary.editor.board");'
+                                   'localStorage.removeItem("tessary.editor.name")')
+        self.open('editor.html')
         self.assertFalse(self.pixels('editor-board') == painted, 'the editor-board did not change')
         chooser = self.driver.find_element(By.ID, 'open-file')
         self.driver.execute_script('arguments[0].hidden = false', chooser)
@@ -1112,11 +1118,108 @@ class PageTest(unittest.TestCase):
         items = [item.get_attribute('textContent') for item in menu.find_elements(By.TAG_NAME, 'button')]
         self.assertEqual(items, ['開く…Ctrl+O', 'テストプレイF5', 'ソルバーでチェックF6',
                                  '元に戻すCtrl+Z', 'やり直すCtrl+Y', '盤面を消す…Alt+N',
-                                 'コードをコピーCtrl+Shift+C', 'コードを貼り付けCtrl+V'])
+                                 '最近の盤面…Ctrl+Shift+O', 'コードをコピーCtrl+Shift+C',
+                                 'コードを貼り付けCtrl+V'])
         menu.find_element(By.CSS_SELECTOR, '[data-command="check"]').click()
         self.assertEqual(self.box()[0], '盤面のチェック')
         self.close_box()
         self.assertFalse(menu.is_displayed())
+
+    # ---- the boards the editor keeps
+    def kept_list(self):
+        """The words of every line of the open list of kept boards, newest first."""
+        self.assertEqual(self.box()[0], '最近の盤面')
+        return self.driver.execute_script(
+            'return [...document.querySelectorAll("#kept-list .stage-words")]'
+            '.map((words) => words.textContent)')
+
+    def kept_keys(self):
+        return self.driver.execute_script(
+            'return Object.keys(localStorage).filter((key) => /^tessary[.]kept[.][0-9]{8}-/.test(key))')
+
+    def test_the_editor_keeps_what_it_would_lose_and_a_reload_brings_the_board_back(self):
+        self.open('editor.html')
+        self.idle()
+        blank = self.pixels('editor-board')
+        # An empty list says so, and a damaged entry, a stranger's key under the prefix and a
+        # last board that is no problem file are no boards: none shows, none breaks the page.
+        self.driver.execute_script(
+            'localStorage.setItem("tessary.kept.20260101-000000-000-bad", "\\u0100 garbage");'
+            'localStorage.setItem("tessary.kept.x y", "");'
+            'localStorage.setItem("tessary.editor.board", "not a problem file");')
+        self.reload()
+        self.idle()
+        self.assertTrue(self.pixels('editor-board') == blank, 'a damaged last board was painted')
+        self.chord((Keys.CONTROL, Keys.SHIFT), 'o', settle=False)
+        title, text = self.box()
+        self.assertEqual(title, '最近の盤面')
+        self.assertTrue(text.startswith('残っている盤面はまだありません。'), text)
+        self.close_box()
+        self.idle()
+
+        # A changed board is kept before a clear replaces it, under the name box's text.
+        self.paint()
+        painted = self.pixels('editor-board')
+        name_box = self.driver.find_element(By.ID, 'Filetxt')
+        name_box.clear()
+        name_box.send_keys('kept1')
+        self.idle()
+        self.chord((Keys.ALT,), 'n', settle=False)
+        self.box()
+        self.driver.find_element(By.CSS_SELECTOR, 'dialog[open] .message-yes').click()
+        self.idle()
+        self.assertTrue(self.pixels('editor-board') == blank, 'the board was not cleared')
+
+        # Another board, left by a reload: kept as at a close, and painted again at the start.
+        self.press('Tpic', 40, 10)
+        self.press('editor-board', 20, 20)
+        second = self.pixels('editor-board')
+        self.reload()
+        self.idle()
+        self.assertTrue(self.pixels('editor-board') == second, 'the reload lost the board')
+        self.assertEqual(self.driver.find_element(By.ID, 'Filetxt').get_attribute('value'), 'kept1')
+
+        # The context menu's command lists both, newest first, with their pictures; choosing the
+        # older paints it as one step of undo.
+        board = self.driver.find_element(By.ID, 'editor-board')
+        ActionChains(self.driver).move_to_element_with_offset(board, 250, 0).context_click().perform()
+        menu = self.driver.find_element(By.ID, 'context-menu')
+        self.wait(lambda: menu.is_displayed(), message='no context menu')
+        menu.find_element(By.CSS_SELECTOR, '[data-command="kept"]').click()
+        words = self.kept_list()
+        self.assertEqual(len(words), 2, words)
+        for line in words:
+            self.assertRegex(line, r'^kept1\n\d{4}/\d\d/\d\d \d\d:\d\d:\d\d$')
+        pictures = self.driver.execute_script(
+            'return [...document.querySelectorAll("#kept-list canvas")].map((c) => [c.width, c.height])')
+        self.assertEqual(pictures, [[80, 80], [80, 80]])
+        self.driver.find_elements(By.CSS_SELECTOR, '#kept-list .stage-line')[1].click()
+        self.driver.find_element(By.CSS_SELECTOR, 'dialog[open] .stage-play').click()
+        self.idle()
+        self.assertTrue(self.pixels('editor-board') == painted, 'the older board was not painted')
+        self.chord((Keys.CONTROL,), 'z')
+        self.assertTrue(self.pixels('editor-board') == second, 'the paint was not one step')
+
+        # Never more than 50, the oldest let go first.
+        self.driver.execute_script('''
+            const file = localStorage.getItem(Object.keys(localStorage).find(
+                (key) => /^tessary[.]kept[.][0-9]{8}-[0-9]{6}-[0-9]{3}-kept1$/.test(key)));
+            for (let i = 0; i < 60; i += 1) {
+              const cells = "013456789";
+              const row = cells[Math.floor(i / 9)] + cells[i % 9] + "1";
+              localStorage.setItem(`tessary.kept.20200101-000000-${String(i).padStart(3, "0")}-old`,
+                                   file.replace(/"[0-9a]{10}"/, `"${row}0000000"`));
+            }''')
+        self.driver.find_element(By.ID, 'kept-boards').click()
+        self.assertEqual(len(self.kept_list()), 50)
+        self.driver.find_element(By.CSS_SELECTOR, 'dialog[open] .message-no').click()
+        self.idle()
+        self.press('Tpic', 40, 10)
+        self.press('editor-board', 60, 60)
+        self.driver.execute_script('window.dispatchEvent(new PageTransitionEvent("pagehide"))')
+        kept = self.kept_keys()
+        self.assertEqual(len(kept), 50, kept)
+        self.assertNotIn('tessary.kept.20200101-000000-000-old', kept)
 
 
 def main():

@@ -224,6 +224,16 @@ TEST_F(Practice, AStageThatCanNoLongerBeClearedSaysHowFarBack) {
     EXPECT_EQ(view.helpText.rfind("ヒント: ", 0), 0u);
 }
 
+// The hint's search gets exactly the moves left: a position one move short is lost, and the
+// hint says how far back, not how to clear it one move past the limit.
+TEST_F(Practice, APositionOneMoveShortOfTheLimitIsNoLongerClearable) {
+    Play({StageOf("one", RedBelowGoal(5), 1)});
+    Move(5, 5, 6, 5);  // five moves from here, four left
+    game.AskHint();
+    EXPECT_EQ(view.helpText,
+              "ここからはもうクリアできません。1 手戻せばクリアできます（Ctrl+Z を 1 回）。");
+}
+
 TEST_F(Practice, AHintFoundForAPositionLeftMeanwhileIsDropped) {
     Play({StageOf("one", RedBelowGoal(5), 2)});
     view.holdRuns = true;
@@ -710,6 +720,36 @@ TEST_F(Practice, ClearedBonusStagesAreRememberedAndADamagedFileIsNothing) {
     ASSERT_TRUE(next.game.OpenGame());
     EXPECT_TRUE(next.game.StageList()[0].cleared);
     EXPECT_FALSE(next.game.StageList()[1].cleared);
+}
+
+TEST_F(Practice, TwoRunsKeepEachOthersClearedBonusStages) {
+    const BoardCells boards[] = {RedBelowGoal(5), RedBelowGoal(2)};
+    Play({StageOf("bonus-01", boards[0], 0, true)});
+    game.OpenStageList();  // this run has read the marks: none yet
+
+    // Meanwhile another run, beside this one, clears the other stage and keeps its mark.
+    testing::RecordedGame other;
+    other.game.UseStages(std::make_unique<CustomStages>(
+        std::vector<CustomStage>{StageOf("bonus-02", boards[1], 0, true)}));
+    ASSERT_TRUE(other.game.OpenGame());
+    other.game.StartRun();
+    const GameState& theirs = other.game.state();
+    const SolveResult solved =
+        SolveBoard(BoardOfPlayGrid(theirs.PlayGrid), theirs.TargetsLeft,
+                   SolveOptions{theirs.MoveLimit - theirs.MovesUsed, kDefaultMaxPositions});
+    ASSERT_EQ(solved.outcome, SolveOutcome::Solved);
+    for (const SolverMove& move : solved.solution) {
+        other.game.BoardPress(kLeftButton, CentreOf(move.fromColumn), CentreOf(move.fromRow));
+        other.game.BoardPress(kLeftButton, CentreOf(move.toColumn), CentreOf(move.toRow));
+    }
+    ASSERT_TRUE(other.view.clearedStages);
+    view.clearedStages = other.view.clearedStages;  // one file, or one page's storage
+
+    PlaySolverMoves();
+    ASSERT_TRUE(view.clearedStages);
+    EXPECT_EQ(ParseClearedStages(*view.clearedStages),
+              (std::set<std::string>{ClearedStageKey("bonus-01", boards[0]),
+                                     ClearedStageKey("bonus-02", boards[1])}));
 }
 
 TEST(BonusStages, AreTheStagesOfTheBonusFolderAlone) {

@@ -13,7 +13,7 @@ if [[ "${2:-}" != --inside ]]; then
     TESSARY_SOLVER=$(readlink -f "$2")
     TESSARY_BONUS=$(readlink -f "$3")
     export TESSARY_SOLVER TESSARY_BONUS
-    run_outside bonus 150 "$game"
+    run_outside bonus 220 "$game"
 fi
 solver=$TESSARY_SOLVER
 bonus=$TESSARY_BONUS

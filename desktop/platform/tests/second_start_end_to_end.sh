@@ -106,7 +106,8 @@ for _ in $(seq "$poll_tenths"); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
     sleep 0.1
 done
-xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not start"
+xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' ||
+    fail "openbox did not start on $DISPLAY: $(tr '\n' ' ' <openbox.log)"
 
 startup_log=$PWD/startup.log
 "$TESSARY_STARTUP_WATCH" >"$startup_log" &
