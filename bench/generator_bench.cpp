@@ -102,6 +102,64 @@ void LeastCountFloor(benchmark::State& state) {
     state.counters["stages"] = static_cast<double>(made);
 }
 
+// Ten stages of 13 to 16 moves at seed range(0), against the floor at the same seed: the figure
+// at one seed says little, as each seed draws other boards.
+GeneratorOptions HardOptionsOf(const benchmark::State& state) {
+    GeneratorOptions options;
+    options.fewestMoves = 13;
+    options.mostMoves = 16;
+    options.seed = static_cast<std::uint64_t>(state.range(0));
+    return options;
+}
+
+void GenerateAtSeed(benchmark::State& state) {
+    const GeneratorOptions options = HardOptionsOf(state);
+    std::size_t made = 0;
+    for (auto _ : state) made = GenerateStages(kStages, options).size();
+    state.counters["stages"] = static_cast<double>(made);
+}
+
+void LeastCountFloorAtSeed(benchmark::State& state) {
+    const GeneratorOptions options = HardOptionsOf(state);
+    std::size_t made = 0;
+    for (auto _ : state) made = LeastCountOnly(kStages, options).size();
+    state.counters["stages"] = static_cast<double>(made);
+}
+
+// Keeps the time of each seed's run and the floor's, and prints their ratios at the end.
+class SeedReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+            const std::string name = run.run_name.function_name;
+            const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
+            const auto seed = std::stoll(run.run_name.args.substr(run.run_name.args.find(':') + 1));
+            if (name == "GenerateAtSeed") generated_[seed] = seconds;
+            if (name == "LeastCountFloorAtSeed") floor_[seed] = seconds;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void PrintRatios() const {
+        std::vector<double> ratios;
+        std::printf("\n%6s %12s %12s %8s\n", "seed", "generate ms", "floor ms", "ratio");
+        for (const auto& [seed, seconds] : generated_) {
+            const auto floor = floor_.find(seed);
+            if (floor == floor_.end()) continue;
+            ratios.push_back(seconds / floor->second);
+            std::printf("%6lld %12.1f %12.1f %7.1fx\n", seed, seconds * 1e3, floor->second * 1e3,
+                        ratios.back());
+        }
+        if (ratios.empty()) return;
+        std::sort(ratios.begin(), ratios.end());
+        std::printf("13-16 moves over %zu seeds: median %.1fx, worst %.1fx\n", ratios.size(),
+                    ratios[ratios.size() / 2], ratios.back());
+    }
+
+private:
+    std::map<long long, double> generated_, floor_;
+};
+
 // A folder of `count` generated stages, written once.
 std::string FolderOf(int count) {
     static std::map<int, std::string> folders;
@@ -152,9 +210,17 @@ int main(int argc, char** argv) {
         ->Repetitions(3)
         ->ReportAggregatesOnly(true)
         ->Unit(benchmark::kMillisecond);
+    for (const char* name : {"GenerateAtSeed", "LeastCountFloorAtSeed"}) {
+        benchmark::RegisterBenchmark(name, name[0] == 'G' ? GenerateAtSeed : LeastCountFloorAtSeed)
+            ->ArgName("seed")
+            ->DenseRange(1, 15)
+            ->Unit(benchmark::kMillisecond);
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    SeedReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
     benchmark::Shutdown();
     std::error_code ignored;
     std::filesystem::remove_all(FolderOf(1), ignored);

@@ -226,12 +226,62 @@ const std::vector<PaintedBoard>& PaintedBoards() {
     return boards;
 }
 
+// Crowded boards as a stage maker paints them, drawn by this program's own generator from fixed
+// seeds: a block of 7 to 10 squares a side with a few holes, 16 to 20 goals (all wanted) and 1 to
+// 8 free squares at random places, every other square a piece of one of the seven kinds (the
+// star now and then). Neither the goals nor the free squares are placed to suit any search.
+PaintedBoard CrowdedFamilyBoard(unsigned seed) {
+    std::mt19937 random(seed);
+    const auto below = [&](int bound) { return static_cast<int>(random() % unsigned(bound)); };
+    for (;;) {
+        const int width = 7 + below(4), height = 7 + below(4);
+        const int left = below(11 - width), top = below(11 - height);
+        const int goals = 16 + below(5), free = 1 + below(8);
+        BoardCells board = EmptyBoard(Hole);
+        std::vector<int> squares;
+        for (int row = top; row < top + height; ++row) {
+            for (int column = left; column < left + width; ++column) {
+                if (below(100) < 8) continue;
+                squares.push_back(BoardCells::IndexOf(column, row));
+            }
+        }
+        // Enough squares for a piece per goal and a few more.
+        if (static_cast<int>(squares.size()) < 2 * goals + free + 2) continue;
+        std::shuffle(squares.begin(), squares.end(), random);
+        const CellCode kinds[] = {RedPiece,  RedPiece,    GreenPiece, BluePiece,
+                                  CyanPiece, PurplePiece, YellowPiece};
+        for (std::size_t i = 0; i < squares.size(); ++i) {
+            CellCode& cell = board.cells[static_cast<std::size_t>(squares[i])];
+            if (i < static_cast<std::size_t>(goals)) {
+                cell = Target;
+            } else if (i < static_cast<std::size_t>(goals + free)) {
+                cell = Floor;
+            } else {
+                cell = below(40) == 0 ? StarPiece : kinds[below(7)];
+            }
+        }
+        return {"crowd",
+                std::to_string(goals) + "g " + std::to_string(free) + "f #" + std::to_string(seed),
+                board, goals};
+    }
+}
+
 // Twenty packed boards of 10 to 20 goals and 1 to 8 empty squares.
 const std::vector<PaintedBoard>& PackedBoards() {
     static const std::vector<PaintedBoard> boards = [] {
         std::vector<PaintedBoard> all;
         for (int i = 0; i < 20; ++i)
             all.push_back(PackedBoard(100 + i, 10 + i * 10 / 19, 1 + i % 8));
+        return all;
+    }();
+    return boards;
+}
+
+// Twenty crowded boards of the family above, seeds 1 to 20.
+const std::vector<PaintedBoard>& CrowdedFamily() {
+    static const std::vector<PaintedBoard> boards = [] {
+        std::vector<PaintedBoard> all;
+        for (unsigned seed = 1; seed <= 20; ++seed) all.push_back(CrowdedFamilyBoard(seed));
         return all;
     }();
     return boards;
@@ -275,6 +325,32 @@ void SolvePacked(benchmark::State& state) {
     long long peak = 0;
     for (auto _ : state) {
         peak = PeakDuring([&] { result = SolveBoard(packed.board, packed.targetsLeft); });
+        benchmark::DoNotOptimize(result.moves);
+    }
+    ReportPainted(state, result, peak);
+}
+
+void SolveCrowd(benchmark::State& state) {
+    const PaintedBoard& crowded = CrowdedFamily()[static_cast<std::size_t>(state.range(0))];
+    SolveResult result;
+    long long peak = 0;
+    for (auto _ : state) {
+        peak = PeakDuring([&] { result = SolveBoard(crowded.board, crowded.targetsLeft); });
+        benchmark::DoNotOptimize(result.moves);
+    }
+    ReportPainted(state, result, peak);
+}
+
+// The floor for the crowded family: the plain search within its budget, told nothing.
+void PlainSearchCrowd(benchmark::State& state) {
+    const PaintedBoard& crowded = CrowdedFamily()[static_cast<std::size_t>(state.range(0))];
+    SolveResult result;
+    long long peak = 0;
+    for (auto _ : state) {
+        peak = PeakDuring([&] {
+            result = SolveBoardBreadthFirst(crowded.board, crowded.targetsLeft,
+                                            {std::nullopt, kPlainBudget});
+        });
         benchmark::DoNotOptimize(result.moves);
     }
     ReportPainted(state, result, peak);
@@ -427,6 +503,42 @@ public:
                     boards.size(), slowest, slowestDecided);
     }
 
+    // The crowded family at the default budget beside the plain search, one run each.
+    void PrintCrowdTable() const {
+        std::printf("\n%-14s %-12s | %9s %10s %8s | %-12s %9s %10s\n", "crowded", "answer",
+                    "positions", "time ms", "peak MB", "plain", "plain pos", "plain ms");
+        int decided = 0, plainDecided = 0;
+        double slowest = 0, slowestDecided = 0, peakMost = 0;
+        const auto& boards = CrowdedFamily();
+        for (std::size_t i = 0; i < boards.size(); ++i) {
+            const auto ours = runs_.find("SolveCrowd/board:" + std::to_string(i));
+            if (ours == runs_.end()) continue;
+            const Figures& a = ours->second;
+            std::printf("%-14s %-12s | %9.0f %10.1f %8.1f", boards[i].name.c_str(),
+                        Answer(a).c_str(), a.positions, a.seconds * 1e3, a.bytes / 1e6);
+            const bool gaveUp = a.outcome == static_cast<double>(SolveOutcome::BudgetReached);
+            decided += gaveUp ? 0 : 1;
+            slowest = std::max(slowest, a.seconds);
+            peakMost = std::max(peakMost, a.bytes);
+            if (!gaveUp) slowestDecided = std::max(slowestDecided, a.seconds);
+            const auto floor = runs_.find("PlainSearchCrowd/board:" + std::to_string(i));
+            if (floor == runs_.end()) {
+                std::printf("\n");
+                continue;
+            }
+            const Figures& b = floor->second;
+            const bool plainGaveUp = b.outcome == static_cast<double>(SolveOutcome::BudgetReached);
+            plainDecided += plainGaveUp ? 0 : 1;
+            std::printf(" | %-12s %9.0f %10.1f\n", Answer(b).c_str(), b.positions, b.seconds * 1e3);
+            if (!gaveUp && !plainGaveUp && (a.outcome != b.outcome || a.moves != b.moves))
+                std::printf("board %zu: answers differ!\n", i);
+        }
+        std::printf(
+            "decided %d of %zu (plain search %d); slowest %.1f s, slowest decided %.1f s, "
+            "highest peak %.0f MB\n",
+            decided, boards.size(), plainDecided, slowest, slowestDecided, peakMost / 1e6);
+    }
+
 private:
     static std::string Answer(const Figures& figures) {
         if (figures.outcome == static_cast<double>(SolveOutcome::Solved))
@@ -465,6 +577,16 @@ int main(int argc, char** argv) {
         ->DenseRange(0, static_cast<int>(PackedBoards().size()) - 1)
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("SolveCrowd", SolveCrowd)
+        ->ArgName("board")
+        ->DenseRange(0, static_cast<int>(CrowdedFamily().size()) - 1)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("PlainSearchCrowd", PlainSearchCrowd)
+        ->ArgName("board")
+        ->DenseRange(0, static_cast<int>(CrowdedFamily().size()) - 1)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
     // The floors run as often as their own time allows, three times over, and count by the
     // median: a single short run says little on a shared machine.
     benchmark::RegisterBenchmark("PlainSearchPainted", PlainSearchPainted)
@@ -486,6 +608,7 @@ int main(int argc, char** argv) {
     reporter.PrintTable();
     reporter.PrintPaintedTable();
     reporter.PrintPackedTable();
+    reporter.PrintCrowdTable();
     benchmark::Shutdown();
     return 0;
 }

@@ -8,8 +8,9 @@
 namespace tessary {
 namespace {
 
-constexpr std::int16_t GridColumn(std::int16_t boardColumn) {
-    return static_cast<std::int16_t>(kBoardFirst + boardColumn);
+// A board coordinate (column or row, 0..9) as the play grid's, which has a margin around it.
+constexpr std::int16_t GridCoordinate(std::int16_t boardCoordinate) {
+    return static_cast<std::int16_t>(kBoardFirst + boardCoordinate);
 }
 
 // Only the input mode says so, as for the play rules: a stage set up after an advance keeps the
@@ -32,10 +33,10 @@ bool ApplyMove(GameState& state, GameWindowPort& window, const BoardMove& move,
     if (!InPlay(state) || !OnBoard(move.fromColumn, move.fromRow) ||
         !OnBoard(move.toColumn, move.toRow))
         return false;
-    const std::int16_t fromColumn = GridColumn(move.fromColumn);
-    const std::int16_t fromRow = GridColumn(move.fromRow);
-    const std::int16_t toColumn = GridColumn(move.toColumn);
-    const std::int16_t toRow = GridColumn(move.toRow);
+    const std::int16_t fromColumn = GridCoordinate(move.fromColumn);
+    const std::int16_t fromRow = GridCoordinate(move.fromRow);
+    const std::int16_t toColumn = GridCoordinate(move.toColumn);
+    const std::int16_t toRow = GridCoordinate(move.toRow);
     if (state.InputMode == kInputPieceChosen)
         Press(state, window, history, kRightButton, fromColumn, fromRow);
     if (!HoldsPiece(state.PlayGrid.at(fromColumn, fromRow))) return false;
@@ -50,9 +51,9 @@ bool ApplyMove(GameState& state, GameWindowPort& window, const BoardMove& move,
 
 void TakeBackMove(GameState& state, GameWindowPort& window, const PlayedMove& played) {
     TESSARY_PRECONDITION(state.InputMode != kInputLocked);
-    state.PlayGrid.at(GridColumn(played.move.fromColumn), GridColumn(played.move.fromRow)) =
+    state.PlayGrid.at(GridCoordinate(played.move.fromColumn), GridCoordinate(played.move.fromRow)) =
         played.piece;
-    state.PlayGrid.at(GridColumn(played.move.toColumn), GridColumn(played.move.toRow)) =
+    state.PlayGrid.at(GridCoordinate(played.move.toColumn), GridCoordinate(played.move.toRow)) =
         played.landedOn;
     state.MarkGrid = played.markGrid;
     state.MovesUsed = played.movesUsed;

@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <chrono>
 #include <limits>
 #include <memory>
 #include <new>
+#include <optional>
 
-#include "assignment.h"
+#include "assignment_bound.h"
 #include "board_jumps.h"
 #include "pieces.h"
 
@@ -18,8 +20,8 @@ namespace {
 static_assert(EveryJumpReversible(), "the distances walk the jumps backwards with the same table");
 
 constexpr int kCells = kBoardCells;
-constexpr std::uint8_t kNoDistance = 255;
-constexpr int kInfinite = std::numeric_limits<int>::max() / 4;
+// No limit, and no assignment: either way, above every count a search reaches.
+constexpr int kInfinite = kInfiniteBound;
 // A node keeps its move count in 16 bits; no board gets near it within any budget a machine
 // can hold, and a search that would is stopped as if by its budget.
 constexpr int kMostMoves = std::numeric_limits<std::uint16_t>::max() - 1;
@@ -112,9 +114,8 @@ struct BoardFacts {
     std::array<std::array<FieldBits, kPieceKindCount + 1>, kCells> fieldOf{};
     int keyBits = 0;
 
-    // distance[(kind * goals + goal) * 100 + cell]: jumps from cell to the goal over squares
-    // that are not walls and not goals.
-    std::vector<std::uint8_t> distance;
+    // Jumps from a square to each live goal over squares that are not walls and not goals.
+    GoalDistances distances;
 
     explicit BoardFacts(const BoardCells& board);
     std::array<bool, kCells> ReachOf(int kind, const std::vector<std::uint8_t>& from) const;
@@ -125,10 +126,6 @@ struct BoardFacts {
     void MeasureDistances(const Reach& reach);
 
     bool CanStand(int cell) const { return !wall[cell] && start[cell] != Target; }
-    int Distance(int kind, int goal, int cell) const {
-        return distance[static_cast<std::size_t>(
-            (kind * static_cast<int>(goals.size()) + goal) * kCells + cell)];
-    }
 };
 
 BoardFacts::BoardFacts(const BoardCells& board) {
@@ -235,403 +232,15 @@ void BoardFacts::LayOutKey(const Reach& reach, const std::array<int, kPieceKindC
 }
 
 void BoardFacts::MeasureDistances(const Reach& reach) {
-    const int goalCount = static_cast<int>(goals.size());
-    distance.assign(static_cast<std::size_t>((kPieceKindCount + 1) * goalCount * kCells),
-                    kNoDistance);
-    std::vector<std::uint8_t> queue;
+    distances.Reset(goals);
     for (int kind = 1; kind <= kPieceKindCount; ++kind) {
-        // No piece of an absent kind is ever asked about.
-        if (!present[kind]) continue;
-        for (int goal = 0; goal < goalCount; ++goal) {
-            std::uint8_t* steps =
-                &distance[static_cast<std::size_t>((kind * goalCount + goal) * kCells)];
-            queue.assign(1, goals[static_cast<std::size_t>(goal)]);
-            steps[queue[0]] = 0;
-            // Backwards from the goal: the squares one jump away reach it in one more jump. Only
-            // squares the kind can reach are ever asked about, and a shortest way from one of
-            // them stays among them.
-            for (std::size_t next = 0; next < queue.size(); ++next) {
-                const std::uint8_t at = queue[next];
-                for (std::uint8_t from : kBoardJumps[kind][at]) {
-                    if (!reach[kind][from] || !CanStand(from) || steps[from] != kNoDistance)
-                        continue;
-                    steps[from] = static_cast<std::uint8_t>(steps[at] + 1);
-                    queue.push_back(from);
-                }
-            }
-        }
+        // No piece of an absent kind is ever asked about. Only squares the kind can reach are,
+        // and a shortest way from one of them stays among them.
+        if (present[kind])
+            distances.Measure(kind, [&](int cell) { return reach[kind][cell] && CanStand(cell); });
     }
 }
 
-// The pieces and open goals of one position, as the bound reads them.
-struct PieceAt {
-    std::uint8_t cell, kind;
-};
-
-// Least moves still needed: each goal still needed takes a piece of its own, which needs at
-// least its jump distance to that goal (other pieces ignored), so the cheapest assignment of
-// distinct pieces to `need` of the open goals never overestimates. Each move changes one piece
-// by one jump, so the bound drops by at most one a move. Infinite when no assignment exists.
-//
-// Only a few pieces are offered. In a cheapest assignment, a goal whose piece is not among its
-// `need` nearest can take one of those that the other need - 1 goals leave free, at no greater
-// cost; so offering each goal its `need` nearest pieces changes nothing. A child moves one piece
-// and needs no more goals than its parent, so each goal's `need` nearest in the child are among
-// its need + 1 nearest in the parent or are the moved piece: the parent's offer, worked out once
-// when it is expanded, serves every child with that piece added at its new square.
-//
-// Solved once per expanded position, and per child only where the child differs. The parent's
-// assignment is made square: rows are the open goals and then phantom rows that cost nothing
-// anywhere; columns are the offered pieces, one free column per goal that may stay open
-// (R - need of them, cost 0), and one spare column for a moved piece that was not offered
-// (cost "no way" until it is used). A phantom row takes whatever column no goal takes, so the
-// square optimum is the rectangular one. A square optimum is any perfect matching with
-// potentials u (rows) and v (columns) such that u_i + v_j <= c_ij everywhere, with equality on
-// the matching; no sign condition remains. A child changes one column (the moved piece's
-// distances at its new square, or "no way" once it is gone) and, when it lands on a goal, one
-// row (that goal, now a phantom row, as the need drops by one with it: R - need stays). Setting
-// the changed column's v_j to min_i (c'_ij - u_i) keeps every constraint; the changed row is
-// freed and set right by the first step of its own augmentation. Unmatching what changed leaves
-// at most two free rows, and one shortest augmenting path each (Dijkstra over reduced costs,
-// which stay non-negative) restores an optimum: exactly the value solving the child anew gives,
-// at the cost of a path or two instead of the whole table.
-class AssignmentBound {
-public:
-    explicit AssignmentBound(const BoardFacts& facts) : facts_(facts) {}
-    // Offers the pieces of the expanded position and solves its assignment; returns its bound.
-    // `pieces` and `goals` must stay as they are while its children are asked for.
-    int SetParent(const PieceAt* pieces, int pieceCount, const std::uint8_t* goals, int goalCount,
-                  int need);
-    // The bound of the child in which piece `pieceIndex` jumped to `to`, using up the goal there
-    // when `usesGoal`. Where the bound is `enough` or more, any value from `enough` up to it may
-    // come back instead: a caller that only needs to know the child lies beyond a level is spared
-    // the augmenting paths.
-    int Child(int pieceIndex, std::uint8_t to, bool usesGoal, int enough = kInfinite);
-    // The same bound solved anew over every piece given, for checking the above.
-    int Least(const PieceAt* offered, int offeredCount, const std::uint8_t* goals, int goalCount,
-              int need);
-
-private:
-    // Sums of distances stay far below it; an assignment that needs one is no assignment.
-    static constexpr int kNoWay = 1 << 20;
-
-    // A square assignment in progress, 1-based; column 0 is the search's root.
-    struct Duals {
-        std::vector<int> rowPotential, columnPotential, rowOfColumn;
-    };
-
-    void Offer(const PieceAt* pieces, int pieceCount, const std::uint8_t* goals, int goalCount,
-               int need);
-    int Cost(int row, int column) const {
-        return row > goalRows_ ? 0
-                               : cost_[static_cast<std::size_t>((row - 1) * size_ + column - 1)];
-    }
-    int CostTo(int kind, std::uint8_t cell, int row) const {
-        const int d = facts_.Distance(kind, goalOfRow_[static_cast<std::size_t>(row)], cell);
-        return d == kNoDistance ? kNoWay : d;
-    }
-    // Puts back the column a child changed, as saved in savedColumn_.
-    void RestoreColumn(int column) {
-        for (int row = 1; row <= goalRows_; ++row)
-            cost_[static_cast<std::size_t>((row - 1) * size_ + column - 1)] =
-                savedColumn_[static_cast<std::size_t>(row - 1)];
-    }
-    // One shortest augmenting path from the free row `row`.
-    void Augment(Duals& duals, int row);
-    int Value(const Duals& duals) const;
-    int Hungarian(int rows, int columns);
-
-    const BoardFacts& facts_;
-    // The expanded position's square assignment.
-    const PieceAt* pieces_ = nullptr;
-    int need_ = 0;
-    int goalRows_ = 0, size_ = 0, spareColumn_ = 0;
-    int parentValue_ = 0;
-    std::vector<int> cost_;              // goal rows x columns; phantom rows cost nothing
-    std::vector<int> columnOfPiece_;     // 0 when not offered
-    std::vector<std::uint8_t> offered_;  // piece indices, column 1 first
-    std::vector<std::uint8_t> goalOfRow_;
-    std::array<std::int16_t, kCells> rowOfGoal_{};
-    Duals parent_, child_;
-    std::vector<int> savedColumn_, savedRow_;
-    std::vector<int> slack_, way_;
-    std::vector<char> usedColumn_, marked_;
-    std::vector<int> near_;
-    // For Least, solved anew.
-    std::vector<int> fullCost_;
-    std::vector<int> rowPotential_, columnPotential_, rowOfColumn_, fullWay_, fullSlack_;
-    std::vector<char> fullUsedColumn_;
-    int fullRows_ = 0;
-};
-
-void AssignmentBound::Offer(const PieceAt* pieces, int pieceCount, const std::uint8_t* goals,
-                            int goalCount, int need) {
-    offered_.clear();
-    marked_.assign(static_cast<std::size_t>(pieceCount), 0);
-    const auto keep = static_cast<std::size_t>(std::max(need, 0) + 1);
-    for (int g = 0; g < goalCount; ++g) {
-        near_.clear();
-        for (int p = 0; p < pieceCount; ++p) {
-            const int d = facts_.Distance(pieces[p].kind, goals[g], pieces[p].cell);
-            if (d != kNoDistance) near_.push_back(d << 8 | p);
-        }
-        const std::size_t nearest = std::min(near_.size(), keep);
-        if (nearest < near_.size())
-            std::nth_element(near_.begin(), near_.begin() + static_cast<std::ptrdiff_t>(nearest),
-                             near_.end());
-        for (std::size_t i = 0; i < nearest; ++i) {
-            const auto p = static_cast<std::size_t>(near_[i] & 255);
-            if (!marked_[p]) offered_.push_back(static_cast<std::uint8_t>(p));
-            marked_[p] = 1;
-        }
-    }
-}
-
-int AssignmentBound::SetParent(const PieceAt* pieces, int pieceCount, const std::uint8_t* goals,
-                               int goalCount, int need) {
-    pieces_ = pieces;
-    need_ = need;
-    if (need <= 0) return parentValue_ = 0;
-    Offer(pieces, pieceCount, goals, goalCount, need);
-    goalRows_ = goalCount;
-    const int offered = static_cast<int>(offered_.size());
-    // Every piece that reaches a goal is offered when fewer than need + 1 reach each: too few.
-    if (offered < need) {
-        parentValue_ = kNoWay;
-        return kInfinite;
-    }
-    size_ = offered + (goalCount - need) + 1;
-    spareColumn_ = size_;
-    const auto size = static_cast<std::size_t>(size_ + 1);
-    goalOfRow_.assign(static_cast<std::size_t>(goalCount + 1), 0);
-    for (int g = 0; g < goalCount; ++g) {
-        goalOfRow_[static_cast<std::size_t>(g + 1)] = goals[g];
-        rowOfGoal_[goals[g]] = static_cast<std::int16_t>(g + 1);
-    }
-    columnOfPiece_.assign(static_cast<std::size_t>(pieceCount), 0);
-    for (int c = 0; c < offered; ++c) columnOfPiece_[offered_[static_cast<std::size_t>(c)]] = c + 1;
-    cost_.assign(static_cast<std::size_t>(goalCount * size_), 0);
-    for (int row = 1; row <= goalCount; ++row) {
-        int* line = &cost_[static_cast<std::size_t>((row - 1) * size_)];
-        for (int c = 0; c < offered; ++c) {
-            const PieceAt piece = pieces[offered_[static_cast<std::size_t>(c)]];
-            line[c] = CostTo(piece.kind, piece.cell, row);
-        }
-        line[size_ - 1] = kNoWay;  // the spare column, until a child moves an unoffered piece
-    }
-    parent_.rowPotential.assign(size, 0);
-    parent_.columnPotential.assign(size, 0);
-    parent_.rowOfColumn.assign(size, 0);
-    slack_.resize(size);
-    way_.resize(size);
-    usedColumn_.resize(size);
-    // Each goal first takes its cheapest piece at that piece's cost, where that piece is still
-    // free: u_i = min_j c_ij with v = 0 keeps every constraint and every free column at 0. Only
-    // the goals left over need a path; on most boards they are few.
-    for (int row = 1; row <= goalCount; ++row) {
-        const int* line = &cost_[static_cast<std::size_t>((row - 1) * size_)];
-        int best = 0;
-        for (int column = 1; column <= size_; ++column) {
-            if (best == 0 || line[column - 1] < line[best - 1]) best = column;
-        }
-        parent_.rowPotential[static_cast<std::size_t>(row)] = line[best - 1];
-        if (parent_.rowOfColumn[static_cast<std::size_t>(best)] == 0)
-            parent_.rowOfColumn[static_cast<std::size_t>(best)] = row;
-    }
-    std::vector<char>& matched = marked_;
-    matched.assign(static_cast<std::size_t>(goalCount + 1), 0);
-    for (int column = 1; column <= size_; ++column)
-        matched[static_cast<std::size_t>(parent_.rowOfColumn[static_cast<std::size_t>(column)])] =
-            1;
-    for (int row = 1; row <= goalCount; ++row) {
-        if (!matched[static_cast<std::size_t>(row)]) Augment(parent_, row);
-    }
-    // The phantom rows take the columns left, at no cost: every column potential is at most 0
-    // and a free column's is 0, so u = 0 keeps every constraint.
-    int row = goalCount + 1;
-    for (int column = 1; column <= size_; ++column) {
-        if (parent_.rowOfColumn[static_cast<std::size_t>(column)] == 0)
-            parent_.rowOfColumn[static_cast<std::size_t>(column)] = row++;
-    }
-    parentValue_ = Value(parent_);
-    return parentValue_ >= kNoWay ? kInfinite : parentValue_;
-}
-
-int AssignmentBound::Child(int pieceIndex, std::uint8_t to, bool usesGoal, int enough) {
-    if (need_ - (usesGoal ? 1 : 0) <= 0) return 0;
-    // Moving a piece keeps the goals it can reach, and a child that used a goal with the moved
-    // piece would give the parent an assignment one larger: no child of a parent without an
-    // assignment has one.
-    if (parentValue_ >= kNoWay) return kInfinite;
-    const int column = columnOfPiece_[static_cast<std::size_t>(pieceIndex)] != 0
-                           ? columnOfPiece_[static_cast<std::size_t>(pieceIndex)]
-                           : spareColumn_;
-    std::array<int, 2> freeRows{};
-    int freeCount = 0;
-    const bool columnChanges = !usesGoal || column != spareColumn_;
-    if (columnChanges) {
-        savedColumn_.resize(static_cast<std::size_t>(goalRows_));
-        const int kind = pieces_[pieceIndex].kind;
-        for (int row = 1; row <= goalRows_; ++row) {
-            int& cost = cost_[static_cast<std::size_t>((row - 1) * size_ + column - 1)];
-            savedColumn_[static_cast<std::size_t>(row - 1)] = cost;
-            cost = usesGoal ? kNoWay : CostTo(kind, to, row);
-        }
-        int least = std::numeric_limits<int>::max();
-        for (int row = 1; row <= size_; ++row)
-            least = std::min(
-                least, Cost(row, column) - parent_.rowPotential[static_cast<std::size_t>(row)]);
-        const int matched = parent_.rowOfColumn[static_cast<std::size_t>(column)];
-        // Still tight where it was matched: the parent's matching, with that one potential
-        // changed, meets every condition of an optimum, so the value moves by the edge's cost.
-        if (!usesGoal &&
-            Cost(matched, column) - parent_.rowPotential[static_cast<std::size_t>(matched)] ==
-                least) {
-            const int value = matched <= goalRows_
-                                  ? parentValue_ -
-                                        savedColumn_[static_cast<std::size_t>(matched - 1)] +
-                                        Cost(matched, column)
-                                  : parentValue_;
-            RestoreColumn(column);
-            return value >= kNoWay ? kInfinite : value;
-        }
-        // The parent's potentials with that one changed are feasible for the child, so the
-        // child's optimum is at least their sum: the parent's value moved by the change.
-        const int atLeast =
-            parentValue_ + least - parent_.columnPotential[static_cast<std::size_t>(column)];
-        if (!usesGoal && atLeast >= enough) {
-            RestoreColumn(column);
-            return atLeast >= kNoWay ? kInfinite : atLeast;
-        }
-        child_ = parent_;
-        child_.columnPotential[static_cast<std::size_t>(column)] = least;
-        freeRows[static_cast<std::size_t>(freeCount++)] = matched;
-        child_.rowOfColumn[static_cast<std::size_t>(column)] = 0;
-    } else {
-        child_ = parent_;
-    }
-    int goalRow = 0;
-    if (usesGoal) {
-        goalRow = rowOfGoal_[static_cast<std::size_t>(facts_.goalIndex[to])];
-        int* line = &cost_[static_cast<std::size_t>((goalRow - 1) * size_)];
-        savedRow_.assign(line, line + size_);
-        std::fill(line, line + size_, 0);
-        for (int c = 1; c <= size_; ++c) {
-            if (child_.rowOfColumn[static_cast<std::size_t>(c)] != goalRow) continue;
-            child_.rowOfColumn[static_cast<std::size_t>(c)] = 0;
-            freeRows[static_cast<std::size_t>(freeCount++)] = goalRow;
-            break;
-        }
-    }
-    for (int f = 0; f < freeCount; ++f) Augment(child_, freeRows[static_cast<std::size_t>(f)]);
-    const int value = Value(child_);
-    // In the reverse order of the changes: the row was saved with the column changed.
-    if (usesGoal)
-        std::copy(savedRow_.begin(), savedRow_.end(),
-                  &cost_[static_cast<std::size_t>((goalRow - 1) * size_)]);
-    if (columnChanges) {
-        RestoreColumn(column);
-    }
-    return value >= kNoWay ? kInfinite : value;
-}
-
-void AssignmentBound::Augment(Duals& duals, int row) {
-    auto& u = duals.rowPotential;
-    auto& v = duals.columnPotential;
-    auto& rowOf = duals.rowOfColumn;
-    std::fill(slack_.begin(), slack_.end(), std::numeric_limits<int>::max());
-    std::fill(usedColumn_.begin(), usedColumn_.end(), 0);
-    rowOf[0] = row;
-    int column = 0;
-    do {
-        usedColumn_[static_cast<std::size_t>(column)] = 1;
-        const int at = rowOf[static_cast<std::size_t>(column)];
-        const auto uat = static_cast<std::size_t>(at);
-        int delta = std::numeric_limits<int>::max(), next = 0;
-        for (int j = 1; j <= size_; ++j) {
-            const auto uj = static_cast<std::size_t>(j);
-            if (usedColumn_[uj]) continue;
-            const int reduced = Cost(at, j) - u[uat] - v[uj];
-            if (reduced < slack_[uj]) {
-                slack_[uj] = reduced;
-                way_[uj] = column;
-            }
-            if (slack_[uj] < delta) {
-                delta = slack_[uj];
-                next = j;
-            }
-        }
-        for (int j = 0; j <= size_; ++j) {
-            const auto uj = static_cast<std::size_t>(j);
-            if (usedColumn_[uj]) {
-                u[static_cast<std::size_t>(rowOf[uj])] += delta;
-                v[uj] -= delta;
-            } else {
-                slack_[uj] -= delta;
-            }
-        }
-        column = next;
-    } while (rowOf[static_cast<std::size_t>(column)] != 0);
-    do {
-        const int previous = way_[static_cast<std::size_t>(column)];
-        rowOf[static_cast<std::size_t>(column)] = rowOf[static_cast<std::size_t>(previous)];
-        column = previous;
-    } while (column != 0);
-}
-
-int AssignmentBound::Value(const Duals& duals) const {
-    int total = 0;
-    for (int column = 1; column <= size_; ++column) {
-        const int row = duals.rowOfColumn[static_cast<std::size_t>(column)];
-        if (row <= goalRows_) total += Cost(row, column);
-    }
-    return total;
-}
-
-int AssignmentBound::Least(const PieceAt* offered, int offeredCount, const std::uint8_t* goals,
-                           int goalCount, int need) {
-    if (need <= 0) return 0;
-    if (offeredCount < need) return kInfinite;
-    fullCost_.clear();
-    fullRows_ = 0;
-    for (int g = 0; g < goalCount; ++g) {
-        bool reached = false;
-        for (int c = 0; c < offeredCount; ++c) {
-            const int d = facts_.Distance(offered[c].kind, goals[g], offered[c].cell);
-            reached = reached || d != kNoDistance;
-            fullCost_.push_back(d == kNoDistance ? kNoWay : d);
-        }
-        // A goal no piece reaches can only stay open.
-        if (reached) {
-            ++fullRows_;
-        } else {
-            fullCost_.resize(fullCost_.size() - static_cast<std::size_t>(offeredCount));
-        }
-    }
-    if (fullRows_ < need) return kInfinite;
-    const int total = Hungarian(fullRows_, offeredCount + fullRows_ - need);
-    return total >= kNoWay ? kInfinite : total;
-}
-
-// The classic O(rows^2 columns) form with potentials, rows <= columns, 1-based inside; the
-// columns past the pieces are the goals that may stay open.
-int AssignmentBound::Hungarian(int rows, int columns) {
-    const auto size = static_cast<std::size_t>(columns + 1);
-    const int real = static_cast<int>(fullCost_.size()) / rows;  // the rest cost nothing
-    rowPotential_.assign(static_cast<std::size_t>(rows + 1), 0);
-    columnPotential_.assign(size, 0);
-    rowOfColumn_.assign(size, 0);
-    fullWay_.assign(size, 0);
-    fullSlack_.assign(size, 0);
-    fullUsedColumn_.assign(size, 0);
-    const auto cost = [&](int row, int column) {
-        return column <= real ? fullCost_[static_cast<std::size_t>((row - 1) * real + column - 1)]
-                              : 0;
-    };
-    SolveAssignment(rows, columns, cost, std::numeric_limits<int>::max(), rowPotential_,
-                    columnPotential_, rowOfColumn_, fullWay_, fullSlack_, fullUsedColumn_);
-    return -columnPotential_[0];
-}
 // Positions live in blocks that never move, so memory grows by one block at a time and never
 // holds an old and a new copy at once.
 template <typename T>
@@ -640,6 +249,17 @@ public:
     std::size_t size() const { return size_; }
     T& operator[](std::size_t index) { return blocks_[index >> kShift][index & kMask]; }
     const T& operator[](std::size_t index) const { return blocks_[index >> kShift][index & kMask]; }
+    // What the blocks take, and what the next push_back allocates (nothing while a block has room).
+    std::size_t bytes() const {
+        return blocks_.size() * kBlockBytes + blocks_.capacity() * sizeof(blocks_[0]);
+    }
+    std::size_t bytesToGrow() const {
+        if ((size_ & kMask) != 0) return 0;
+        return kBlockBytes +
+               (blocks_.size() == blocks_.capacity()
+                    ? std::max<std::size_t>(1, 2 * blocks_.capacity()) * sizeof(blocks_[0])
+                    : 0);
+    }
     void push_back(const T& value) {
         // Left uninitialised, as every slot is written before it is read; a plain new[] rather
         // than make_unique_for_overwrite, which not every standard library offers yet.
@@ -650,6 +270,7 @@ public:
 private:
     static constexpr int kShift = 12;
     static constexpr std::size_t kMask = (std::size_t{1} << kShift) - 1;
+    static constexpr std::size_t kBlockBytes = sizeof(T) * (kMask + 1);
     std::vector<std::unique_ptr<T[]>> blocks_;
     std::size_t size_ = 0;
 };
@@ -658,14 +279,28 @@ private:
 // for its children of that list's f; without it, a position to expand.
 constexpr std::uint32_t kLookAgain = 0x8000'0000u;
 
-// A search that sets children aside also stops once it has worked out the bounds of this many
-// children per position of its budget: about the time a search keeping every child takes to
-// keep its budget's worth.
-constexpr std::uint64_t kLookedAtPerKept = 2;
-
 // See SetSearchPause; positions expanded between two calls.
 constexpr unsigned kExpansionsPerPause = 1024;
 void (*searchPause)() = nullptr;
+// Positions expanded between two looks at the clock, when the search has a time limit: each
+// takes a few microseconds at most.
+constexpr unsigned kExpansionsPerClock = 64;
+
+std::atomic<std::uint64_t> defaultSearchMemory{kDefaultSearchMemory};
+
+// What a push_back onto `list` allocates: nothing while it has room, else its new capacity
+// (libstdc++ doubles), held beside the old one until the elements are moved.
+template <typename T>
+std::size_t BytesToGrow(const std::vector<T>& list) {
+    if (list.size() < list.capacity()) return 0;
+    return std::max<std::size_t>(1, 2 * list.capacity()) * sizeof(T);
+}
+// The same for a resize to `size`, at most.
+template <typename T>
+std::size_t BytesToResize(const std::vector<T>& list, std::size_t size) {
+    if (size <= list.capacity()) return 0;
+    return std::max(size, 2 * list.capacity()) * sizeof(T);
+}
 
 // One kept position: its key, how it was first or best reached, and whether it has been
 // expanded. The move count has 15 bits; the top one marks an expanded position.
@@ -749,14 +384,20 @@ public:
     SolveResult OutOfMemory() const;
 
 private:
-    enum class Step { Go, Solved, Stop };
+    enum class Step { Go, Solved, Stop };  // at Stop, `stoppedBy_` says which limit
 
     // The position of a key: its cells, its pieces and its open goals.
     void Decode(const Key& key);
     Step Expand(std::uint32_t index);
     Step TryMove(std::uint32_t index, int pieceIndex, std::uint8_t to);
+    Step SetAsideOrKeep(std::uint32_t index, int pieceIndex, std::uint8_t to, bool usesGoal,
+                        int moves);
+    Step Reached(std::uint32_t seen, std::uint32_t index, int pieceIndex, std::uint8_t to,
+                 bool usesGoal, int moves, int bound);
+    Step KeepChild(const Key& key, std::uint64_t hash, std::uint32_t index, Move move, int moves,
+                   int f);
     Key ChildKey(const PieceAt& piece, std::uint8_t to, bool usesGoal) const;
-    void Rediscover(std::uint32_t seen, std::uint32_t parent, Move move, int moves, int bound);
+    Step Rediscover(std::uint32_t seen, std::uint32_t parent, Move move, int moves, int bound);
     int ChildBound(int pieceIndex, std::uint8_t to, bool usesGoal, int enough = kInfinite);
     void AuditChild(int pieceIndex, std::uint8_t to, bool usesGoal, int bound, int enough);
 
@@ -766,11 +407,19 @@ private:
     void GrowTable();
     std::uint32_t Keep(const Key& key, std::uint64_t hash, std::uint32_t parent, Move move,
                        int moves);
+    // Whether `bytes` more fit in the memory budget beside all that is held now.
+    bool Affords(std::size_t bytes) const;
+    Step StopAt(SearchLimit limit);
+    std::size_t BytesToKeep() const;
+    std::size_t BytesToPush(int f, int moves) const;
+    std::uint64_t Held() const;
     void Push(std::uint32_t index, int f, int moves);
+    // Lets go of the lists of an f the search has finished.
+    void Release(std::size_t f);
     // The next entry to take at f, or false when none is left there.
     bool Pop(std::size_t f, std::uint32_t& entry);
     SolveResult Finish(SolveResult result) const;
-    SolveResult BudgetReached() const;
+    SolveResult BudgetReached(SearchLimit limit) const;
 
     const BoardFacts& facts_;
     const Cells& start_;
@@ -780,7 +429,9 @@ private:
     int reportLimit_;  // the caller's limit, kInfinite for none
     int limit_;        // the one searched to, no more than a node's move count holds
     std::uint64_t maxPositions_;
+    std::uint64_t memoryBytes_;
     const std::atomic<bool>* cancel_;
+    std::optional<std::chrono::steady_clock::time_point> deadline_;
     AssignmentBound bound_;
 
     BlockArray<Node<Words>> nodes_;
@@ -792,13 +443,17 @@ private:
         int highest = -1;
     };
     std::vector<OpenLevel> open_;  // by f
+    // Bytes of open_ and every list in it, by their capacities.
+    std::uint64_t openBytes_ = 0;
+    // What the search holds besides its positions, table and lists: the board's facts, the
+    // bound's scratch, itself.
+    std::uint64_t fixedBytes_ = 0;
+    mutable std::uint64_t mostHeld_ = 0;
+    SearchLimit stoppedBy_ = SearchLimit::None;
     std::uint64_t positionsExpanded_ = 0;
     bool cutByLimit_ = false;
     int level_ = 0;  // the f being expanded: every count below it is proved impossible
     bool keepEveryChild_;
-    // Setting children aside, the positions kept no longer measure the time a search takes;
-    // the children whose bound it works out do, each about half a kept one's cost.
-    std::uint64_t maxLookedAt_;
     std::uint64_t positionsLookedAt_ = 0;
     int later_ = kInfinite;  // the least f past level_ among the children looked at and set aside
 
@@ -825,13 +480,63 @@ Search<Words>::Search(const BoardFacts& facts, const Cells& start, int targetsLe
       reportLimit_(options.moveLimit ? std::max(*options.moveLimit, -1) : kInfinite),
       limit_(std::min(reportLimit_, kMostMoves)),
       maxPositions_(std::min<std::uint64_t>(options.maxPositions, kLookAgain - 1)),
+      memoryBytes_(options.memoryBytes),
       cancel_(options.cancel),
-      bound_(facts),
-      keepEveryChild_(options.keepEveryChild),
-      maxLookedAt_(options.keepEveryChild ? std::numeric_limits<std::uint64_t>::max()
-                   : maxPositions_ > std::numeric_limits<std::uint64_t>::max() / kLookedAtPerKept
-                       ? std::numeric_limits<std::uint64_t>::max()
-                       : maxPositions_ * kLookedAtPerKept) {}
+      bound_(facts.distances),
+      keepEveryChild_(options.keepEveryChild) {
+    if (options.timeLimit) deadline_ = std::chrono::steady_clock::now() + *options.timeLimit;
+    // The bound's scratch grows with the goals and pieces of the board: a few rows of ints.
+    const std::size_t squares = facts.goals.size() + kCells;
+    fixedBytes_ = sizeof(*this) + sizeof(BoardFacts) + facts.distances.Bytes() +
+                  facts.goals.capacity() + facts.fieldSquares.capacity() +
+                  (squares * squares + 16 * squares) * sizeof(int);
+}
+
+template <int Words>
+std::uint64_t Search<Words>::Held() const {
+    return fixedBytes_ + nodes_.bytes() + table_.capacity() * sizeof(table_[0]) + openBytes_;
+}
+
+// Counted with what a growth holds for a moment: the new block beside the old one.
+template <int Words>
+bool Search<Words>::Affords(std::size_t bytes) const {
+    const std::uint64_t held = Held() + bytes;
+    if (held > memoryBytes_) return false;
+    mostHeld_ = std::max(mostHeld_, held);
+    return true;
+}
+
+template <int Words>
+typename Search<Words>::Step Search<Words>::StopAt(SearchLimit limit) {
+    stoppedBy_ = limit;
+    return Step::Stop;
+}
+
+// A new position takes its node (a new block now and then) and its place in the table (the
+// table twice as large now and then, beside the old one while it is filled).
+template <int Words>
+std::size_t Search<Words>::BytesToKeep() const {
+    const std::size_t table =
+        (nodes_.size() + 1) * 2 > table_.size()
+            ? std::max<std::size_t>(1024, table_.size() * 2) * sizeof(table_[0])
+            : 0;
+    return nodes_.bytesToGrow() + table;
+}
+
+template <int Words>
+std::size_t Search<Words>::BytesToPush(int f, int moves) const {
+    const auto at = static_cast<std::size_t>(f);
+    if (at >= open_.size())
+        return BytesToResize(open_, at + 1) +
+               BytesToResize(std::vector<std::vector<std::uint32_t>>{},
+                             static_cast<std::size_t>(moves) + 1) +
+               sizeof(std::uint32_t);
+    const OpenLevel& level = open_[at];
+    const auto bucket = static_cast<std::size_t>(keepEveryChild_ ? 0 : moves);
+    if (bucket >= level.byMoves.size())
+        return BytesToResize(level.byMoves, bucket + 1) + sizeof(std::uint32_t);
+    return BytesToGrow(level.byMoves[bucket]);
+}
 
 template <int Words>
 void Search<Words>::Decode(const Key& key) {
@@ -919,16 +624,35 @@ std::uint32_t Search<Words>::Keep(const Key& key, std::uint64_t hash, std::uint3
 
 template <int Words>
 void Search<Words>::Push(std::uint32_t index, int f, int moves) {
-    if (static_cast<std::size_t>(f) >= open_.size()) open_.resize(static_cast<std::size_t>(f) + 1);
+    if (static_cast<std::size_t>(f) >= open_.size()) {
+        openBytes_ -= open_.capacity() * sizeof(OpenLevel);
+        open_.resize(static_cast<std::size_t>(f) + 1);
+        openBytes_ += open_.capacity() * sizeof(OpenLevel);
+    }
     // Keeping every child, the order is last in first out alone, which the generator's counts
     // stand on. Otherwise the deepest first: at the last f a whole plateau of positions shares
     // it, and the ones the bound puts nearest to clearing lead there soonest.
     const int bucket = keepEveryChild_ ? 0 : moves;
     OpenLevel& level = open_[static_cast<std::size_t>(f)];
-    if (static_cast<std::size_t>(bucket) >= level.byMoves.size())
+    if (static_cast<std::size_t>(bucket) >= level.byMoves.size()) {
+        openBytes_ -= level.byMoves.capacity() * sizeof(level.byMoves[0]);
         level.byMoves.resize(static_cast<std::size_t>(bucket) + 1);
-    level.byMoves[static_cast<std::size_t>(bucket)].push_back(index);
+        openBytes_ += level.byMoves.capacity() * sizeof(level.byMoves[0]);
+    }
+    auto& list = level.byMoves[static_cast<std::size_t>(bucket)];
+    openBytes_ -= list.capacity() * sizeof(list[0]);
+    list.push_back(index);
+    openBytes_ += list.capacity() * sizeof(list[0]);
     level.highest = std::max(level.highest, bucket);
+}
+
+template <int Words>
+void Search<Words>::Release(std::size_t f) {
+    mostHeld_ = std::max(mostHeld_, Held());
+    OpenLevel& level = open_[f];
+    for (const auto& list : level.byMoves) openBytes_ -= list.capacity() * sizeof(list[0]);
+    openBytes_ -= level.byMoves.capacity() * sizeof(level.byMoves[0]);
+    level = OpenLevel{};
 }
 
 template <int Words>
@@ -948,22 +672,22 @@ SolveResult Search<Words>::Finish(SolveResult result) const {
     result.positionsStored = nodes_.size();
     result.positionsExpanded = positionsExpanded_;
     result.positionsLookedAt = positionsLookedAt_;
+    result.bytesHeld = std::max(mostHeld_, Held());
     return result;
 }
 
 template <int Words>
-SolveResult Search<Words>::BudgetReached() const {
+SolveResult Search<Words>::BudgetReached(SearchLimit limit) const {
     SolveResult result;
     result.outcome = SolveOutcome::BudgetReached;
+    result.limitReached = limit;
     result.provedImpossibleUpTo = level_ - 1;
     return Finish(result);
 }
 
 template <int Words>
 SolveResult Search<Words>::OutOfMemory() const {
-    SolveResult result = BudgetReached();
-    result.outOfMemory = true;
-    return result;
+    return BudgetReached(SearchLimit::MachineMemory);
 }
 
 template <int Words>
@@ -999,14 +723,16 @@ void Search<Words>::AuditChild(int pieceIndex, std::uint8_t to, bool usesGoal, i
 }
 
 template <int Words>
-void Search<Words>::Rediscover(std::uint32_t seen, std::uint32_t parent, Move move, int moves,
-                               int bound) {
+typename Search<Words>::Step Search<Words>::Rediscover(std::uint32_t seen, std::uint32_t parent,
+                                                       Move move, int moves, int bound) {
+    if (!Affords(BytesToPush(moves + bound, moves))) return StopAt(SearchLimit::Memory);
     Node<Words>& node = nodes_[seen];
     node.parent = parent;
     node.move = move;
     node.movesAndExpanded = static_cast<std::uint16_t>(moves);
     // The older entry, at a higher f, is skipped once this one has been expanded.
     Push(seen, moves + bound, moves);
+    return Step::Go;
 }
 
 template <int Words>
@@ -1046,42 +772,81 @@ typename Search<Words>::Step Search<Words>::TryMove(std::uint32_t index, int pie
         solved_.solution = Replay(start_, path);
         return Step::Solved;
     }
+    if (!keepEveryChild_) return SetAsideOrKeep(index, pieceIndex, to, usesGoal, moves);
     const Key key = ChildKey(piece, to, usesGoal);
     const std::uint64_t hash = HashOf(key);
     std::size_t slot;
     const std::int64_t known = Find(key, hash, slot);
-    if (known >= 0) {
-        // Only a position not yet expanded can be reached more cheaply: the bound is
-        // consistent, so an expanded position was expanded at its least move count.
-        const auto seen = static_cast<std::uint32_t>(known);
-        if (nodes_[seen].expanded() || nodes_[seen].moves() <= moves) return Step::Go;
-        Rediscover(seen, index, move, moves, ChildBound(pieceIndex, to, usesGoal));
-        return Step::Go;
-    }
-    if (!keepEveryChild_) {
-        if (positionsLookedAt_ >= maxLookedAt_) return Step::Stop;
-        ++positionsLookedAt_;
-    }
-    // Setting children aside, a child past the level needs no exact bound yet: when it comes
-    // up, the bound is worked out again with the level it is then wanted for.
-    const int bound =
-        ChildBound(pieceIndex, to, usesGoal, keepEveryChild_ ? kInfinite : level_ - moves + 1);
+    if (known >= 0)
+        return Reached(static_cast<std::uint32_t>(known), index, pieceIndex, to, usesGoal, moves,
+                       kInfinite);
+    const int bound = ChildBound(pieceIndex, to, usesGoal);
     if (bound >= kInfinite) return Step::Go;
     const int f = moves + bound;
     if (f > limit_) {
         cutByLimit_ = true;
         return Step::Go;
     }
-    // Kept at once, a child costs its place whether or not the search ever gets to its f; set
-    // aside, it costs its bound again each time its parent is looked at. Its parent is looked at
-    // for each f in turn, so a new child below level_ is none that could be kept.
-    if (!keepEveryChild_ && f != level_) {
-        if (f > level_) later_ = std::min(later_, f);
-        return Step::Go;
-    }
-    if (nodes_.size() >= maxPositions_) return Step::Stop;
+    return KeepChild(key, hash, index, move, moves, f);
+}
+
+// A child reached again: only a position not yet expanded can be reached more cheaply, as the
+// bound is consistent and an expanded position was expanded at its least move count. `bound`
+// is the child's when known exactly, else kInfinite.
+template <int Words>
+typename Search<Words>::Step Search<Words>::Reached(std::uint32_t seen, std::uint32_t index,
+                                                    int pieceIndex, std::uint8_t to, bool usesGoal,
+                                                    int moves, int bound) {
+    if (nodes_[seen].expanded() || nodes_[seen].moves() <= moves) return Step::Go;
+    const PieceAt piece = pieces_[static_cast<std::size_t>(pieceIndex)];
+    return Rediscover(seen, index, Move{piece.cell, to}, moves,
+                      bound < kInfinite ? bound : ChildBound(pieceIndex, to, usesGoal));
+}
+
+template <int Words>
+typename Search<Words>::Step Search<Words>::KeepChild(const Key& key, std::uint64_t hash,
+                                                      std::uint32_t index, Move move, int moves,
+                                                      int f) {
+    if (nodes_.size() >= maxPositions_) return StopAt(SearchLimit::Positions);
+    if (!Affords(BytesToKeep() + BytesToPush(f, moves))) return StopAt(SearchLimit::Memory);
     Push(Keep(key, hash, index, move, moves), f, moves);
     return Step::Go;
+}
+
+// Setting children aside, the bound comes first and the table only for a child the level wants:
+// most children lie beyond it, and a look into a large table is a miss in the cache. A child
+// past the level needs no exact bound yet; when it comes up, the bound is worked out again with
+// the level it is then wanted for. A child below the level was met, kept or reached again
+// when its parent was looked at for that child's own f, with the same moves: the parent is
+// looked at for every f of its children in turn, and its moves never change once expanded. A
+// child past the level is either new or known with fewer moves (a known one was kept at an f no
+// higher than the level), so it needs the table only when it lies past the limit too.
+template <int Words>
+typename Search<Words>::Step Search<Words>::SetAsideOrKeep(std::uint32_t index, int pieceIndex,
+                                                           std::uint8_t to, bool usesGoal,
+                                                           int moves) {
+    ++positionsLookedAt_;
+    const int bound = ChildBound(pieceIndex, to, usesGoal, level_ - moves + 1);
+    if (bound >= kInfinite) return Step::Go;
+    const int f = moves + bound;
+    if (f < level_) return Step::Go;
+    if (f > level_ && f <= limit_) {
+        later_ = std::min(later_, f);
+        return Step::Go;
+    }
+    const PieceAt piece = pieces_[static_cast<std::size_t>(pieceIndex)];
+    const Key key = ChildKey(piece, to, usesGoal);
+    const std::uint64_t hash = HashOf(key);
+    std::size_t slot;
+    const std::int64_t known = Find(key, hash, slot);
+    if (known >= 0)
+        return Reached(static_cast<std::uint32_t>(known), index, pieceIndex, to, usesGoal, moves,
+                       f == level_ ? bound : kInfinite);
+    if (f > limit_) {
+        cutByLimit_ = true;
+        return Step::Go;
+    }
+    return KeepChild(key, hash, index, Move{piece.cell, to}, moves, f);
 }
 
 template <int Words>
@@ -1101,7 +866,11 @@ typename Search<Words>::Step Search<Words>::Expand(std::uint32_t index) {
     }
     // Looked at again when the search reaches the least f it set aside. Its move count is its
     // least by then, so the children it sets aside now are exactly those of later levels.
-    if (later_ < kInfinite) Push(index | kLookAgain, later_, nodes_[index].moves() + 1);
+    if (later_ < kInfinite) {
+        const int moves = nodes_[index].moves() + 1;
+        if (!Affords(BytesToPush(later_, moves))) return StopAt(SearchLimit::Memory);
+        Push(index | kLookAgain, later_, moves);
+    }
     return Step::Go;
 }
 
@@ -1133,14 +902,18 @@ SolveResult Search<Words>::Run() {
     if (rootBound >= kInfinite) return Finish(Unsolvable(reportLimit_));
     if (rootBound > limit_) return Finish(NoneWithin(limit_));
     level_ = rootBound;
-    if (maxPositions_ < 1) return BudgetReached();
+    if (maxPositions_ < 1) return BudgetReached(SearchLimit::Positions);
+    if (!Affords(BytesToKeep() + BytesToPush(rootBound, 0)))
+        return BudgetReached(SearchLimit::Memory);
     Push(Keep(root, HashOf(root), 0, Move{}, 0), rootBound, 0);
 
     // With a bound that drops by at most one a move, f never decreases along a path, so the
     // first pop at f proves every count below f impossible, and the first clearing move seen
     // from a position at the lowest f is a least one.
-    unsigned sincePause = 0;
+    unsigned sincePause = 0, sinceClock = 0;
     for (std::size_t f = static_cast<std::size_t>(rootBound); f < open_.size(); ++f) {
+        // No entry is ever filed below the level expanded: f never decreases along a path.
+        if (f > 0) Release(f - 1);
         level_ = static_cast<int>(f);
         std::uint32_t entry;
         while (Pop(f, entry)) {
@@ -1153,18 +926,24 @@ SolveResult Search<Words>::Run() {
             }
             const Step step = Expand(index);
             if (step == Step::Solved) return Finish(solved_);
-            if (step == Step::Stop) return BudgetReached();
+            if (step == Step::Stop) return BudgetReached(stoppedBy_);
             if (searchPause && ++sincePause == kExpansionsPerPause) {
                 sincePause = 0;
                 searchPause();
             }
-            if (cancel_ && cancel_->load(std::memory_order_relaxed)) return BudgetReached();
+            if (cancel_ && cancel_->load(std::memory_order_relaxed))
+                return BudgetReached(SearchLimit::Cancelled);
+            if (deadline_ && ++sinceClock == kExpansionsPerClock) {
+                sinceClock = 0;
+                if (std::chrono::steady_clock::now() >= *deadline_)
+                    return BudgetReached(SearchLimit::Time);
+            }
         }
     }
     // Every position within the limit has been seen. If none was left out for the limit's sake,
     // no count at all would do; one left out only for the 16-bit move count proves nothing.
     if (!cutByLimit_) return Finish(Unsolvable(reportLimit_));
-    if (limit_ < reportLimit_) return BudgetReached();
+    if (limit_ < reportLimit_) return BudgetReached(SearchLimit::Memory);
     return Finish(NoneWithin(limit_));
 }
 
@@ -1273,6 +1052,12 @@ SolveResult SolverBoard::SolveFrom(const BoardCells& position, int targetsLeft,
 }
 
 void SetSearchPause(void (*pause)()) { searchPause = pause; }
+
+std::uint64_t DefaultSearchMemory() { return defaultSearchMemory.load(std::memory_order_relaxed); }
+
+void SetDefaultSearchMemory(std::uint64_t bytes) {
+    defaultSearchMemory.store(bytes, std::memory_order_relaxed);
+}
 
 SolveResult SolveBoard(const BoardCells& board, int targetsLeft, const SolveOptions& options) {
     const BoardFacts facts(board);

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -13,11 +15,14 @@
 
 namespace tessary {
 
-// Enough for every built-in stage five hundredfold. A position takes some 30 bytes on boards like
-// them and up to about 70 on a board packed with pieces of many kinds: at most about 280 MB, and
-// about ten seconds of one core (the children looked at, twice this many) before a search gives
-// up.
-inline constexpr std::uint64_t kDefaultMaxPositions = 4'000'000;
+// No count of positions: by default the memory a search holds is its budget.
+inline constexpr std::uint64_t kDefaultMaxPositions = std::numeric_limits<std::uint64_t>::max();
+// The memory a search may hold when the caller says nothing: 1024 MB, which lets a crowded board
+// keep some twenty million positions. A front end with less to spare (the browser page) sets its
+// own default once with SetDefaultSearchMemory.
+inline constexpr std::uint64_t kDefaultSearchMemory = std::uint64_t{1024} << 20;
+std::uint64_t DefaultSearchMemory();
+void SetDefaultSearchMemory(std::uint64_t bytes);
 
 // One jump in board coordinates (column, row 0..9 from the top left, as in a problem file).
 struct SolverMove {
@@ -36,8 +41,7 @@ constexpr BoardMove MoveOf(const SolverMove& move) {
 struct SolveOptions {
     // Longest move list worth finding; none means as many as it takes.
     std::optional<int> moveLimit;
-    // Distinct positions the search may keep; reaching it ends the search with BudgetReached,
-    // and so does running out of memory first.
+    // Distinct positions the search may keep; reaching it ends the search with BudgetReached.
     std::uint64_t maxPositions = kDefaultMaxPositions;
     // Set from another thread to stop a search that nobody waits for any more: it then ends
     // soon with BudgetReached, as if the budget had run out where it stood.
@@ -48,12 +52,28 @@ struct SolveOptions {
     // expanded: on a crowded board some thirty for every one expanded. The generator keeps
     // every child, as its difficulty counts those positions.
     bool keepEveryChild = false;
+    // Bytes the search may hold at once: its positions, the table that finds them, the lists
+    // of positions and parents waiting, the board's tables. Reaching it ends the search with
+    // BudgetReached; the search never allocates past it.
+    std::uint64_t memoryBytes = DefaultSearchMemory();
+    // Time the search may take; none for as long as the other limits allow.
+    std::optional<std::chrono::steady_clock::duration> timeLimit = std::nullopt;
 };
 
 enum class SolveOutcome {
     Solved,         // `moves` is the least count and `solution` one list of that length
     NoSolution,     // proved: no list within the limit (or none at all when `unsolvable`)
-    BudgetReached,  // stopped at maxPositions; every count up to `provedImpossibleUpTo` fails
+    BudgetReached,  // stopped at a limit; every count up to `provedImpossibleUpTo` fails
+};
+
+// The limit that ended a search with BudgetReached.
+enum class SearchLimit {
+    None,
+    Positions,      // maxPositions kept
+    Memory,         // memoryBytes held
+    Time,           // timeLimit passed
+    Cancelled,      // the cancel flag was set
+    MachineMemory,  // the machine had no more memory to give before the budget was reached
 };
 
 struct SolveResult {
@@ -64,20 +84,22 @@ struct SolveResult {
     int provedImpossibleUpTo = -1;
     // No move count at all clears it, whatever the limit.
     bool unsolvable = false;
-    // BudgetReached because memory gave out before maxPositions was reached.
-    bool outOfMemory = false;
-    std::uint64_t positionsStored = 0;    // distinct positions kept, the measure of the budget
+    // What ended a search with BudgetReached; None for any other outcome.
+    SearchLimit limitReached = SearchLimit::None;
+    std::uint64_t positionsStored = 0;    // distinct positions kept
     std::uint64_t positionsExpanded = 0;  // positions whose moves were generated
-    // Children whose bound was worked out when setting children aside (then also a budget:
-    // twice maxPositions); 0 when keeping every child.
+    // Children whose bound was worked out when setting children aside; 0 when keeping every
+    // child.
     std::uint64_t positionsLookedAt = 0;
+    // The most bytes the search held at once, as its memory budget counts them.
+    std::uint64_t bytesHeld = 0;
 };
 
 // Finds the least number of moves after which `targetsLeft` goal squares have been used up,
 // under exactly the play rules: pieces jump by MovePatterns, land only on Floor or Target, and
 // one landing on a Target is gone with it, leaving TargetTrace. As in the game, the stage is
 // decided only after a move, so a `targetsLeft` below 1 takes one move of any piece.
-// Codes outside 0..10 are read as Hole. Never needs more memory than the budget allows.
+// Codes outside 0..10 are read as Hole. Never holds more memory than the budget allows.
 SolveResult SolveBoard(const BoardCells& board, int targetsLeft, const SolveOptions& options = {});
 
 // What a board's layout fixes for every search on it: its walls, the squares each kind can

@@ -21,6 +21,11 @@ struct StageCheck {
     std::string verdict;
 };
 
+// The limit that ended a search with BudgetReached, in Japanese as the messages say it:
+// 「メモリの上限 (1024 MB)」, 「局面の上限 (4000000 個)」, 「時間の上限 (10 秒)」; for a cancel or
+// a machine out of memory, what happened (「取り消し」, 「マシンのメモリ不足」).
+std::string LimitInWords(const SolveResult& result, const SolveOptions& options);
+
 // A stage is playable when it has a goal square and the solver finds a way to use them all up
 // within its budget; a board it cannot decide within the budget is not playable either.
 StageCheck CheckStage(const BoardCells& board, const SolveOptions& options = {});

@@ -8,7 +8,7 @@
 #include <limits>
 #include <unordered_map>
 
-#include "assignment.h"
+#include "assignment_bound.h"
 #include "board_jumps.h"
 #include "contract.h"
 #include "pieces.h"
@@ -214,11 +214,9 @@ private:
     static constexpr int kMostSlots = 8;
     static constexpr int kMostGoals = 16;
     static constexpr std::uint8_t kGone = 127;
-    static constexpr std::uint8_t kNoWay = 255;
-    // What the assignment's potentials take for no way: beyond any bound that is kept.
-    static constexpr int kDear = 1000;
+    // A position of T that no kept move list clears.
+    static constexpr std::uint8_t kNeverClears = std::numeric_limits<std::uint8_t>::max();
     static constexpr std::uint32_t kClears = std::numeric_limits<std::uint32_t>::max();
-    static constexpr std::uint32_t kNotInT = std::numeric_limits<std::uint32_t>::max();
 
     // Pieces are slots ordered by kind; slots of one kind hold their squares in rising order, so
     // that positions differing only in which of two like pieces stands where are one.
@@ -234,33 +232,19 @@ private:
     };
     struct Entry {
         std::uint64_t key = 0;
-        std::uint32_t node = 0;  // index in T, or kNotInT
-        std::uint8_t bound = 0;
+        std::uint32_t node = 0;  // its index in T
         bool taken = false;
     };
 
     std::uint64_t KeyOf(const Slots& slots, std::uint32_t used) const;
     void Decode(std::uint64_t key, Slots& slots, std::uint32_t& used) const;
     void SortKind(Slots& slots, int slot) const;
-    int Bound(const Slots& slots, std::uint32_t used, int need, int ceiling) const;
-    // A cheapest assignment of every open goal (rows) to the slots (columns) with potentials
-    // that prove it: row[i] + column[s] <= cost everywhere, each column's at most 0, equality
-    // on the assignment. Its value is the sum of all potentials.
-    struct Duals {
-        std::array<int, kMostGoals> row{};
-        std::array<int, kMostSlots> column{};
-        std::array<std::int8_t, kMostSlots> rowOf{};  // the open goal a slot takes, or -1
-        std::array<std::uint8_t, kMostGoals> goalOfRow{};
-        int rows = 0, value = 0;
-    };
-    void SolveDuals(const Slots& slots, std::uint32_t used, Duals& duals) const;
-    // The distances from a square to every goal lie side by side.
-    const std::uint8_t* DistancesFrom(int kind, int cell) const {
-        return &distance_[static_cast<std::size_t>((kind * kCells + cell) * goalCount_)];
-    }
-    std::uint8_t Distance(int goal, int kind, int cell) const {
-        return DistancesFrom(kind, cell)[goal];
-    }
+    // The three phases: the board's goals and pieces, b's distances, and T by layers of d.
+    bool LayOut(const BoardCells& board, Slots& slots);
+    void MeasureDistances();
+    bool Explore(const Slots& start, std::uint64_t positions);
+    // Files the children of T's position `index`: false when T outgrows `positions`.
+    bool Expand(std::uint32_t index, std::uint64_t positions);
     Entry* Find(std::uint64_t key);
     Entry& Insert(std::uint64_t key);
     void ComputeMovesToClear();
@@ -268,15 +252,16 @@ private:
 
     int targetsLeft_ = 0, least_ = 0, slotCount_ = 0, goalCount_ = 0;
     std::array<std::uint8_t, kMostSlots> kindOf_{};
-    std::array<std::uint8_t, kMostGoals> goalCells_{};
-    std::array<std::int8_t, kCells> goalOf_{};
+    std::vector<std::uint8_t> goalCells_;
     BoardCells base_;  // the board with its pieces lifted off
-    std::vector<std::uint8_t> distance_;
+    // b's distances, over the squares of base_ that are floor, and the assignment solved on them.
+    GoalDistances distances_;
+    AssignmentBound bound_{distances_};
     std::vector<Node> nodes_;
     std::vector<std::uint8_t> movesToClear_;
     std::vector<std::uint32_t> edgeBegin_;
     std::vector<Edge> edges_;
-    std::vector<Entry> table_;  // every position whose bound has been worked out
+    std::vector<Entry> table_;  // every position of T
     std::size_t entries_ = 0;
 };
 
@@ -304,117 +289,6 @@ void ShortestWays::SortKind(Slots& slots, int slot) const {
            slots[at + 1] < slots[at]) {
         std::swap(slots[at + 1], slots[at]);
         ++at;
-    }
-}
-
-// b of the position when it is below `ceiling`, else some figure at least `ceiling`.
-int ShortestWays::Bound(const Slots& slots, std::uint32_t used, int need, int ceiling) const {
-    if (need <= 0) return 0;
-    std::array<std::array<std::uint8_t, kMostSlots>, kMostGoals> cost{};
-    std::array<int, kMostGoals> nearest{};  // the goal's least cost << 8 | its row
-    std::array<int, kMostGoals> pieceOf{};
-    int open = 0;
-    for (int goal = 0; goal < goalCount_; ++goal) {
-        if (used >> goal & 1) continue;
-        auto& line = cost[static_cast<std::size_t>(open)];
-        int best = kNoWay;
-        for (int slot = 0; slot < slotCount_; ++slot) {
-            const std::uint8_t cell = slots[static_cast<std::size_t>(slot)];
-            const std::uint8_t d =
-                cell == kGone ? kNoWay
-                              : Distance(goal, kindOf_[static_cast<std::size_t>(slot)], cell);
-            line[static_cast<std::size_t>(slot)] = d;
-            if (d < best) {
-                best = d;
-                pieceOf[static_cast<std::size_t>(open)] = slot;
-            }
-        }
-        nearest[static_cast<std::size_t>(open)] = best << 8 | open;
-        ++open;
-    }
-    if (open < need) return kNoWay;
-    // Below any assignment: the `need` goals nearest to their nearest pieces; an assignment
-    // itself when those pieces are distinct.
-    std::array<int, kMostGoals> sorted = nearest;
-    for (int i = 1; i < open; ++i) {
-        for (int j = i;
-             j > 0 && sorted[static_cast<std::size_t>(j - 1)] > sorted[static_cast<std::size_t>(j)];
-             --j)
-            std::swap(sorted[static_cast<std::size_t>(j - 1)], sorted[static_cast<std::size_t>(j)]);
-    }
-    int floor = 0;
-    std::uint32_t pieces = 0;
-    bool distinct = true;
-    for (int i = 0; i < need; ++i) {
-        const int d = sorted[static_cast<std::size_t>(i)] >> 8;
-        if (d == kNoWay) return kNoWay;
-        floor += d;
-        const std::uint32_t bit =
-            1u << pieceOf[static_cast<std::size_t>(sorted[static_cast<std::size_t>(i)] & 255)];
-        distinct = distinct && (pieces & bit) == 0;
-        pieces |= bit;
-    }
-    if (distinct || floor >= ceiling) return floor;
-    // Otherwise every assignment, goal by goal: each open goal taken by a free piece, or left
-    // open while enough goals remain for the rest; cut off once it cannot beat the best found,
-    // where every goal left must be taken by the least of its costs at least.
-    std::array<int, kMostGoals + 1> rest{};
-    for (int row = open; row-- > 0;)
-        rest[static_cast<std::size_t>(row)] =
-            rest[static_cast<std::size_t>(row + 1)] + (nearest[static_cast<std::size_t>(row)] >> 8);
-    int best = ceiling;
-    const auto search = [&](const auto& self, int row, int left, std::uint32_t taken, int sum) {
-        if (left == 0) {
-            best = std::min(best, sum);
-            return;
-        }
-        if (open - row < left) return;
-        if (sum + (open - row == left ? rest[static_cast<std::size_t>(row)] : left) >= best) return;
-        const auto& line = cost[static_cast<std::size_t>(row)];
-        for (int slot = 0; slot < slotCount_; ++slot) {
-            if ((taken >> slot & 1) || line[static_cast<std::size_t>(slot)] == kNoWay) continue;
-            self(self, row + 1, left - 1, taken | 1u << slot,
-                 sum + line[static_cast<std::size_t>(slot)]);
-        }
-        self(self, row + 1, left, taken, sum);
-    };
-    search(search, 0, need, 0, 0);
-    return best;
-}
-
-// The Hungarian method, row by row along shortest augmenting paths; a gone slot, or a goal a
-// piece cannot reach, costs more than any bound that is kept.
-void ShortestWays::SolveDuals(const Slots& slots, std::uint32_t used, Duals& duals) const {
-    constexpr int kEndless = 1 << 28;
-    const int columns = slotCount_;
-    duals.rows = 0;
-    for (int goal = 0; goal < goalCount_; ++goal) {
-        if ((used >> goal & 1) == 0)
-            duals.goalOfRow[static_cast<std::size_t>(duals.rows++)] =
-                static_cast<std::uint8_t>(goal);
-    }
-    const auto cost = [&](int row, int column) {
-        const std::uint8_t cell = slots[static_cast<std::size_t>(column - 1)];
-        if (cell == kGone) return kDear;
-        const std::uint8_t d = Distance(duals.goalOfRow[static_cast<std::size_t>(row - 1)],
-                                        kindOf_[static_cast<std::size_t>(column - 1)], cell);
-        return d == kNoWay ? kDear : int{d};
-    };
-    // 1-based, column 0 the root of each path.
-    std::array<int, kMostGoals + 1> u{};
-    std::array<int, kMostSlots + 1> v{}, rowOfColumn{}, way{}, least{};
-    std::array<bool, kMostSlots + 1> done{};
-    SolveAssignment(duals.rows, columns, cost, kEndless, u, v, rowOfColumn, way, least, done);
-    duals.value = 0;
-    for (int row = 1; row <= duals.rows; ++row) {
-        duals.row[static_cast<std::size_t>(row - 1)] = u[static_cast<std::size_t>(row)];
-        duals.value += u[static_cast<std::size_t>(row)];
-    }
-    for (int j = 1; j <= columns; ++j) {
-        duals.column[static_cast<std::size_t>(j - 1)] = v[static_cast<std::size_t>(j)];
-        duals.value += v[static_cast<std::size_t>(j)];
-        duals.rowOf[static_cast<std::size_t>(j - 1)] =
-            static_cast<std::int8_t>(rowOfColumn[static_cast<std::size_t>(j)] - 1);
     }
 }
 
@@ -450,22 +324,30 @@ ShortestWays::Entry& ShortestWays::Insert(std::uint64_t key) {
 
 bool ShortestWays::Enumerate(const BoardCells& board, int targetsLeft, int leastMoves,
                              std::uint64_t positions) {
-    if (targetsLeft < 1 || leastMoves < 1 || leastMoves >= kNoWay) return false;
+    if (targetsLeft < 1 || leastMoves < 1 || leastMoves >= kNeverClears) return false;
     targetsLeft_ = targetsLeft;
     least_ = leastMoves;
+    Slots start{};
+    if (!LayOut(board, start)) return false;
+    MeasureDistances();
+    if (!Explore(start, positions)) return false;
+    ComputeMovesToClear();
+    return true;
+}
+
+// The goals, and the pieces lifted off the board into slots. False for a board the key cannot
+// hold, or one with codes no rule knows (the solver's holes), which is left to the solver.
+bool ShortestWays::LayOut(const BoardCells& board, Slots& slots) {
     base_ = board;
-    goalOf_.fill(-1);
-    goalCount_ = 0;
+    goalCells_.clear();
     std::array<std::pair<std::uint8_t, std::uint8_t>, kCells> pieces{};  // kind, square
     int pieceCount = 0;
     for (int cell = 0; cell < kCells; ++cell) {
         const CellCode code = board.cells[static_cast<std::size_t>(cell)];
-        // Codes no rule knows are the solver's holes; such a board is left to it.
         if (code < Floor || code > StarPiece) return false;
         if (code == Target) {
-            if (goalCount_ == kMostGoals) return false;
-            goalOf_[static_cast<std::size_t>(cell)] = static_cast<std::int8_t>(goalCount_);
-            goalCells_[static_cast<std::size_t>(goalCount_++)] = static_cast<std::uint8_t>(cell);
+            if (goalCells_.size() == kMostGoals) return false;
+            goalCells_.push_back(static_cast<std::uint8_t>(cell));
         }
         if (!HoldsPiece(code)) continue;
         if (pieceCount == kMostSlots) return false;
@@ -473,162 +355,128 @@ bool ShortestWays::Enumerate(const BoardCells& board, int targetsLeft, int least
             static_cast<std::uint8_t>(PieceKind(code)), static_cast<std::uint8_t>(cell)};
         base_.cells[static_cast<std::size_t>(cell)] = Floor;
     }
+    goalCount_ = static_cast<int>(goalCells_.size());
     slotCount_ = pieceCount;
     if (7 * slotCount_ + goalCount_ > 64) return false;
     std::sort(pieces.begin(), pieces.begin() + pieceCount);
-    Slots slots{};
     for (int slot = 0; slot < slotCount_; ++slot) {
         kindOf_[static_cast<std::size_t>(slot)] = pieces[static_cast<std::size_t>(slot)].first;
         slots[static_cast<std::size_t>(slot)] = pieces[static_cast<std::size_t>(slot)].second;
     }
+    return true;
+}
 
-    // Jumps to each goal over the squares a piece may ever stand on, backwards from the goal.
-    distance_.assign(static_cast<std::size_t>((kPieceKindCount + 1) * kCells * goalCount_), kNoWay);
-    std::array<std::uint8_t, kCells> queue{};
-    for (int goal = 0; goal < goalCount_; ++goal) {
-        for (int slot = 0; slot < slotCount_; ++slot) {
-            const int kind = kindOf_[static_cast<std::size_t>(slot)];
-            if (slot > 0 && kindOf_[static_cast<std::size_t>(slot - 1)] == kind) continue;
-            const auto steps = [&](int cell) -> std::uint8_t& {
-                return distance_[static_cast<std::size_t>((kind * kCells + cell) * goalCount_ +
-                                                          goal)];
-            };
-            std::size_t size = 0;
-            queue[size++] = goalCells_[static_cast<std::size_t>(goal)];
-            steps(queue[0]) = 0;
-            for (std::size_t next = 0; next < size; ++next) {
-                const std::uint8_t at = queue[next];
-                for (std::uint8_t from : kBoardJumps[kind][at]) {
-                    if (base_.cells[from] != Floor || steps(from) != kNoWay) continue;
-                    steps(from) = static_cast<std::uint8_t>(steps(at) + 1);
-                    queue[size++] = from;
-                }
-            }
-        }
+// Jumps to each goal over the squares a piece may ever stand on, for each kind present.
+void ShortestWays::MeasureDistances() {
+    distances_.Reset(goalCells_);
+    for (int slot = 0; slot < slotCount_; ++slot) {
+        const int kind = kindOf_[static_cast<std::size_t>(slot)];
+        if (slot > 0 && kindOf_[static_cast<std::size_t>(slot - 1)] == kind) continue;
+        distances_.Measure(
+            kind, [&](int cell) { return base_.cells[static_cast<std::size_t>(cell)] == Floor; });
     }
+}
 
+bool ShortestWays::Explore(const Slots& start, std::uint64_t positions) {
     nodes_.clear();
     edges_.clear();
     edgeBegin_.assign(1, 0);
     table_.assign(1024, {});
     entries_ = 0;
-    const int rootBound = Bound(slots, 0, targetsLeft_, least_ + 1);
+    std::array<PieceAt, kMostSlots> pieces{};
+    for (int slot = 0; slot < slotCount_; ++slot)
+        pieces[static_cast<std::size_t>(slot)] = {start[static_cast<std::size_t>(slot)],
+                                                  kindOf_[static_cast<std::size_t>(slot)]};
+    std::array<std::uint8_t, kMostGoals> goals{};
+    for (int goal = 0; goal < goalCount_; ++goal)
+        goals[static_cast<std::size_t>(goal)] = static_cast<std::uint8_t>(goal);
+    const int rootBound =
+        bound_.SetParent(pieces.data(), slotCount_, goals.data(), goalCount_, targetsLeft_);
     if (rootBound > least_) return true;  // no way of L moves: T is empty
-    nodes_.push_back({KeyOf(slots, 0), 0, static_cast<std::uint8_t>(rootBound)});
-    Entry& root = Insert(nodes_[0].key);
-    root.node = 0;
-    root.bound = static_cast<std::uint8_t>(rootBound);
+    nodes_.push_back({KeyOf(start, 0), 0, static_cast<std::uint8_t>(rootBound)});
+    Insert(nodes_[0].key).node = 0;
     // By layers of d: positions are numbered in the order found, each expanded in turn.
     for (std::uint32_t index = 0; index < nodes_.size(); ++index) {
-        const Node node = nodes_[index];
-        std::uint32_t used = 0;
-        Decode(node.key, slots, used);
-        const int need = targetsLeft_ - std::popcount(used);
-        // A child is kept when its bound is at most `allowed`; it is within one of the parent's.
-        const int allowed = least_ - node.layer - 1;
-        // At its most: only a child whose bound is one less is kept. Every open goal needed,
-        // the usual case, is one assignment problem whose potentials can tell most children.
-        const bool tight =
-            node.bound > allowed && need == goalCount_ - std::popcount(used) && need <= slotCount_;
-        Duals duals;
-        if (tight) {
-            SolveDuals(slots, used, duals);
-            TESSARY_PRECONDITION(duals.value == node.bound);
+        if (!Expand(index, positions)) return false;
+    }
+    return true;
+}
+
+bool ShortestWays::Expand(std::uint32_t index, std::uint64_t positions) {
+    const Node node = nodes_[index];
+    Slots slots{};
+    std::uint32_t used = 0;
+    Decode(node.key, slots, used);
+    const int need = targetsLeft_ - std::popcount(used);
+    // A child is kept when its bound is at most `allowed`; it is within one of the parent's.
+    const int allowed = least_ - node.layer - 1;
+    BoardCells at = base_;
+    std::array<std::uint8_t, kMostGoals> open{};
+    int openCount = 0;
+    for (int goal = 0; goal < goalCount_; ++goal) {
+        if (used >> goal & 1) {
+            at.cells[goalCells_[static_cast<std::size_t>(goal)]] = TargetTrace;
+        } else {
+            open[static_cast<std::size_t>(openCount++)] = static_cast<std::uint8_t>(goal);
         }
-        // The potentials speak for the parent only when they are its bound; else every child is
-        // worked out.
-        const bool proven = tight && duals.value == node.bound;
-        BoardCells at = base_;
-        for (int goal = 0; goal < goalCount_; ++goal) {
-            if (used >> goal & 1)
-                at.cells[goalCells_[static_cast<std::size_t>(goal)]] = TargetTrace;
+    }
+    // The pieces in the order of ForEachMove, square by square, each with its slot.
+    std::array<PieceAt, kMostSlots> pieces{};
+    std::array<std::uint8_t, kMostSlots> slotOf{};
+    int live = 0;
+    for (int slot = 0; slot < slotCount_; ++slot) {
+        const std::uint8_t cell = slots[static_cast<std::size_t>(slot)];
+        if (cell == kGone) continue;
+        const std::uint8_t kind = kindOf_[static_cast<std::size_t>(slot)];
+        at.cells[cell] = static_cast<CellCode>(RedPiece - 1 + kind);
+        int i = live++;
+        for (; i > 0 && pieces[static_cast<std::size_t>(i - 1)].cell > cell; --i) {
+            pieces[static_cast<std::size_t>(i)] = pieces[static_cast<std::size_t>(i - 1)];
+            slotOf[static_cast<std::size_t>(i)] = slotOf[static_cast<std::size_t>(i - 1)];
         }
-        // The moves in the order of ForEachMove: square by square, then the kind's jumps.
-        std::array<std::uint8_t, kMostSlots> order{};
-        int live = 0;
-        for (int slot = 0; slot < slotCount_; ++slot) {
-            const std::uint8_t cell = slots[static_cast<std::size_t>(slot)];
-            if (cell == kGone) continue;
-            at.cells[cell] =
-                static_cast<CellCode>(RedPiece - 1 + kindOf_[static_cast<std::size_t>(slot)]);
-            int i = live++;
-            for (; i > 0 && slots[order[static_cast<std::size_t>(i - 1)]] > cell; --i)
-                order[static_cast<std::size_t>(i)] = order[static_cast<std::size_t>(i - 1)];
-            order[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(slot);
-        }
-        for (int i = 0; i < live; ++i) {
-            const int slot = order[static_cast<std::size_t>(i)];
-            const int kind = kindOf_[static_cast<std::size_t>(slot)];
-            const std::uint8_t from = slots[static_cast<std::size_t>(slot)];
-            for (std::uint8_t to : kBoardJumps[kind][from]) {
-                if (!MayLandOn(at.cells[to])) continue;
-                Slots child = slots;
-                std::uint32_t childUsed = used;
-                int knownBound = -1;
-                const bool usesGoal = at.cells[to] == Target;
-                if (usesGoal) {
-                    if (need == 1) {
-                        edges_.push_back({kClears, {from, to}});
-                        continue;
-                    }
-                    child[static_cast<std::size_t>(slot)] = kGone;
-                    childUsed |= 1u << goalOf_[to];
-                } else if (proven) {
-                    // Only the moved piece's column changes. While it keeps every constraint of
-                    // the parent's potentials, they prove the child's assignment no cheaper
-                    // than the parent's, which is already beyond `allowed`. Where it brings the
-                    // piece one nearer the goal it takes, that assignment costs one less, and
-                    // the bound drops by at most one: it is exactly one less.
-                    const std::uint8_t* after = DistancesFrom(kind, to);
-                    const int column = duals.column[static_cast<std::size_t>(slot)];
-                    bool keeps = true;
-                    for (int row = 0; row < duals.rows && keeps; ++row) {
-                        const int d = after[duals.goalOfRow[static_cast<std::size_t>(row)]];
-                        keeps = (d == kNoWay ? kDear : d) >=
-                                duals.row[static_cast<std::size_t>(row)] + column;
-                    }
-                    if (keeps) continue;
-                    child[static_cast<std::size_t>(slot)] = to;
-                    const int own = duals.rowOf[static_cast<std::size_t>(slot)];
-                    if (own >= 0) {
-                        const int goal = duals.goalOfRow[static_cast<std::size_t>(own)];
-                        if (after[goal] < Distance(goal, kind, from)) knownBound = node.bound - 1;
-                    }
-                } else {
-                    child[static_cast<std::size_t>(slot)] = to;
-                }
-                SortKind(child, slot);
-                const std::uint64_t key = KeyOf(child, childUsed);
-                Entry* entry = Find(key);
-                if (entry == nullptr) {
-                    const int bound =
-                        knownBound >= 0
-                            ? knownBound
-                            : Bound(child, childUsed, need - (usesGoal ? 1 : 0), allowed + 1);
-                    if (bound > allowed) {
-                        Entry& outside = Insert(key);
-                        outside.node = kNotInT;
-                        outside.bound = kNoWay;
-                        continue;
-                    }
-                    if (nodes_.size() >= positions) return false;
-                    const auto added = static_cast<std::uint32_t>(nodes_.size());
-                    nodes_.push_back({key, static_cast<std::uint8_t>(node.layer + 1),
-                                      static_cast<std::uint8_t>(bound)});
-                    Entry& inside = Insert(key);
-                    inside.node = added;
-                    inside.bound = static_cast<std::uint8_t>(bound);
-                    edges_.push_back({added, {from, to}});
+        pieces[static_cast<std::size_t>(i)] = {cell, kind};
+        slotOf[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(slot);
+    }
+    // The solver's bound, the same assignment: each child's is the parent's repaired.
+    const int bound = bound_.SetParent(pieces.data(), live, open.data(), openCount, need);
+    TESSARY_PRECONDITION(bound == node.bound);
+    for (int i = 0; i < live; ++i) {
+        const int slot = slotOf[static_cast<std::size_t>(i)];
+        const std::uint8_t from = pieces[static_cast<std::size_t>(i)].cell;
+        for (std::uint8_t to : kBoardJumps[pieces[static_cast<std::size_t>(i)].kind][from]) {
+            if (!MayLandOn(at.cells[to])) continue;
+            Slots child = slots;
+            std::uint32_t childUsed = used;
+            const bool usesGoal = at.cells[to] == Target;
+            if (usesGoal) {
+                if (need == 1) {
+                    edges_.push_back({kClears, {from, to}});
                     continue;
                 }
-                // Found before, at a layer no later than this child's: in T when it may be kept.
-                if (entry->bound <= allowed && entry->node != kNotInT)
-                    edges_.push_back({entry->node, {from, to}});
+                child[static_cast<std::size_t>(slot)] = kGone;
+                childUsed |= 1u << distances_.GoalAt(to);
+            } else {
+                child[static_cast<std::size_t>(slot)] = to;
             }
+            // Exact up to `allowed`; past it, only that it is past, mostly from the parent's
+            // potentials alone. The same position has the same bound whichever way it is met.
+            const int childBound = bound_.Child(i, to, usesGoal, allowed + 1);
+            if (childBound > allowed) continue;
+            SortKind(child, slot);
+            const std::uint64_t key = KeyOf(child, childUsed);
+            if (const Entry* entry = Find(key)) {
+                edges_.push_back({entry->node, {from, to}});
+                continue;
+            }
+            if (nodes_.size() >= positions) return false;
+            const auto added = static_cast<std::uint32_t>(nodes_.size());
+            nodes_.push_back({key, static_cast<std::uint8_t>(node.layer + 1),
+                              static_cast<std::uint8_t>(childBound)});
+            Insert(key).node = added;
+            edges_.push_back({added, {from, to}});
         }
-        edgeBegin_.push_back(static_cast<std::uint32_t>(edges_.size()));
     }
-    ComputeMovesToClear();
+    edgeBegin_.push_back(static_cast<std::uint32_t>(edges_.size()));
     return true;
 }
 
@@ -643,13 +491,13 @@ void ShortestWays::ComputeMovesToClear() {
     parents.resize(parentsBegin[count]);
     std::vector<std::uint32_t> filled(parentsBegin.begin(), parentsBegin.end() - 1);
     std::vector<std::uint32_t> queue;
-    movesToClear_.assign(count, kNoWay);
+    movesToClear_.assign(count, kNeverClears);
     for (std::uint32_t node = 0; node < count; ++node) {
         for (std::uint32_t e = edgeBegin_[node]; e < edgeBegin_[node + 1]; ++e) {
             const Edge& edge = edges_[e];
             if (edge.child != kClears) {
                 parents[filled[edge.child]++] = node;
-            } else if (movesToClear_[node] == kNoWay) {
+            } else if (movesToClear_[node] == kNeverClears) {
                 movesToClear_[node] = 1;
                 queue.push_back(node);
             }
@@ -659,7 +507,7 @@ void ShortestWays::ComputeMovesToClear() {
         const std::uint32_t node = queue[next];
         for (std::uint32_t p = parentsBegin[node]; p < parentsBegin[node + 1]; ++p) {
             const std::uint32_t parent = parents[p];
-            if (movesToClear_[parent] != kNoWay) continue;
+            if (movesToClear_[parent] != kNeverClears) continue;
             movesToClear_[parent] = static_cast<std::uint8_t>(movesToClear_[node] + 1);
             queue.push_back(parent);
         }
@@ -979,25 +827,37 @@ std::optional<StageQuality> JudgeStage(const BoardCells& board, const GeneratorO
     return quality;
 }
 
-std::vector<GeneratedStage> GenerateStages(int count, const GeneratorOptions& options) {
+std::vector<GeneratedStage> GenerateStages(int count, const GeneratorOptions& options,
+                                           const GeneratorProgress& progress) {
     StageRandom random(options.seed);
     std::vector<GeneratedStage> kept;
     // Two boards are one stage exactly when their canonical forms are equal: each form is made
     // once, for a stage when it is kept.
     std::vector<BoardCells> taken = BuiltInCanonicalForms();
-    for (int stage = 0; stage < count; ++stage) {
-        for (int candidate = 0; candidate < options.candidatesPerStage; ++candidate) {
+    std::uint64_t drawn = 0;
+    bool stopped = false;
+    for (int stage = 0; stage < count && !stopped; ++stage) {
+        bool found = false;
+        for (int candidate = 0; candidate < options.candidatesPerStage && !found; ++candidate) {
             const BoardCells board = DrawCandidate(random);
+            ++drawn;
             // Both checks only read the board, so their order changes only the cost: the copy
             // check, which nearly every board passes, after the rules, which nearly all fail.
             auto quality = JudgeStage(board, options);
-            if (!quality) continue;
-            const BoardCells canonical = CanonicalStage(board);
-            if (std::find(taken.begin(), taken.end(), canonical) != taken.end()) continue;
-            kept.push_back({board, std::move(*quality)});
-            taken.push_back(canonical);
-            break;
+            if (quality) {
+                const BoardCells canonical = CanonicalStage(board);
+                if (std::find(taken.begin(), taken.end(), canonical) == taken.end()) {
+                    kept.push_back({board, std::move(*quality)});
+                    taken.push_back(canonical);
+                    found = true;
+                    stopped =
+                        progress.kept && !progress.kept(static_cast<int>(kept.size()), kept.back());
+                }
+            }
+            if (progress.drawn) progress.drawn(static_cast<int>(kept.size()), drawn);
         }
+        // Every later stage is drawn from the same boards at the same odds: none would do better.
+        if (!found) break;
     }
     return kept;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -25,6 +26,11 @@ private:
 // The range of least counts the stored stages span.
 inline constexpr int kFewestGeneratedMoves = 7;
 inline constexpr int kMostGeneratedMoves = 12;
+// No stage the generator keeps is shorter: its shortest solution moves three kinds of piece,
+// each at least once. A range of least counts wholly below it can never be met.
+inline constexpr int kLeastGeneratedMoves = 3;
+// Boards drawn for one stage before the generator gives up on it, and on the rest with it.
+inline constexpr int kCandidatesPerStage = 20'000;
 // A stage is kept only with at most this many shortest solutions. The stored stages from 4 on
 // have between one and a handful (see CountShortestSolutions); a dozen still leaves the player
 // one line of play to find among the hundreds of thousands of move lists of that length.
@@ -37,8 +43,9 @@ struct GeneratorOptions {
     int mostMoves = kMostGeneratedMoves;
     std::uint64_t seed = 1;
     std::uint64_t positionsPerCheck = kGeneratorPositions;
-    // Boards drawn for each stage kept before the generator gives up on that stage.
-    int candidatesPerStage = 20'000;
+    // Boards drawn for one stage before the generator gives up on it: then on every stage
+    // left, as they would be drawn from the same boards with the same odds.
+    int candidatesPerStage = kCandidatesPerStage;
 };
 
 // What the solver found out about a stage. A stage is cleared when all its goals are used up.
@@ -104,8 +111,19 @@ struct GeneratedStage {
     StageQuality quality;
 };
 
+// What a long generation tells its caller while it runs. Either call may be empty.
+struct GeneratorProgress {
+    // Each stage as soon as it is kept, with its number from 1; false stops the generation
+    // there (a stage that could not be written, say).
+    std::function<bool(int number, const GeneratedStage& stage)> kept;
+    // After each board drawn: the stages kept so far and the boards drawn in all.
+    std::function<void(int kept, std::uint64_t drawn)> drawn;
+};
+
 // `count` good stages, none equal to another or to a built-in stage up to the jump-keeping
-// symmetries; fewer when a stage cannot be found within candidatesPerStage boards.
-std::vector<GeneratedStage> GenerateStages(int count, const GeneratorOptions& options);
+// symmetries; fewer when a stage cannot be found within candidatesPerStage boards (the
+// generation stops there) or `progress.kept` stops it.
+std::vector<GeneratedStage> GenerateStages(int count, const GeneratorOptions& options,
+                                           const GeneratorProgress& progress = {});
 
 }  // namespace tessary

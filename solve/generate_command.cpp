@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -55,6 +56,13 @@ bool ApplyOption(std::string_view name, std::string_view value, GenerateRequest&
         if (!fewest || !most || *fewest > *most) {
             Complain("--moves には 7-12 のように 1 から 60 の手数の範囲を指定してください: " +
                      std::string(value));
+            return false;
+        }
+        if (*most < kLeastGeneratedMoves) {
+            Complain("最少手数が " + std::to_string(kLeastGeneratedMoves - 1) +
+                     " 手以下のステージは作れません (3 種類のコマを動かすので、少なくとも " +
+                     std::to_string(kLeastGeneratedMoves) +
+                     " 手かかります): " + std::string(value));
             return false;
         }
         request.options.fewestMoves = *fewest;
@@ -204,23 +212,62 @@ int RunGenerateCommand(int argc, char** argv) {
                     static_cast<unsigned long long>(request.options.seed),
                     static_cast<unsigned long long>(request.options.seed));
     }
-    const std::vector<GeneratedStage> stages = GenerateStages(request.count, request.options);
-    for (std::size_t i = 0; i < stages.size(); ++i) {
+    // The progress line, on a terminal only: a file or a pipe gets the stage lines alone.
+    const bool showProgress = ::isatty(STDERR_FILENO) == 1;
+    const auto started = std::chrono::steady_clock::now();
+    auto shown = started;
+    bool lineShown = false;
+    const auto clearLine = [&] {
+        if (!lineShown) return;
+        std::fputs("\r\x1b[K", stderr);
+        std::fflush(stderr);
+        lineShown = false;
+    };
+    GeneratorProgress progress;
+    bool writeFailed = false;
+    progress.kept = [&](int number, const GeneratedStage& stage) {
         const std::string name =
-            "gen-" + std::to_string(request.options.seed) + "-" + std::to_string(i + 1);
+            "gen-" + std::to_string(request.options.seed) + "-" + std::to_string(number);
         const std::string path = request.folder + "/" + name;
-        if (const auto why = WriteNewFile(path, FormatProblemFile(stages[i].board))) {
+        clearLine();
+        if (const auto why = WriteNewFile(path, FormatProblemFile(stage.board))) {
             Complain(path + ": 書き込めませんでした (" + *why + ")");
-            return kBadInput;
+            writeFailed = true;
+            return false;
         }
-        std::printf("%s: %s\n", path.c_str(), Describe(stages[i].quality).c_str());
+        std::printf("%s: %s\n", path.c_str(), Describe(stage.quality).c_str());
         std::fflush(stdout);
+        return true;
+    };
+    std::uint64_t drawnInAll = 0;
+    if (showProgress) {
+        progress.drawn = [&](int kept, std::uint64_t drawn) {
+            drawnInAll = drawn;
+            const auto now = std::chrono::steady_clock::now();
+            if (now - shown < std::chrono::milliseconds(250)) return;
+            shown = now;
+            const double seconds = std::chrono::duration<double>(now - started).count();
+            std::fprintf(stderr, "\rステージ %d / %d 個  試した盤面 %llu 個  (毎秒 %.0f 個)\x1b[K",
+                         kept, request.count, static_cast<unsigned long long>(drawn),
+                         static_cast<double>(drawn) / seconds);
+            std::fflush(stderr);
+            lineShown = true;
+        };
+    } else {
+        progress.drawn = [&](int, std::uint64_t drawn) { drawnInAll = drawn; };
     }
+    const std::vector<GeneratedStage> stages =
+        GenerateStages(request.count, request.options, progress);
+    clearLine();
+    if (writeFailed) return kBadInput;
     if (static_cast<int>(stages.size()) < request.count) {
         std::printf(
-            "よいステージは %d 個のうち %zu 個しか見つかりませんでした。--moves の範囲を"
-            "広げるか、別の --seed を試してください。\n",
-            request.count, stages.size());
+            "盤面を %d 個試しても最少手数 %d〜%d 手のよいステージが見つからなかったので、"
+            "打ち切りました (試した盤面は全部で %llu 個)。よいステージは %d 個のうち %zu 個しか"
+            "見つかりませんでした。--moves の範囲を広げるか、別の --seed を試してください。\n",
+            request.options.candidatesPerStage, request.options.fewestMoves,
+            request.options.mostMoves, static_cast<unsigned long long>(drawnInAll), request.count,
+            stages.size());
         return kFewerFound;
     }
     return kAllWritten;

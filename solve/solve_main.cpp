@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -73,9 +74,13 @@ constexpr std::string_view kHelpBeforeStages =
 )";
 constexpr std::string_view kHelpAfterStages =
     R"(  --limit N          N 手までの解だけを探す (指定しなければ手数に上限なし)
-  --max-positions N  探索で覚える局面の上限 (既定 4000000、1 局面およそ 30〜70 バイト)
+  --memory MB        探索が使うメモリの上限 (MB、既定 1024)
+  --time S           探索にかける時間の上限 (秒、既定は上限なし)
+  --max-positions N  探索で覚える局面の数の上限 (既定は上限なし、1 局面およそ 30〜70 バイト)
   --generate N       よいステージを新しく N 個作り、問題ファイル gen-S-1... に書く
-                     (--moves 7-12: 最少手数の範囲、--seed S: 種、--out DIR: 書き出す先)
+                     (--moves 7-12: 最少手数の範囲 (60 手まで。3 手未満のステージはない)、
+                     --seed S: 種、--out DIR: 書き出す先)
+                     ひとつのステージに盤面を 20000 個試しても見つからなければ、そこで打ち切る
   --encode           解く代わりに、問題ファイル・ステージ番号 N・--stage N ごとに
                      ステージのコード (T1 で始まる短い英数字) を 1 行ずつ表示する
   --decode コード    コードの盤面を問題ファイル (312 バイト) にして標準出力に書く
@@ -100,7 +105,7 @@ constexpr std::string_view kHelpAfterStages =
   0  すべて解けた
   1  制限手数 (または --limit) 以内の解がない
   2  ファイルや引数、コードが正しくない
-  3  局面の上限に達して探索を打ち切った (--max-positions で上限を上げてください)
+  3  探索の上限 (メモリ、時間、局面の数) に達して打ち切った
   複数を解いたときは 2、3、1、0 の順に重いものを返します。
 )";
 
@@ -123,7 +128,7 @@ struct Options {
     std::optional<std::string> decode;  // the code of --decode
     std::optional<std::string> out;     // the file of --out
     std::optional<int> limit;
-    std::uint64_t maxPositions = kDefaultMaxPositions;
+    SolveOptions search;  // the limits of every search, from --limit, --memory, --time...
 };
 
 void Error(std::string_view where, std::string_view message) {
@@ -136,8 +141,11 @@ void UsageError(std::string_view message) {
     std::fprintf(stderr, "%s\n", UsageErrorLine(kProgram, message).c_str());
 }
 
-// Sets what --stage, --limit or --max-positions (`name`) asks for; false on a usage error,
-// already reported.
+constexpr std::uint64_t kMostMemoryMegabytes = 1'000'000;
+constexpr int kMostSeconds = 1'000'000;
+
+// Sets what --stage, --limit, --memory, --time or --max-positions (`name`) asks for; false on a
+// usage error, already reported.
 bool ApplyNumberOption(std::string_view name, std::string_view value, Options& options) {
     if (name == "--stage") {
         const auto stage = ParseNumberIn<int>(value, 1, kStageCount);
@@ -153,6 +161,23 @@ bool ApplyNumberOption(std::string_view name, std::string_view value, Options& o
             UsageError("--limit には 0 から 10000 の手数を指定してください: " + std::string(value));
             return false;
         }
+        options.search.moveLimit = options.limit;
+    } else if (name == "--memory") {
+        const auto megabytes = ParseNumberIn<std::uint64_t>(value, 1, kMostMemoryMegabytes);
+        if (!megabytes) {
+            UsageError("--memory には 1 から " + std::to_string(kMostMemoryMegabytes) +
+                       " の MB 数を指定してください: " + std::string(value));
+            return false;
+        }
+        options.search.memoryBytes = *megabytes << 20;
+    } else if (name == "--time") {
+        const auto seconds = ParseNumberIn<int>(value, 1, kMostSeconds);
+        if (!seconds) {
+            UsageError("--time には 1 から " + std::to_string(kMostSeconds) +
+                       " の秒数を指定してください: " + std::string(value));
+            return false;
+        }
+        options.search.timeLimit = std::chrono::seconds(*seconds);
     } else {
         const auto positions = ParseNumberIn<std::uint64_t>(value, 1, std::uint64_t{4'000'000'000});
         if (!positions) {
@@ -160,7 +185,7 @@ bool ApplyNumberOption(std::string_view name, std::string_view value, Options& o
                        std::string(value));
             return false;
         }
-        options.maxPositions = *positions;
+        options.search.maxPositions = *positions;
     }
     return true;
 }
@@ -206,7 +231,8 @@ bool ParseArguments(int argc, char** argv, Options& options, bool& stop) {
             hasValue = true;
         }
         const bool takesText = name == "--decode" || name == "--out";
-        if (name != "--stage" && name != "--limit" && name != "--max-positions" && !takesText) {
+        if (name != "--stage" && name != "--limit" && name != "--max-positions" &&
+            name != "--memory" && name != "--time" && !takesText) {
             // A file whose name begins with "-" (the editor's name box allows it) reads as an
             // option; say how to name it as a file.
             struct stat file {};
@@ -265,7 +291,7 @@ std::string_view PieceName(CellCode piece) {
 // Prints the outcome for one board under `title` and returns its exit status.
 int Report(const std::string& title, const SolveResult& result, int targetsLeft,
            std::optional<int> stageLimit, std::optional<int> searchLimit,
-           std::uint64_t maxPositions) {
+           const SolveOptions& search) {
     std::string limits;
     if (stageLimit) limits += " (制限 " + std::to_string(*stageLimit) + " 手)";
     if (searchLimit) limits += " (--limit " + std::to_string(*searchLimit) + ")";
@@ -294,18 +320,31 @@ int Report(const std::string& title, const SolveResult& result, int targetsLeft,
         }
         return kNoSolution;
     }
-    if (result.outOfMemory) {
+    const bool machine = result.limitReached == SearchLimit::MachineMemory;
+    if (machine) {
         std::printf("%s: 局面 %llu 個でメモリが足りなくなったので探索を打ち切りました%s。",
                     title.c_str(), static_cast<unsigned long long>(result.positionsStored),
                     limits.c_str());
     } else {
-        std::printf("%s: 局面の上限 (%llu) に達したので探索を打ち切りました%s。", title.c_str(),
-                    static_cast<unsigned long long>(maxPositions), limits.c_str());
+        std::printf("%s: %s に達したので探索を打ち切りました%s。", title.c_str(),
+                    LimitInWords(result, search).c_str(), limits.c_str());
     }
     if (result.provedImpossibleUpTo >= 0)
         std::printf("%d 手以下の解がないことまでは確かめました。", result.provedImpossibleUpTo);
-    std::printf(result.outOfMemory ? "メモリの多い環境でもう一度試してください。\n"
-                                   : "--max-positions で上限を上げてください。\n");
+    switch (result.limitReached) {
+        case SearchLimit::Positions:
+            std::printf("--max-positions で上限を上げてください。\n");
+            break;
+        case SearchLimit::Time:
+            std::printf("--time で上限を延ばしてください。\n");
+            break;
+        case SearchLimit::MachineMemory:
+            std::printf("メモリの多い環境でもう一度試してください。\n");
+            break;
+        default:
+            std::printf("--memory で上限を上げてください。\n");
+            break;
+    }
     return kBudgetReached;
 }
 
@@ -347,16 +386,15 @@ int SolveFile(const Job& job, const Options& options) {
     if (goals == 0)
         Error(name,
               "警告: 目的地がひとつもありません。目的地 (「1」のマス) を置き忘れていませんか。");
-    const SolveResult result = SolveBoard(board, goals, {options.limit, options.maxPositions});
-    return Report(name, result, goals, std::nullopt, options.limit, options.maxPositions);
+    const SolveResult result = SolveBoard(board, goals, options.search);
+    return Report(name, result, goals, std::nullopt, options.limit, options.search);
 }
 
 int SolveStage(int stage, const Options& options) {
     const BuiltInStageBoard built = BuiltInStageBoardOf(stage);
-    const SolveResult result =
-        SolveBoard(built.board, built.targetsLeft, {options.limit, options.maxPositions});
+    const SolveResult result = SolveBoard(built.board, built.targetsLeft, options.search);
     return Report("ステージ " + std::to_string(stage), result, built.targetsLeft, built.moveLimit,
-                  options.limit, options.maxPositions);
+                  options.limit, options.search);
 }
 
 // A whole number names a built-in stage unless a file of that name exists.

@@ -82,6 +82,10 @@ EM_JS(char*, js_element_text, (const char* id, int idBytes, int* size), {
 // clang-format on
 
 int Bytes(std::string_view text) { return static_cast<int>(text.size()); }
+// A page gets far less memory than a desktop program: every search of the page holds 256 MB at
+// most.
+[[maybe_unused]] const bool pageSearchMemory =
+    (SetDefaultSearchMemory(std::uint64_t{256} << 20), true);
 
 }  // namespace
 

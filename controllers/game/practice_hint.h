@@ -28,8 +28,9 @@ struct HintAnswer {
 // Asks the solver from the position of `state` (a stage in play), within the moves left; when
 // it cannot be cleared from there, from the positions before each of `played` (the history's
 // moves, first first), last one first, each within the moves that were left then. All the
-// searches together keep within `options.maxPositions`, so a hint never takes longer than
-// one search of the solver's budget. `options.moveLimit` is ignored.
+// searches together keep within `options.maxPositions`, each holds no more than
+// `options.memoryBytes` and frees it before the next, and `options.cancel` ends them all.
+// `options.moveLimit` is ignored.
 HintAnswer FindHint(const GameState& state, std::span<const PlayedMove> played,
                     SolveOptions options = {});
 

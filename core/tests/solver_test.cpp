@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <random>
 #include <string>
 #include <vector>
@@ -313,6 +314,8 @@ TEST(Solver, TheNearestPieceIsLeftForTheFarGoal) {
     }
 }
 
+// Each limit stops the search where it is met, says which it was, and proves only what the
+// search got through; a limit of just what the search needs changes nothing.
 TEST(Solver, StopsAtTheBudgetWithAnHonestProof) {
     BuildStageTable();
     GameWindowPort window;
@@ -321,31 +324,59 @@ TEST(Solver, StopsAtTheBudgetWithAnHonestProof) {
     const BoardCells board = BoardOfPlayGrid(state.PlayGrid);
     for (const bool keepEveryChild : {false, true}) {
         SCOPED_TRACE(keepEveryChild ? "keeping every child" : "setting children aside");
-        const auto within = [&](std::uint64_t budget) {
-            SolveOptions options;
-            options.maxPositions = budget;
-            options.keepEveryChild = keepEveryChild;
-            return options;
-        };
-        const SolveResult full = SolveBoard(board, state.TargetsLeft, within(kDefaultMaxPositions));
+        SolveOptions options;
+        options.keepEveryChild = keepEveryChild;
+        const SolveResult full = SolveBoard(board, state.TargetsLeft, options);
         ASSERT_EQ(full.outcome, SolveOutcome::Solved);
+        EXPECT_EQ(full.limitReached, SearchLimit::None);
+        const auto expectCut = [&](const SolveResult& cut, SearchLimit limit) {
+            ASSERT_EQ(cut.outcome, SolveOutcome::BudgetReached);
+            EXPECT_EQ(cut.limitReached, limit);
+            EXPECT_LT(cut.provedImpossibleUpTo, full.moves);
+            EXPECT_TRUE(cut.solution.empty());
+        };
         for (std::uint64_t budget :
              {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{100}, full.positionsStored / 2}) {
             SCOPED_TRACE(budget);
-            const SolveResult cut = SolveBoard(board, state.TargetsLeft, within(budget));
-            ASSERT_EQ(cut.outcome, SolveOutcome::BudgetReached);
+            SolveOptions within = options;
+            within.maxPositions = budget;
+            const SolveResult cut = SolveBoard(board, state.TargetsLeft, within);
+            expectCut(cut, SearchLimit::Positions);
             EXPECT_LE(cut.positionsStored, budget);
-            EXPECT_LE(cut.positionsLookedAt, 2 * budget);
-            EXPECT_LT(cut.provedImpossibleUpTo, full.moves);
-            EXPECT_TRUE(cut.solution.empty());
         }
-        // A budget of exactly what the search needs is enough: the positions it kept, and half
-        // the children it looked at when it set some aside.
-        const SolveResult exact =
-            SolveBoard(board, state.TargetsLeft,
-                       within(std::max(full.positionsStored, (full.positionsLookedAt + 1) / 2)));
-        EXPECT_EQ(exact.outcome, SolveOutcome::Solved);
-        EXPECT_EQ(exact.solution, full.solution);
+        SolveOptions exactly = options;
+        exactly.maxPositions = full.positionsStored;
+        EXPECT_EQ(SolveBoard(board, state.TargetsLeft, exactly).solution, full.solution);
+
+        // Memory: every byte held counted, the most held never past the budget.
+        ASSERT_GT(full.bytesHeld, 2 * full.positionsStored * 8);
+        for (std::uint64_t bytes :
+             {std::uint64_t{0}, std::uint64_t{100}, full.bytesHeld / 2, full.bytesHeld - 1}) {
+            SCOPED_TRACE(bytes);
+            SolveOptions within = options;
+            within.memoryBytes = bytes;
+            const SolveResult cut = SolveBoard(board, state.TargetsLeft, within);
+            expectCut(cut, SearchLimit::Memory);
+            // Below what the board's own tables take, not even the start is kept.
+            if (bytes < 1000) {
+                EXPECT_EQ(cut.positionsStored, 0u);
+            } else {
+                EXPECT_LE(cut.bytesHeld, bytes);
+            }
+        }
+        exactly = options;
+        exactly.memoryBytes = full.bytesHeld;
+        EXPECT_EQ(SolveBoard(board, state.TargetsLeft, exactly).solution, full.solution);
+
+        // Time: a limit already past ends the search at its first look at the clock.
+        ASSERT_GT(full.positionsExpanded, 64u);
+        SolveOptions timed = options;
+        timed.timeLimit = std::chrono::steady_clock::duration::zero();
+        const SolveResult late = SolveBoard(board, state.TargetsLeft, timed);
+        expectCut(late, SearchLimit::Time);
+        EXPECT_LE(late.positionsExpanded, 64u);
+        timed.timeLimit = std::chrono::hours(1);
+        EXPECT_EQ(SolveBoard(board, state.TargetsLeft, timed).solution, full.solution);
     }
 }
 
@@ -365,6 +396,7 @@ TEST(Solver, ACancelledSearchEndsAtOnceAsAtItsBudget) {
     cancel = true;
     const SolveResult cut = SolveBoard(board, state.TargetsLeft, options);
     EXPECT_EQ(cut.outcome, SolveOutcome::BudgetReached);
+    EXPECT_EQ(cut.limitReached, SearchLimit::Cancelled);
     EXPECT_EQ(cut.positionsExpanded, 1u);
     EXPECT_LT(cut.provedImpossibleUpTo, full.moves);
     EXPECT_TRUE(cut.solution.empty());

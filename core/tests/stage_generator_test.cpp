@@ -39,6 +39,42 @@ TEST(StageGenerator, OneSeedGivesTheSameStagesByteForByte) {
     EXPECT_NE(FilesOf(GenerateStages(4, options)), first);
 }
 
+// A long generation tells each stage as it is kept and each board drawn, changing nothing of
+// what it makes; a caller can stop it; a stage not found within its boards ends it, as every
+// later one would be drawn at the same odds.
+TEST(StageGenerator, TellsItsProgressAndStopsAtTheFirstStageNotFound) {
+    GeneratorOptions options;
+    options.seed = 7;
+    std::vector<std::string> told;
+    std::uint64_t drawn = 0;
+    GeneratorProgress progress;
+    progress.kept = [&](int number, const GeneratedStage& stage) {
+        EXPECT_EQ(number, static_cast<int>(told.size()) + 1);
+        told.push_back(FormatProblemFile(stage.board));
+        return true;
+    };
+    progress.drawn = [&](int kept, std::uint64_t inAll) {
+        EXPECT_EQ(inAll, drawn + 1);
+        EXPECT_EQ(kept, static_cast<int>(told.size()));
+        drawn = inAll;
+    };
+    const auto files = FilesOf(GenerateStages(4, options, progress));
+    EXPECT_EQ(files, told);
+    EXPECT_EQ(files, FilesOf(GenerateStages(4, options)));
+    EXPECT_GE(drawn, 4u);
+
+    GeneratorProgress stopping;
+    stopping.kept = [&](int number, const GeneratedStage&) { return number < 2; };
+    EXPECT_EQ(GenerateStages(4, options, stopping).size(), 2u);
+
+    options.fewestMoves = options.mostMoves = 40;
+    options.candidatesPerStage = 20;
+    drawn = 0;
+    told.clear();
+    EXPECT_TRUE(GenerateStages(5, options, progress).empty());
+    EXPECT_EQ(drawn, 20u) << "the first stage's boards, no more";
+}
+
 // Each rule checked here from the solver's answers, not from what the generator wrote down.
 TEST(StageGenerator, EveryStageKeptIsGood) {
     GeneratorOptions options;

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "board_cells.h"
 #include "problem_file.h"
+#include "stage_generator.h"
 
 namespace tessary {
 namespace {
@@ -209,12 +211,31 @@ TEST_F(SolveProgram, SeveralBoardsGoOnAfterABadOneAndReturnTheWorstStatus) {
     EXPECT_EQ(run.err, "");
 }
 
+// Each limit names itself, what it proved and the option that raises it.
 TEST_F(SolveProgram, BudgetReachedExitsWithThreeAndSaysWhatIsProved) {
-    const Outcome run = Solve({"--stage", "9", "--max-positions", "10"});
+    Outcome run = Solve({"--stage", "9", "--max-positions", "10"});
     EXPECT_EQ(run.status, 3);
-    EXPECT_NE(run.out.find("ステージ 9: 局面の上限 (10) に達した"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("--max-positions"), std::string::npos);
+    EXPECT_NE(run.out.find("ステージ 9: 局面の上限 (10 個) に達したので探索を打ち切りました"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("手以下の解がないことまでは確かめました。--max-positions"),
+              std::string::npos);
     EXPECT_EQ(run.err, "");
+
+    // Twelve goals among eighteen pieces need far more than a megabyte.
+    const std::string dense = Write("dense", FormatProblemFile(testing::BoardForSeconds()));
+    run = Solve({"--memory", "1", dense});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_NE(run.out.find(dense + ": メモリの上限 (1 MB) に達したので探索を打ち切りました。"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("手以下の解がないことまでは確かめました。--memory で上限を上げて"),
+              std::string::npos);
+
+    // Limits that are not reached change nothing.
+    run = Solve({"--stage", "9", "--memory=64", "--time", "1000"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("ステージ 9: 8 手 (制限 9 手)\n"), std::string::npos) << run.out;
 }
 
 TEST_F(SolveProgram, AllStagesPrintTheirCountBesideTheirLimit) {
@@ -241,6 +262,11 @@ TEST_F(SolveProgram, UsageErrorsExitWithTwo) {
         {"--limit", "-1", "--stage", "1"},
         {"--max-positions", "0", "--stage", "1"},
         {"--max-positions", "12abc", "--stage", "1"},
+        {"--memory", "0", "--stage", "1"},
+        {"--memory", "1000001", "--stage", "1"},
+        {"--memory", "--stage", "1"},
+        {"--time", "0", "--stage", "1"},
+        {"--time", "1.5", "--stage", "1"},
         {"--bogus", "--stage", "1"},
     };
     for (const auto& arguments : cases) {
@@ -281,9 +307,12 @@ TEST_F(SolveProgram, AFileNamedLikeAnOptionIsSolvedAfterTwoDashesAndTheRefusalSa
 TEST_F(SolveProgram, HelpAndVersion) {
     Outcome run = Solve({"--help"});
     EXPECT_EQ(run.status, 0);
-    for (const char* part :
-         {"--stage N", "--all-stages", "--limit N", "--max-positions N", "(列,行)", "終了コード"})
+    for (const char* part : {"--stage N", "--all-stages", "--limit N", "--max-positions N",
+                             "--memory MB", "--time S", "(列,行)", "終了コード"})
         EXPECT_NE(run.out.find(part), std::string::npos) << part;
+    // The generator's limit on boards drawn, as the generator has it.
+    EXPECT_NE(run.out.find("盤面を " + std::to_string(kCandidatesPerStage) + " 個試しても"),
+              std::string::npos);
     // The notation's example is the program's real answer for stage 4, so every jump in it is
     // one the piece has and the goal count it shows is the one a player would see.
     const std::string exampleHead = "  ステージ 4: ";
@@ -356,6 +385,7 @@ TEST_F(SolveProgram, RefusesBadGeneratorOptions) {
          {std::vector<std::string>{"--generate", "0"},
           {"--generate", "2", "--moves", "9-7"},
           {"--generate", "2", "--moves", "x"},
+          {"--generate", "2", "--moves", "1-2"},
           {"--generate", "2", "--seed", "-1"},
           {"--generate", "2", "stage-file"},
           {"--generate", "2", "--out", Write("a-file", "x")},

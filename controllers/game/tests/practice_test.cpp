@@ -220,6 +220,16 @@ TEST_F(Practice, AStageThatCanNoLongerBeClearedSaysHowFarBack) {
     EXPECT_EQ(view.helpText.rfind("ヒント: ", 0), 0u);
 }
 
+// The hint's search gets exactly the moves left: a position one move short is lost, and the
+// hint says how far back, not how to clear it one move past the limit.
+TEST_F(Practice, APositionOneMoveShortOfTheLimitIsNoLongerClearable) {
+    Play({StageOf("one", RedBelowGoal(5), 1)});
+    Move(5, 5, 6, 5);  // five moves from here, four left
+    game.AskHint();
+    EXPECT_EQ(view.helpText,
+              "ここからはもうクリアできません。1 手戻せばクリアできます（Ctrl+Z を 1 回）。");
+}
+
 TEST_F(Practice, AHintFoundForAPositionLeftMeanwhileIsDropped) {
     Play({StageOf("one", RedBelowGoal(5), 2)});
     view.holdRuns = true;
