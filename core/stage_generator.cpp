@@ -827,6 +827,20 @@ std::optional<StageQuality> JudgeStage(const BoardCells& board, const GeneratorO
     return quality;
 }
 
+namespace {
+
+// The idea a judged stage is kept for: the one asked for when it holds it, else the first it
+// holds; none when it holds none (or not the one asked for).
+std::optional<StageIdea> KeptIdea(const GeneratorOptions& options, const BoardCells& board,
+                                  const StageQuality& quality) {
+    if (options.idea == StageIdea::Any)
+        return IdeaOfStage(board, quality, options.positionsPerCheck);
+    if (HoldsIdea(options.idea, board, quality, options.positionsPerCheck)) return options.idea;
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::vector<GeneratedStage> GenerateStages(int count, const GeneratorOptions& options,
                                            const GeneratorProgress& progress) {
     StageRandom random(options.seed);
@@ -839,15 +853,25 @@ std::vector<GeneratedStage> GenerateStages(int count, const GeneratorOptions& op
     for (int stage = 0; stage < count && !stopped; ++stage) {
         bool found = false;
         for (int candidate = 0; candidate < options.candidatesPerStage && !found; ++candidate) {
-            const BoardCells board = DrawCandidate(random);
+            // Any motif but the patch, one drawn for each board from the same numbers.
+            const StageMotif motif =
+                options.motif ? *options.motif
+                              : static_cast<StageMotif>(1 + random.Below(kMotifCount - 1));
+            const BoardCells board = DrawMotifCandidate(motif, random);
             ++drawn;
             // Both checks only read the board, so their order changes only the cost: the copy
             // check, which nearly every board passes, after the rules, which nearly all fail.
             auto quality = JudgeStage(board, options);
+            std::optional<StageIdea> idea;
+            if (quality) {
+                idea = KeptIdea(options, board, *quality);
+                if (!idea && !(motif == StageMotif::Patch && options.idea == StageIdea::Any))
+                    quality.reset();
+            }
             if (quality) {
                 const BoardCells canonical = CanonicalStage(board);
                 if (std::find(taken.begin(), taken.end(), canonical) == taken.end()) {
-                    kept.push_back({board, std::move(*quality)});
+                    kept.push_back({board, std::move(*quality), motif, idea});
                     taken.push_back(canonical);
                     found = true;
                     stopped =
