@@ -62,6 +62,10 @@ GameArguments ParseGameArguments(const std::vector<std::string>& arguments) {
             parsed.bonus = true;
             continue;
         }
+        if (argument == "--daily") {
+            parsed.daily = true;
+            continue;
+        }
         if (argument == "--least-moves" && i + 1 < arguments.size()) {
             const std::optional<int> least =
                 ParseNumberIn(std::string_view(arguments[++i]), 1, 32767);
@@ -97,10 +101,10 @@ GameArguments ParseGameArguments(const std::vector<std::string>& arguments) {
         slackGiven = true;
     }
     // Left to the built-in stages it would change nothing; better to say so than to ignore it.
-    if (slackGiven && parsed.paths.empty() && !parsed.bonus) {
+    if (slackGiven && parsed.paths.empty() && !parsed.bonus && !parsed.daily) {
         parsed.error = "--slack は問題ファイルかフォルダーと一緒に指定してください。";
     }
-    if (parsed.leastMoves && (parsed.paths.size() != 1 || parsed.bonus)) {
+    if (parsed.leastMoves && (parsed.paths.size() != 1 || parsed.bonus || parsed.daily)) {
         parsed.error = "--least-moves は問題ファイルひとつと一緒に指定してください。";
     }
     return parsed;
@@ -117,12 +121,12 @@ CustomRunChecks::CustomRunChecks(const std::vector<std::string>& paths, int slac
             const auto decoded = DecodeStageCode(path);
             if (const auto* board = std::get_if<BoardCells>(&decoded)) {
                 entries_.push_back(
-                    {path, ShortStageCode(EncodeStageCode(*board)), -1, false, {}, *board});
+                    {path, ShortStageCode(EncodeStageCode(*board)), -1, false, {}, *board, {}});
                 continue;
             }
             const StageCodeError& refused = std::get<StageCodeError>(decoded);
             if (refused.kind != StageCodeError::Kind::NotACode) {
-                entries_.push_back({path, {}, -1, false, refused.message, {}});
+                entries_.push_back({path, {}, -1, false, refused.message, {}, {}});
                 continue;
             }
         }
@@ -130,11 +134,19 @@ CustomRunChecks::CustomRunChecks(const std::vector<std::string>& paths, int slac
             AddFolder(path, !bonusFolder.empty() && path == bonusFolder);
         } else {
             entries_.push_back(
-                {path, std::filesystem::path(path).filename().string(), -1, false, {}, {}});
+                {path, std::filesystem::path(path).filename().string(), -1, false, {}, {}, {}});
         }
     }
     // A proved count holds for one file named as such, never for what a folder happens to hold.
     if (entries_.size() != 1 || entries_[0].folder >= 0) leastMoves_.reset();
+}
+
+void CustomRunChecks::AddDailyStages(const CalendarDay& today, int days) {
+    for (int back = 0; back < days; ++back) {
+        const CalendarDay day = DaysBefore(today, back);
+        entries_.push_back({DailyStageName(day), DailyStageName(day), -1, true, {}, {}, day});
+    }
+    leastMoves_.reset();
 }
 
 void CustomRunChecks::AddFolder(const std::string& folder, bool bonus) {
@@ -164,6 +176,7 @@ void CustomRunChecks::AddFolder(const std::string& folder, bool bonus) {
              -1,
              false,
              error ? "フォルダーを読めません。" : "問題ファイルがひとつもありません。",
+             {},
              {}});
         return;
     }
@@ -171,7 +184,7 @@ void CustomRunChecks::AddFolder(const std::string& folder, bool bonus) {
               [](const Listed& a, const Listed& b) { return a.name < b.name; });
     const int index = static_cast<int>(folders_.size());
     for (Listed& file : files)
-        entries_.push_back({std::move(file.path), std::move(file.name), index, bonus, {}, {}});
+        entries_.push_back({std::move(file.path), std::move(file.name), index, bonus, {}, {}, {}});
     folders_.push_back({folder, Count() - 1, 0});
 }
 
@@ -180,6 +193,18 @@ CheckedFile CustomRunChecks::Check(int index, const SolveOptions& options) const
     CheckedFile checked;
     if (entry.message) {
         checked.message = Line(entry.path, *entry.message);
+        return checked;
+    }
+    if (entry.day) {
+        const BoardCells board = FindDailyStage(*entry.day).stage.board;
+        const StageCheck check = CheckStage(board, options);
+        if (!check.playable) {
+            checked.message = Line(entry.path, check.verdict + "ステージから外しました。");
+        } else {
+            checked.stage = StageOf(board, check, entry.name, slack_, false);
+            checked.stage->hint = DailyStageHint(*entry.day, check.leastMoves);
+            checked.stage->bonus = true;
+        }
         return checked;
     }
     if (entry.code) {
@@ -263,6 +288,12 @@ std::variant<CustomStage, std::string> CustomStageOfCode(std::string_view code, 
     const StageCheck check = CheckStage(board, options);
     if (!check.playable) return check.verdict;
     return StageOf(board, check, ShortStageCode(EncodeStageCode(board)), slack, true);
+}
+
+std::string DailyStageHint(const CalendarDay& day, int leastMoves) {
+    return std::to_string(day.year) + "年" + std::to_string(day.month) + "月" +
+           std::to_string(day.day) + "日の「今日のステージ」です。" + std::to_string(leastMoves) +
+           " 手でクリアできます。";
 }
 
 std::string CustomStageHint(const std::string& name, int leastMoves) {

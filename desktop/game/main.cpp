@@ -21,6 +21,7 @@ namespace {
 
 constexpr std::string_view kHelp = R"(使い方: tessary [オプション]
        tessary [オプション] --bonus
+       tessary [オプション] --daily
        tessary [オプション] 問題ファイル...
        tessary [オプション] フォルダー
        tessary [オプション] コード...
@@ -51,11 +52,13 @@ tessary.yen を読みも書きもせず、ふつうのゲームと同時に起�
                       そのコマを選んで行き先にカーソルを置きます (Enter で動かせます)。
                       もうクリアできないときは、何手戻せばよいかを表示します。
   Ctrl+L              ステージ一覧 (盤面の絵、名前、最少手数) から選んで遊ぶ
---bonus でクリアしたステージは $XDG_DATA_HOME/tessary/bonus-cleared
+--bonus と --daily でクリアしたステージは $XDG_DATA_HOME/tessary/bonus-cleared
 (ふつうは ~/.local/share/tessary/bonus-cleared) に記録し、ステージ一覧に表示します。
 
 オプション:
   --bonus    ゲームについてくるボーナスステージ (30 ステージ) を遊ぶ
+  --daily    今日のステージ (日付 (UTC) から作る、その日はだれでも同じステージ) を遊ぶ。
+             ステージ一覧には、その前の 29 日のステージも並ぶ
   --slack N  制限手数を最少手数より N 手多くする (0〜99、既定 2)
   --from-launcher
              デスクトップのメニューからの起動 (ゲームがすでに起動していれば、
@@ -106,9 +109,12 @@ int main(int argc, char* argv[]) {
     // A custom run's window comes up at once; its files are checked while it is up, and the
     // first stage can be played as soon as it is found.
     tessary::CustomRunLoader* loader = nullptr;
-    if (!paths.empty()) {
+    if (!paths.empty() || parsed.daily) {
+        // The day in UTC, so that everyone plays the same stage on one day.
+        std::optional<tessary::CalendarDay> dailyFrom;
+        if (parsed.daily) dailyFrom = tessary::UtcDayOf(std::time(nullptr));
         loader = new tessary::CustomRunLoader(window, paths, parsed.slack, parsed.leastMoves,
-                                              bonusFolder);
+                                              bonusFolder, dailyFrom);
         QObject::connect(loader, &tessary::CustomRunLoader::nothingToPlay, &application,
                          [] { QCoreApplication::exit(kBadInput); });
     }
