@@ -80,11 +80,13 @@ std::vector<BoardCells> LeastCountOnly(int count, const GeneratorOptions& option
     return kept;
 }
 
+// Arguments: the fewest and most moves, and the seed (5 for the figures at each range; 1 to 15
+// for the spread at 13 to 16 moves, as each seed draws other boards).
 GeneratorOptions OptionsOf(const benchmark::State& state) {
     GeneratorOptions options;
     options.fewestMoves = static_cast<int>(state.range(0));
     options.mostMoves = static_cast<int>(state.range(1));
-    options.seed = 5;
+    options.seed = static_cast<std::uint64_t>(state.range(2));
     return options;
 }
 
@@ -102,41 +104,20 @@ void LeastCountFloor(benchmark::State& state) {
     state.counters["stages"] = static_cast<double>(made);
 }
 
-// Ten stages of 13 to 16 moves at seed range(0), against the floor at the same seed: the figure
-// at one seed says little, as each seed draws other boards.
-GeneratorOptions HardOptionsOf(const benchmark::State& state) {
-    GeneratorOptions options;
-    options.fewestMoves = 13;
-    options.mostMoves = 16;
-    options.seed = static_cast<std::uint64_t>(state.range(0));
-    return options;
-}
-
-void GenerateAtSeed(benchmark::State& state) {
-    const GeneratorOptions options = HardOptionsOf(state);
-    std::size_t made = 0;
-    for (auto _ : state) made = GenerateStages(kStages, options).size();
-    state.counters["stages"] = static_cast<double>(made);
-}
-
-void LeastCountFloorAtSeed(benchmark::State& state) {
-    const GeneratorOptions options = HardOptionsOf(state);
-    std::size_t made = 0;
-    for (auto _ : state) made = LeastCountOnly(kStages, options).size();
-    state.counters["stages"] = static_cast<double>(made);
-}
-
 // Keeps the time of each seed's run and the floor's, and prints their ratios at the end.
 class SeedReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+            // One run at each seed: the spread, not the repeated runs at seed 5.
+            if (run.run_type != Run::RT_Iteration || run.error_occurred || run.repetitions > 1)
+                continue;
             const std::string name = run.run_name.function_name;
             const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
-            const auto seed = std::stoll(run.run_name.args.substr(run.run_name.args.find(':') + 1));
-            if (name == "GenerateAtSeed") generated_[seed] = seconds;
-            if (name == "LeastCountFloorAtSeed") floor_[seed] = seconds;
+            const auto seed =
+                std::stoll(run.run_name.args.substr(run.run_name.args.rfind(':') + 1));
+            if (name == "Generate") generated_[seed] = seconds;
+            if (name == "LeastCountFloor") floor_[seed] = seconds;
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -186,22 +167,22 @@ void CustomRunOf(benchmark::State& state) {
     state.counters["stages"] = static_cast<double>(stages);
 }
 
+// The generator and its floor, each registered at the same arguments.
+constexpr std::pair<const char*, void (*)(benchmark::State&)> kRuns[] = {
+    {"Generate", Generate}, {"LeastCountFloor", LeastCountFloor}};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     for (const auto& [fewest, most] : {std::pair{7, 12}, {10, 14}, {13, 16}}) {
-        benchmark::RegisterBenchmark("Generate", Generate)
-            ->Args({fewest, most})
-            ->ArgNames({"fewest", "most"})
-            ->Repetitions(3)
-            ->ReportAggregatesOnly(true)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("LeastCountFloor", LeastCountFloor)
-            ->Args({fewest, most})
-            ->ArgNames({"fewest", "most"})
-            ->Repetitions(3)
-            ->ReportAggregatesOnly(true)
-            ->Unit(benchmark::kMillisecond);
+        for (const auto& [name, function] : kRuns) {
+            benchmark::RegisterBenchmark(name, function)
+                ->Args({fewest, most, 5})
+                ->ArgNames({"fewest", "most", "seed"})
+                ->Repetitions(3)
+                ->ReportAggregatesOnly(true)
+                ->Unit(benchmark::kMillisecond);
+        }
     }
     benchmark::RegisterBenchmark("CustomRunOf", CustomRunOf)
         ->ArgName("stages")
@@ -210,11 +191,13 @@ int main(int argc, char** argv) {
         ->Repetitions(3)
         ->ReportAggregatesOnly(true)
         ->Unit(benchmark::kMillisecond);
-    for (const char* name : {"GenerateAtSeed", "LeastCountFloorAtSeed"}) {
-        benchmark::RegisterBenchmark(name, name[0] == 'G' ? GenerateAtSeed : LeastCountFloorAtSeed)
-            ->ArgName("seed")
-            ->DenseRange(1, 15)
-            ->Unit(benchmark::kMillisecond);
+    for (const auto& [name, function] : kRuns) {
+        for (int seed = 1; seed <= 15; ++seed) {
+            benchmark::RegisterBenchmark(name, function)
+                ->Args({13, 16, seed})
+                ->ArgNames({"fewest", "most", "seed"})
+                ->Unit(benchmark::kMillisecond);
+        }
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

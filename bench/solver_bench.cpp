@@ -305,37 +305,16 @@ long long PeakDuring(Solve&& solve) {
     return peakBytes.load() - before;
 }
 
-void SolvePainted(benchmark::State& state) {
-    const PaintedBoard& painted = PaintedBoards()[static_cast<std::size_t>(state.range(0))];
+constexpr std::uint64_t kPlainBudget = 3'000'000;
+
+// One board of a family at the default budget, with the heap's peak while it is solved.
+template <const std::vector<PaintedBoard>& (*Family)()>
+void SolveFamilyBoard(benchmark::State& state) {
+    const PaintedBoard& painted = Family()[static_cast<std::size_t>(state.range(0))];
     SolveResult result;
     long long peak = 0;
     for (auto _ : state) {
         peak = PeakDuring([&] { result = SolveBoard(painted.board, painted.targetsLeft); });
-        benchmark::DoNotOptimize(result.moves);
-    }
-    ReportPainted(state, result, peak);
-}
-
-constexpr std::uint64_t kPlainBudget = 3'000'000;
-
-// One run each: the slowest take seconds, and the figure wanted is how long one takes.
-void SolvePacked(benchmark::State& state) {
-    const PaintedBoard& packed = PackedBoards()[static_cast<std::size_t>(state.range(0))];
-    SolveResult result;
-    long long peak = 0;
-    for (auto _ : state) {
-        peak = PeakDuring([&] { result = SolveBoard(packed.board, packed.targetsLeft); });
-        benchmark::DoNotOptimize(result.moves);
-    }
-    ReportPainted(state, result, peak);
-}
-
-void SolveCrowd(benchmark::State& state) {
-    const PaintedBoard& crowded = CrowdedFamily()[static_cast<std::size_t>(state.range(0))];
-    SolveResult result;
-    long long peak = 0;
-    for (auto _ : state) {
-        peak = PeakDuring([&] { result = SolveBoard(crowded.board, crowded.targetsLeft); });
         benchmark::DoNotOptimize(result.moves);
     }
     ReportPainted(state, result, peak);
@@ -566,18 +545,19 @@ int main(int argc, char** argv) {
         ->Arg(0)
         ->Arg(1)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("SolvePainted", SolvePainted)
+    benchmark::RegisterBenchmark("SolvePainted", SolveFamilyBoard<PaintedBoards>)
         ->ArgName("board")
         ->DenseRange(0, static_cast<int>(PaintedBoards().size()) - 1)
         ->Repetitions(3)
         ->ReportAggregatesOnly(true)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("SolvePacked", SolvePacked)
+    // One run each: the slowest take seconds, and the figure wanted is how long one takes.
+    benchmark::RegisterBenchmark("SolvePacked", SolveFamilyBoard<PackedBoards>)
         ->ArgName("board")
         ->DenseRange(0, static_cast<int>(PackedBoards().size()) - 1)
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("SolveCrowd", SolveCrowd)
+    benchmark::RegisterBenchmark("SolveCrowd", SolveFamilyBoard<CrowdedFamily>)
         ->ArgName("board")
         ->DenseRange(0, static_cast<int>(CrowdedFamily().size()) - 1)
         ->Iterations(1)

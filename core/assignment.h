@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 
 namespace tessary {
 
@@ -10,13 +11,17 @@ namespace tessary {
 // costs) from the free row `row` to a free column, with the potentials moved along so that they
 // stay feasible and tight on the matching. Every index 1-based, column 0 the root of the path;
 // `cost(row, column)` is the cost of a pair, `endless` lies above every reduced cost, and the
-// scratch arrays way, least and done hold at least columns + 1.
+// scratch arrays way, least and done hold at least columns + 1. Each step of the path raises the
+// sum of the potentials (a lower bound on the optimum while they stay feasible) by its delta;
+// returns the whole rise. Once the rise reaches `room` it stops there, the potentials feasible
+// but the path unfinished: for a caller that only needs to know the optimum is that high.
 template <typename Cost, typename RowPotentials, typename Columns, typename Flags>
-void AugmentRow(int row, int columns, const Cost& cost, int endless, RowPotentials& u, Columns& v,
-                Columns& rowOfColumn, Columns& way, Columns& least, Flags& done) {
+int AugmentRow(int row, int columns, const Cost& cost, int endless, RowPotentials& u, Columns& v,
+               Columns& rowOfColumn, Columns& way, Columns& least, Flags& done,
+               int room = std::numeric_limits<int>::max()) {
     const auto at = [](int index) { return static_cast<std::size_t>(index); };
     rowOfColumn[0] = row;
-    int column = 0;
+    int column = 0, rise = 0;
     for (int j = 0; j <= columns; ++j) {
         least[at(j)] = endless;
         done[at(j)] = false;
@@ -46,12 +51,15 @@ void AugmentRow(int row, int columns, const Cost& cost, int endless, RowPotentia
             }
         }
         column = next;
+        rise = delta >= room - rise ? room : rise + delta;
+        if (rise >= room) return rise;
     } while (rowOfColumn[at(column)] != 0);
     do {
         const int previous = way[at(column)];
         rowOfColumn[at(column)] = rowOfColumn[at(previous)];
         column = previous;
     } while (column != 0);
+    return rise;
 }
 
 // The Hungarian method in its classic O(rows^2 columns) form with potentials, one shortest

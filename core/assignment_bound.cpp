@@ -214,8 +214,19 @@ int AssignmentBound::Child(int pieceIndex, std::uint8_t to, bool usesGoal, int e
             break;
         }
     }
-    for (int f = 0; f < freeCount; ++f) Augment(child_, freeRows[static_cast<std::size_t>(f)]);
-    const int value = Value(child_);
+    if (usesGoal) {
+        // The goal's row, phantom now, takes the potential that keeps all its constraints, so
+        // that the potentials stay feasible and their sum a lower bound all along the paths.
+        int most = 0;
+        for (int j = 1; j <= size_; ++j)
+            most = std::max(most, child_.columnPotential[static_cast<std::size_t>(j)]);
+        child_.rowPotential[static_cast<std::size_t>(goalRow)] = -most;
+    }
+    // Once the sum reaches `enough`, so has the child's optimum: the paths may stop there.
+    int value = PotentialSum(child_);
+    for (int f = 0; f < freeCount && value < enough; ++f)
+        value += Augment(child_, freeRows[static_cast<std::size_t>(f)], enough - value);
+    if (value < enough) value = Value(child_);
     // In the reverse order of the changes: the row was saved with the column changed.
     if (usesGoal)
         std::copy(savedRow_.begin(), savedRow_.end(),
@@ -226,10 +237,18 @@ int AssignmentBound::Child(int pieceIndex, std::uint8_t to, bool usesGoal, int e
     return value >= kUnreachableCost ? kInfiniteBound : value;
 }
 
-void AssignmentBound::Augment(Duals& duals, int row) {
+int AssignmentBound::Augment(Duals& duals, int row, int room) {
     const auto cost = [this](int at, int column) { return Cost(at, column); };
-    AugmentRow(row, size_, cost, std::numeric_limits<int>::max(), duals.rowPotential,
-               duals.columnPotential, duals.rowOfColumn, way_, slack_, usedColumn_);
+    return AugmentRow(row, size_, cost, std::numeric_limits<int>::max(), duals.rowPotential,
+                      duals.columnPotential, duals.rowOfColumn, way_, slack_, usedColumn_, room);
+}
+
+int AssignmentBound::PotentialSum(const Duals& duals) const {
+    int sum = 0;
+    for (int i = 1; i <= size_; ++i)
+        sum += duals.rowPotential[static_cast<std::size_t>(i)] +
+               duals.columnPotential[static_cast<std::size_t>(i)];
+    return sum;
 }
 
 int AssignmentBound::Value(const Duals& duals) const {

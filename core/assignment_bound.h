@@ -138,7 +138,9 @@ private:
                 savedColumn_[static_cast<std::size_t>(row - 1)];
     }
     // One shortest augmenting path from the free row `row`.
-    void Augment(Duals& duals, int row);
+    // The rise of the potentials' sum, stopped once it reaches `room`.
+    int Augment(Duals& duals, int row, int room = std::numeric_limits<int>::max());
+    int PotentialSum(const Duals& duals) const;
     int Value(const Duals& duals) const;
     int Hungarian(int rows, int columns);
 

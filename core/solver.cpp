@@ -397,6 +397,13 @@ private:
     Step KeepChild(const Key& key, std::uint64_t hash, std::uint32_t index, Move move, int moves,
                    int f);
     Key ChildKey(const PieceAt& piece, std::uint8_t to, bool usesGoal) const;
+    // A child's key, its hash, and its index among the kept positions, or -1.
+    struct LookedUp {
+        Key key;
+        std::uint64_t hash;
+        std::int64_t known;
+    };
+    LookedUp LookUp(const PieceAt& piece, std::uint8_t to, bool usesGoal) const;
     Step Rediscover(std::uint32_t seen, std::uint32_t parent, Move move, int moves, int bound);
     int ChildBound(int pieceIndex, std::uint8_t to, bool usesGoal, int enough = kInfinite);
     void AuditChild(int pieceIndex, std::uint8_t to, bool usesGoal, int bound, int enough);
@@ -755,6 +762,16 @@ typename Search<Words>::Key Search<Words>::ChildKey(const PieceAt& piece, std::u
 }
 
 template <int Words>
+typename Search<Words>::LookedUp Search<Words>::LookUp(const PieceAt& piece, std::uint8_t to,
+                                                       bool usesGoal) const {
+    LookedUp child{ChildKey(piece, to, usesGoal), 0, -1};
+    child.hash = HashOf(child.key);
+    std::size_t slot;
+    child.known = Find(child.key, child.hash, slot);
+    return child;
+}
+
+template <int Words>
 typename Search<Words>::Step Search<Words>::TryMove(std::uint32_t index, int pieceIndex,
                                                     std::uint8_t to) {
     const PieceAt piece = pieces_[static_cast<std::size_t>(pieceIndex)];
@@ -773,13 +790,10 @@ typename Search<Words>::Step Search<Words>::TryMove(std::uint32_t index, int pie
         return Step::Solved;
     }
     if (!keepEveryChild_) return SetAsideOrKeep(index, pieceIndex, to, usesGoal, moves);
-    const Key key = ChildKey(piece, to, usesGoal);
-    const std::uint64_t hash = HashOf(key);
-    std::size_t slot;
-    const std::int64_t known = Find(key, hash, slot);
-    if (known >= 0)
-        return Reached(static_cast<std::uint32_t>(known), index, pieceIndex, to, usesGoal, moves,
-                       kInfinite);
+    const LookedUp child = LookUp(piece, to, usesGoal);
+    if (child.known >= 0)
+        return Reached(static_cast<std::uint32_t>(child.known), index, pieceIndex, to, usesGoal,
+                       moves, kInfinite);
     const int bound = ChildBound(pieceIndex, to, usesGoal);
     if (bound >= kInfinite) return Step::Go;
     const int f = moves + bound;
@@ -787,7 +801,7 @@ typename Search<Words>::Step Search<Words>::TryMove(std::uint32_t index, int pie
         cutByLimit_ = true;
         return Step::Go;
     }
-    return KeepChild(key, hash, index, move, moves, f);
+    return KeepChild(child.key, child.hash, index, move, moves, f);
 }
 
 // A child reached again: only a position not yet expanded can be reached more cheaply, as the
@@ -835,18 +849,15 @@ typename Search<Words>::Step Search<Words>::SetAsideOrKeep(std::uint32_t index, 
         return Step::Go;
     }
     const PieceAt piece = pieces_[static_cast<std::size_t>(pieceIndex)];
-    const Key key = ChildKey(piece, to, usesGoal);
-    const std::uint64_t hash = HashOf(key);
-    std::size_t slot;
-    const std::int64_t known = Find(key, hash, slot);
-    if (known >= 0)
-        return Reached(static_cast<std::uint32_t>(known), index, pieceIndex, to, usesGoal, moves,
-                       f == level_ ? bound : kInfinite);
+    const LookedUp child = LookUp(piece, to, usesGoal);
+    if (child.known >= 0)
+        return Reached(static_cast<std::uint32_t>(child.known), index, pieceIndex, to, usesGoal,
+                       moves, f == level_ ? bound : kInfinite);
     if (f > limit_) {
         cutByLimit_ = true;
         return Step::Go;
     }
-    return KeepChild(key, hash, index, Move{piece.cell, to}, moves, f);
+    return KeepChild(child.key, child.hash, index, Move{piece.cell, to}, moves, f);
 }
 
 template <int Words>
