@@ -179,7 +179,8 @@ BoardCells IslandsShape(StageRandom& random) {
 BoardCells BandsShape(StageRandom& random) {
     BoardCells board = AllHoles();
     const int bandWidth = 1 + random.Below(2);
-    const int period = bandWidth + 1 + random.Below(2);
+    // At least two holes between lines one square wide: one would make a checkerboard.
+    const int period = bandWidth + (bandWidth == 1 ? 2 : 1) + random.Below(2);
     const int offset = random.Below(period);
     const bool rising = random.Below(2) == 0;
     const int side = 7 + random.Below(4);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <variant>
 
+#include "bonus_set.h"
 #include "command_line.h"
 #include "printable_text.h"
 #include "problem_file_reader.h"
@@ -288,6 +289,14 @@ std::variant<CustomStage, std::string> CustomStageOfCode(std::string_view code, 
     const StageCheck check = CheckStage(board, options);
     if (!check.playable) return check.verdict;
     return StageOf(board, check, ShortStageCode(EncodeStageCode(board)), slack, true);
+}
+
+std::string StageListHeading(const CustomStage& stage) {
+    if (!stage.bonus) return {};
+    if (stage.name.starts_with("daily-")) return "日替わりステージ";
+    if (const auto chapter = BonusChapterOf(stage.name))
+        return "第" + std::to_string(*chapter) + "章";
+    return {};
 }
 
 std::string DailyStageHint(const CalendarDay& day, int leastMoves) {

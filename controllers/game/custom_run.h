@@ -117,6 +117,10 @@ inline constexpr int kDailyStagesListed = 30;
 // The hint of a custom stage: which file it is and in how few moves it can be cleared.
 std::string CustomStageHint(const std::string& name, int leastMoves);
 
+// Where a stage stands in the stage list: 「第2章」 for a stage of the bonus set's second chapter,
+// 「日替わりステージ」 for a day's stage, nothing for any other.
+std::string StageListHeading(const CustomStage& stage);
+
 // The hint of a day's stage: which day it is and in how few moves it can be cleared.
 std::string DailyStageHint(const CalendarDay& day, int leastMoves);
 
