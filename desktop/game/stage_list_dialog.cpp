@@ -30,6 +30,8 @@ StageListDialog::StageListDialog(std::span<const StageListEntry> entries, const 
             QFont bold = title->font();
             bold.setBold(true);
             title->setFont(bold);
+            // Read as a heading, not as a stage that cannot be played.
+            title->setForeground(list_->palette().brush(QPalette::Text));
         }
         heading = entry.heading;
         QString text = QString::number(entry.stage) + QStringLiteral(". ") + FromUtf8(entry.name) +
