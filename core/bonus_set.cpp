@@ -3,7 +3,23 @@
 
 #include <cstdio>
 
+#include "solver.h"
+#include "stage_catalogue.h"
+#include "stage_generator.h"
+
 namespace tessary {
+
+StageFigures BuiltInStageFigures(int stage) {
+    BuildStageTable();
+    const BuiltInStageBoard builtIn = BuiltInStageBoardOf(stage);
+    SolveOptions options;
+    options.keepEveryChild = true;
+    const SolveResult solved = SolveBoard(builtIn.board, builtIn.targetsLeft, options);
+    const auto ways = CountShortestSolutions(builtIn.board, builtIn.targetsLeft, solved.moves, 1000,
+                                             10 * kGeneratorPositions);
+    return {solved.moves, StageDifficulty(builtIn.board, solved.solution, ways.value_or(1),
+                                          solved.positionsStored)};
+}
 
 std::string BonusStageName(int chapter, int stage) {
     char name[32];

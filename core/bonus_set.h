@@ -24,6 +24,15 @@ inline constexpr std::array<BonusChapterBand, kBonusChapters> kBonusChapterBands
     {11, 14},
 }};
 
+// What the last stage of the set must beat.
+struct StageFigures {
+    int leastMoves = 0;
+    double difficulty = 0;
+};
+// Built-in stage `stage`'s least count (with its own goal count) and difficulty figure, counted
+// as the generator counts a stage's: every child kept, the shortest solutions counted.
+StageFigures BuiltInStageFigures(int stage);
+
 // "bonus-17" for chapter 2 (from 1), stage 7 (from 1).
 std::string BonusStageName(int chapter, int stage);
 // The chapter (from 1) of a name BonusStageName makes; none for any other name.

@@ -156,17 +156,6 @@ int TransformCell(int symmetry, int cell) {
     return (x + 9) / 2 + (y + 9) / 2 * 10;
 }
 
-// Every kind but the star, in the order of kPieceKinds.
-constexpr std::array<CellCode, kPieceKindCount - 1> kPalette = [] {
-    std::array<CellCode, kPieceKindCount - 1> palette{};
-    std::size_t next = 0;
-    for (const PieceKindInfo& kind : kPieceKinds) {
-        if (kind.code != StarPiece) palette[next++] = kind.code;
-    }
-    return palette;
-}();
-static_assert(kPalette.size() >= 4, "a board draws up to four kinds besides the star");
-
 static_assert(EveryJumpReversible(), "the distances walk the jumps backwards with the same table");
 
 // The same count as SolutionCounter's, from one enumeration of the positions the shortest
@@ -566,25 +555,7 @@ BoardCells DrawCandidate(StageRandom& random) {
             open.push_back(BoardCells::IndexOf(column, row));
         }
     }
-    for (std::size_t i = open.size(); i > 1; --i)
-        std::swap(open[i - 1], open[static_cast<std::size_t>(random.Below(static_cast<int>(i)))]);
-    const int goals = 2 + random.Below(3);
-    const int kinds = 3 + random.Below(2);
-    const int pieces = goals + 1 + random.Below(3);
-    if (static_cast<std::size_t>(goals + pieces) > open.size()) return board;
-    // Distinct kinds for the first pieces, any of them after; the star only now and then.
-    std::array<CellCode, kPieceKindCount - 1> palette = kPalette;
-    for (std::size_t i = palette.size(); i > 1; --i)
-        std::swap(palette[i - 1],
-                  palette[static_cast<std::size_t>(random.Below(static_cast<int>(i)))]);
-    if (random.Below(8) == 0) palette[0] = StarPiece;
-    auto square = open.begin();
-    for (int goal = 0; goal < goals; ++goal)
-        board.cells[static_cast<std::size_t>(*square++)] = Target;
-    for (int piece = 0; piece < pieces; ++piece) {
-        const int kind = piece < kinds ? piece : random.Below(kinds);
-        board.cells[static_cast<std::size_t>(*square++)] = palette[static_cast<std::size_t>(kind)];
-    }
+    LayGoalsAndPieces(board, std::move(open), 0, 8, random);
     return board;
 }
 

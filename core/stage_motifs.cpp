@@ -21,6 +21,7 @@ constexpr std::array<CellCode, kPieceKindCount - 1> kKinds = [] {
     }
     return kinds;
 }();
+static_assert(kKinds.size() >= 4, "a board draws up to four kinds besides the star");
 
 BoardCells AllHoles() {
     BoardCells board;
@@ -309,25 +310,20 @@ BoardCells DrawMotifShape(StageMotif motif, StageRandom& random) {
     return AllHoles();
 }
 
-BoardCells DrawMotifCandidate(StageMotif motif, StageRandom& random) {
-    if (motif == StageMotif::Patch) return DrawCandidate(random);
-    BoardCells board = DrawMotifShape(motif, random);
-    std::vector<int> open;
-    for (int cell = 0; cell < kBoardSize * kBoardSize; ++cell)
-        if (board.cells[static_cast<std::size_t>(cell)] == Floor) open.push_back(cell);
+void LayGoalsAndPieces(BoardCells& board, std::vector<int> open, int spare, int starOdds,
+                       StageRandom& random) {
     for (std::size_t i = open.size(); i > 1; --i)
         std::swap(open[i - 1], open[static_cast<std::size_t>(random.Below(static_cast<int>(i)))]);
     const int goals = 2 + random.Below(3);
     const int kinds = 3 + random.Below(2);
     const int pieces = goals + 1 + random.Below(3);
-    // Room to move: a shape too small for its pieces is drawn again by the caller.
-    if (static_cast<std::size_t>(goals + pieces + 4) > open.size()) return board;
+    if (static_cast<std::size_t>(goals + pieces + spare) > open.size()) return;
+    // Distinct kinds for the first pieces, any of them after.
     std::array<CellCode, kPieceKindCount - 1> palette = kKinds;
     for (std::size_t i = palette.size(); i > 1; --i)
         std::swap(palette[i - 1],
                   palette[static_cast<std::size_t>(random.Below(static_cast<int>(i)))]);
-    // The star more often than on a patch: a stage made by hand shows it off now and then.
-    if (random.Below(4) == 0) palette[0] = StarPiece;
+    if (random.Below(starOdds) == 0) palette[0] = StarPiece;
     auto square = open.begin();
     for (int goal = 0; goal < goals; ++goal)
         board.cells[static_cast<std::size_t>(*square++)] = Target;
@@ -335,6 +331,17 @@ BoardCells DrawMotifCandidate(StageMotif motif, StageRandom& random) {
         const int kind = piece < kinds ? piece : random.Below(kinds);
         board.cells[static_cast<std::size_t>(*square++)] = palette[static_cast<std::size_t>(kind)];
     }
+}
+
+BoardCells DrawMotifCandidate(StageMotif motif, StageRandom& random) {
+    if (motif == StageMotif::Patch) return DrawCandidate(random);
+    BoardCells board = DrawMotifShape(motif, random);
+    std::vector<int> open;
+    for (int cell = 0; cell < kBoardSize * kBoardSize; ++cell)
+        if (board.cells[static_cast<std::size_t>(cell)] == Floor) open.push_back(cell);
+    // Room to move, and the star more often than on a patch: a stage made by hand shows it off
+    // now and then.
+    LayGoalsAndPieces(board, std::move(open), 4, 4, random);
     return board;
 }
 

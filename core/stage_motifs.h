@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "grid.h"
 
@@ -58,6 +59,13 @@ BoardCells DrawMotifShape(StageMotif motif, StageRandom& random);
 // One candidate board of `motif`: its floor with two to four goals and a few more pieces of
 // three or four kinds on it. For Patch exactly DrawCandidate, number for number.
 BoardCells DrawMotifCandidate(StageMotif motif, StageRandom& random);
+
+// Shuffles `open` (squares of the board's floor) and lays two to four goals and one to three
+// more pieces than goals, of three or four distinct kinds first, on its first squares; the star
+// takes the first kind's place at odds of one in `starOdds`. Lays nothing when `open` has fewer
+// than `spare` squares beyond them. Every candidate of every motif is laid by this.
+void LayGoalsAndPieces(BoardCells& board, std::vector<int> open, int spare, int starOdds,
+                       StageRandom& random);
 
 // Whether the board's holes and floor (pieces and goals counted as floor) look the same in a
 // mirror or after a half turn: what a player sees as a symmetric stage.

@@ -41,24 +41,6 @@ struct Candidate {
     bool star = false;
 };
 
-// What the last stage must beat: built-in stage 13's least count and difficulty figure.
-struct Figures {
-    int least = 0;
-    double difficulty = 0;
-};
-
-Figures StageThirteen() {
-    BuildStageTable();
-    const BuiltInStageBoard stage = BuiltInStageBoardOf(13);
-    SolveOptions options;
-    options.keepEveryChild = true;
-    const SolveResult solved = SolveBoard(stage.board, stage.targetsLeft, options);
-    const auto ways = CountShortestSolutions(stage.board, stage.targetsLeft, solved.moves, 1000,
-                                             kGeneratorPositions * 10);
-    return {solved.moves, StageDifficulty(stage.board, solved.solution, ways.value_or(1),
-                                          solved.positionsStored)};
-}
-
 std::vector<Candidate> PoolOf(const BonusChapterBand& band, int chapter) {
     std::vector<Candidate> pool;
     for (const MotifName& motif : kMotifNames) {
@@ -97,7 +79,7 @@ bool FarFromAll(const BoardCells& board, const std::vector<const Candidate*>& ch
 // ninth with the star where the pool allows it.
 std::vector<const Candidate*> ChooseChapter(const std::vector<Candidate>& pool, int chapter,
                                             std::vector<const Candidate*>& all,
-                                            const Figures& thirteen) {
+                                            const StageFigures& thirteen) {
     std::vector<const Candidate*> chapterStages;
     std::size_t from = 0;
     for (int slot = 0; slot < kPerChapter; ++slot) {
@@ -119,7 +101,8 @@ std::vector<const Candidate*> ChooseChapter(const std::vector<Candidate>& pool, 
                 if (sameMotif >= kMostOfOneMotif) continue;
                 if (strictness >= 1 && slot % 3 == 0 && !c.symmetric) continue;
                 if (strictness >= 2 && (slot == 4 || slot == 8) && !c.star) continue;
-                if (last && (q.leastMoves <= thirteen.least || q.difficulty <= thirteen.difficulty))
+                if (last &&
+                    (q.leastMoves <= thirteen.leastMoves || q.difficulty <= thirteen.difficulty))
                     continue;
                 found = &c;
                 from = i + 1;
@@ -144,7 +127,7 @@ int main(int argc, char** argv) {
     }
     const std::string folder = argv[1];
     std::filesystem::create_directories(folder);
-    const Figures thirteen = StageThirteen();
+    const StageFigures thirteen = BuiltInStageFigures(13);
     std::vector<const Candidate*> all;
     std::vector<std::vector<Candidate>> pools;
     pools.reserve(kChapters);
@@ -171,7 +154,7 @@ int main(int argc, char** argv) {
         }
     }
     std::ofstream(argv[2], std::ios::binary) << table;
-    std::printf("built-in stage 13: %d moves, difficulty %.1f\n", thirteen.least,
+    std::printf("built-in stage 13: %d moves, difficulty %.1f\n", thirteen.leastMoves,
                 thirteen.difficulty);
     return 0;
 }

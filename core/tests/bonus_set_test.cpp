@@ -47,19 +47,6 @@ std::vector<ShippedStage> ReadSet() {
     return set;
 }
 
-// Built-in stage 13's least count and difficulty figure, counted as the generator counts them.
-std::pair<int, double> StageThirteen() {
-    BuildStageTable();
-    const BuiltInStageBoard stage = BuiltInStageBoardOf(13);
-    SolveOptions options;
-    options.keepEveryChild = true;
-    const SolveResult solved = SolveBoard(stage.board, stage.targetsLeft, options);
-    const auto ways = CountShortestSolutions(stage.board, stage.targetsLeft, solved.moves, 1000,
-                                             10 * kGeneratorPositions);
-    return {solved.moves, StageDifficulty(stage.board, solved.solution, ways.value_or(1),
-                                          solved.positionsStored)};
-}
-
 // Each stage, played by a custom run in name order with the solver's least count plus the
 // default slack of 2 as its limit, reads and clears within it through the real play rules and
 // keeps every quality rule of its chapter; each chapter rises in least count and difficulty,
@@ -67,7 +54,8 @@ std::pair<int, double> StageThirteen() {
 TEST(BonusSet, FourChaptersOfTenEachRisingToBeyondStageThirteen) {
     const std::vector<ShippedStage> set = ReadSet();
     ASSERT_EQ(set.size(), static_cast<std::size_t>(kBonusChapters * kBonusStagesPerChapter));
-    const auto [thirteenMoves, thirteenDifficulty] = StageThirteen();
+    const StageFigures thirteen = BuiltInStageFigures(13);
+    EXPECT_EQ(thirteen.leastMoves, 9);
     for (int chapter = 1; chapter <= kBonusChapters; ++chapter) {
         SCOPED_TRACE("chapter " + std::to_string(chapter));
         const BonusChapterBand band = kBonusChapterBands[static_cast<std::size_t>(chapter - 1)];
@@ -99,8 +87,8 @@ TEST(BonusSet, FourChaptersOfTenEachRisingToBeyondStageThirteen) {
                 EXPECT_LE(quality->goals, 3);
             }
             if (chapter == kBonusChapters && n == kBonusStagesPerChapter) {
-                EXPECT_GT(least, thirteenMoves);
-                EXPECT_GT(difficulty, thirteenDifficulty);
+                EXPECT_GT(least, thirteen.leastMoves);
+                EXPECT_GT(difficulty, thirteen.difficulty);
             }
         }
     }
