@@ -213,8 +213,6 @@ int AssignmentBound::Child(int pieceIndex, std::uint8_t to, bool usesGoal, int e
             freeRows[static_cast<std::size_t>(freeCount++)] = goalRow;
             break;
         }
-    }
-    if (usesGoal) {
         // The goal's row, phantom now, takes the potential that keeps all its constraints, so
         // that the potentials stay feasible and their sum a lower bound all along the paths.
         int most = 0;

@@ -1,4 +1,4 @@
-// The exact least-moves solver of a board under the play rules, with a budget of positions.
+// The exact least-moves solver of a board under the play rules, within a budget of memory.
 #pragma once
 
 #include <atomic>
