@@ -156,17 +156,6 @@ int TransformCell(int symmetry, int cell) {
     return (x + 9) / 2 + (y + 9) / 2 * 10;
 }
 
-// Every kind but the star, in the order of kPieceKinds.
-constexpr std::array<CellCode, kPieceKindCount - 1> kPalette = [] {
-    std::array<CellCode, kPieceKindCount - 1> palette{};
-    std::size_t next = 0;
-    for (const PieceKindInfo& kind : kPieceKinds) {
-        if (kind.code != StarPiece) palette[next++] = kind.code;
-    }
-    return palette;
-}();
-static_assert(kPalette.size() >= 4, "a board draws up to four kinds besides the star");
-
 static_assert(EveryJumpReversible(), "the distances walk the jumps backwards with the same table");
 
 // The same count as SolutionCounter's, from one enumeration of the positions the shortest
@@ -566,25 +555,7 @@ BoardCells DrawCandidate(StageRandom& random) {
             open.push_back(BoardCells::IndexOf(column, row));
         }
     }
-    for (std::size_t i = open.size(); i > 1; --i)
-        std::swap(open[i - 1], open[static_cast<std::size_t>(random.Below(static_cast<int>(i)))]);
-    const int goals = 2 + random.Below(3);
-    const int kinds = 3 + random.Below(2);
-    const int pieces = goals + 1 + random.Below(3);
-    if (static_cast<std::size_t>(goals + pieces) > open.size()) return board;
-    // Distinct kinds for the first pieces, any of them after; the star only now and then.
-    std::array<CellCode, kPieceKindCount - 1> palette = kPalette;
-    for (std::size_t i = palette.size(); i > 1; --i)
-        std::swap(palette[i - 1],
-                  palette[static_cast<std::size_t>(random.Below(static_cast<int>(i)))]);
-    if (random.Below(8) == 0) palette[0] = StarPiece;
-    auto square = open.begin();
-    for (int goal = 0; goal < goals; ++goal)
-        board.cells[static_cast<std::size_t>(*square++)] = Target;
-    for (int piece = 0; piece < pieces; ++piece) {
-        const int kind = piece < kinds ? piece : random.Below(kinds);
-        board.cells[static_cast<std::size_t>(*square++)] = palette[static_cast<std::size_t>(kind)];
-    }
+    LayGoalsAndPieces(board, std::move(open), 0, 8, random);
     return board;
 }
 
@@ -827,6 +798,20 @@ std::optional<StageQuality> JudgeStage(const BoardCells& board, const GeneratorO
     return quality;
 }
 
+namespace {
+
+// The idea a judged stage is kept for: the one asked for when it holds it, else the first it
+// holds; none when it holds none (or not the one asked for).
+std::optional<StageIdea> KeptIdea(const GeneratorOptions& options, const BoardCells& board,
+                                  const StageQuality& quality) {
+    if (options.idea == StageIdea::Any)
+        return IdeaOfStage(board, quality, options.positionsPerCheck);
+    if (HoldsIdea(options.idea, board, quality, options.positionsPerCheck)) return options.idea;
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::vector<GeneratedStage> GenerateStages(int count, const GeneratorOptions& options,
                                            const GeneratorProgress& progress) {
     StageRandom random(options.seed);
@@ -839,15 +824,25 @@ std::vector<GeneratedStage> GenerateStages(int count, const GeneratorOptions& op
     for (int stage = 0; stage < count && !stopped; ++stage) {
         bool found = false;
         for (int candidate = 0; candidate < options.candidatesPerStage && !found; ++candidate) {
-            const BoardCells board = DrawCandidate(random);
+            // Any motif but the patch, one drawn for each board from the same numbers.
+            const StageMotif motif =
+                options.motif ? *options.motif
+                              : static_cast<StageMotif>(1 + random.Below(kMotifCount - 1));
+            const BoardCells board = DrawMotifCandidate(motif, random);
             ++drawn;
             // Both checks only read the board, so their order changes only the cost: the copy
             // check, which nearly every board passes, after the rules, which nearly all fail.
             auto quality = JudgeStage(board, options);
+            std::optional<StageIdea> idea;
+            if (quality) {
+                idea = KeptIdea(options, board, *quality);
+                if (!idea && !(motif == StageMotif::Patch && options.idea == StageIdea::Any))
+                    quality.reset();
+            }
             if (quality) {
                 const BoardCells canonical = CanonicalStage(board);
                 if (std::find(taken.begin(), taken.end(), canonical) == taken.end()) {
-                    kept.push_back({board, std::move(*quality)});
+                    kept.push_back({board, std::move(*quality), motif, idea});
                     taken.push_back(canonical);
                     found = true;
                     stopped =

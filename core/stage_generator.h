@@ -8,6 +8,8 @@
 
 #include "problem_file.h"
 #include "solver.h"
+#include "stage_ideas.h"
+#include "stage_motifs.h"
 
 namespace tessary {
 
@@ -46,6 +48,12 @@ struct GeneratorOptions {
     // Boards drawn for one stage before the generator gives up on it: then on every stage
     // left, as they would be drawn from the same boards with the same odds.
     int candidatesPerStage = kCandidatesPerStage;
+    // The shape every board is drawn in; none for any motif but the patch, one drawn for each
+    // board. The patch draws what the generator always drew, so a seed keeps its stages.
+    std::optional<StageMotif> motif = StageMotif::Patch;
+    // What every stage kept must be built around. Any keeps a patch whatever it holds, and a
+    // stage of another motif when it holds one idea at least.
+    StageIdea idea = StageIdea::Any;
 };
 
 // What the solver found out about a stage. A stage is cleared when all its goals are used up.
@@ -109,6 +117,9 @@ BoardCells DrawCandidate(StageRandom& random);
 struct GeneratedStage {
     BoardCells board;
     StageQuality quality;
+    StageMotif motif = StageMotif::Patch;
+    // The idea it was kept for, or the first it holds; none for a patch that holds none.
+    std::optional<StageIdea> idea;
 };
 
 // What a long generation tells its caller while it runs. Either call may be empty.

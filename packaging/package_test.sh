@@ -230,8 +230,8 @@ for entry in "$root"/usr/share/applications/*.desktop; do
 done
 [ -n "$(ls "$root"/usr/share/applications/*.desktop 2>/dev/null)" ] || fail "no desktop entries"
 # tessary --bonus reads the bonus stages from the games layout's data folder.
-[ "$(ls "$root"/usr/share/games/tessary/bonus/bonus-* 2>/dev/null | wc -l)" -eq 30 ] ||
-    fail "the package does not hold the thirty bonus stages in usr/share/games/tessary/bonus"
+[ "$(ls "$root"/usr/share/games/tessary/bonus/bonus-* 2>/dev/null | wc -l)" -eq 40 ] ||
+    fail "the package does not hold the forty bonus stages in usr/share/games/tessary/bonus"
 
 # Every launcher icon at every size, its drawing and its one-colour drawing; the two programs'
 # icons tell apart at a panel's size.

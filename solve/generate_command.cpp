@@ -17,7 +17,9 @@
 
 #include "command_line.h"
 #include "printable_text.h"
+#include "daily_stage.h"
 #include "problem_file.h"
+#include "stage_code.h"
 #include "stage_generator.h"
 #include "system_error_text.h"
 
@@ -38,6 +40,17 @@ struct GenerateRequest {
 
 void Complain(const std::string& message) {
     std::fprintf(stderr, "tessary-solve: %s\n", PrintableText(message).c_str());
+}
+
+// The names of a table of choices, as a usage line lists them: "patch, mirror, ...".
+template <typename Names>
+std::string ChoiceList(const Names& names) {
+    std::string list;
+    for (const auto& entry : names) {
+        if (!list.empty()) list += ", ";
+        list += entry.name;
+    }
+    return list;
 }
 
 bool ApplyOption(std::string_view name, std::string_view value, GenerateRequest& request) {
@@ -91,6 +104,24 @@ bool ApplyOption(std::string_view name, std::string_view value, GenerateRequest&
             return false;
         }
         request.folder = std::string(value);
+    } else if (name == "--motif") {
+        if (value == "any") {
+            request.options.motif.reset();
+        } else if (const auto motif = MotifNamed(value)) {
+            request.options.motif = *motif;
+        } else {
+            Complain("--motif には " + ChoiceList(kMotifNames) +
+                     " か any を指定してください: " + std::string(value));
+            return false;
+        }
+    } else if (name == "--idea") {
+        const auto idea = IdeaNamed(value);
+        if (!idea) {
+            Complain("--idea には " + ChoiceList(kIdeaNames) +
+                     " のどれかを指定してください: " + std::string(value));
+            return false;
+        }
+        request.options.idea = *idea;
     } else if (name == "--stage" || name == "--limit" || name == "--all-stages") {
         Complain("--generate と一緒には使えないオプションです: " + std::string(name));
         return false;
@@ -193,6 +224,16 @@ std::string Describe(const StageQuality& quality) {
     return line;
 }
 
+// The side table of a stage: its motif and its idea, by their names and in words.
+std::string MotifAndIdea(const GeneratedStage& stage) {
+    std::string words = "  形 " + std::string(MotifWordsOf(stage.motif)) + " (" +
+                        std::string(MotifNameOf(stage.motif)) + ")";
+    if (stage.idea)
+        words += "  ねらい " + std::string(IdeaWordsOf(*stage.idea)) + " (" +
+                 std::string(IdeaNameOf(*stage.idea)) + ")";
+    return words;
+}
+
 }  // namespace
 
 bool AsksToGenerate(int argc, char** argv) {
@@ -202,6 +243,45 @@ bool AsksToGenerate(int argc, char** argv) {
         if (argument == "--generate" || argument.rfind("--generate=", 0) == 0) return true;
     }
     return false;
+}
+
+bool AsksForDaily(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--") return false;
+        if (argument == "--daily" || argument.rfind("--daily=", 0) == 0) return true;
+    }
+    return false;
+}
+
+int RunDailyCommand(int argc, char** argv) {
+    std::optional<std::string_view> date;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument.rfind("--daily=", 0) == 0) {
+            date = argument.substr(8);
+        } else if (argument != "--daily" && !date && argument.rfind("--", 0) != 0) {
+            date = argument;
+        } else if (argument != "--daily") {
+            Complain("--daily と一緒には使えない引数です: " + std::string(argument));
+            return kBadInput;
+        }
+    }
+    CalendarDay day = UtcDayOf(std::time(nullptr));
+    if (date) {
+        const auto parsed = ParseCalendarDay(*date);
+        if (!parsed) {
+            Complain("--daily には 2027-01-03 のように 1970 年からの日付を指定してください: " +
+                     std::string(*date));
+            return kBadInput;
+        }
+        day = *parsed;
+    }
+    const DailyStage daily = FindDailyStage(day);
+    std::printf("%s\n", EncodeStageCode(daily.stage.board).c_str());
+    std::printf("%s: %s%s\n", DailyStageName(day).c_str(), Describe(daily.stage.quality).c_str(),
+                MotifAndIdea(daily.stage).c_str());
+    return kAllWritten;
 }
 
 int RunGenerateCommand(int argc, char** argv) {
@@ -238,7 +318,8 @@ int RunGenerateCommand(int argc, char** argv) {
             writeFailed = true;
             return false;
         }
-        std::printf("%s: %s\n", PrintableText(path).c_str(), Describe(stage.quality).c_str());
+        std::printf("%s: %s%s\n", PrintableText(path).c_str(), Describe(stage.quality).c_str(),
+                    MotifAndIdea(stage).c_str());
         std::fflush(stdout);
         return true;
     };

@@ -66,6 +66,8 @@ constexpr std::string_view kHelpBeforeStages =
        tessary-solve --encode ファイル|N...
        tessary-solve --replay ファイル|コード|N...
        tessary-solve --decode コード [--out ファイル]
+       tessary-solve --generate N [--moves MIN-MAX] [--seed S] [--motif 形] [--idea ねらい]
+       tessary-solve --daily [YYYY-MM-DD]
 
 問題ファイル (エディタの出力) やステージのコード、組み込みのステージを解き、クリアできる
 最少の手数と、その手数で解ける手順をひとつ表示します。問題ファイルとコードでは、ある目的地を
@@ -85,6 +87,14 @@ constexpr std::string_view kHelpAfterStages =
                      (--moves 7-12: 最少手数の範囲 (60 手まで。3 手未満のステージはない)、
                      --seed S: 種、--out DIR: 書き出す先)
                      ひとつのステージに盤面を 20000 個試しても見つからなければ、そこで打ち切る
+                     --motif 形: 盤面の形。patch (既定: ばらばらの床)、mirror (左右対称)、
+                     point (点対称)、rooms (廊下でつながる部屋)、ring (額縁)、islands (島)、
+                     bands (斜めの帯)、letter (文字の形)、stripes (平行な通路)、
+                     field (穴の並ぶ広場)、any (patch 以外から盤面ごとに選ぶ)
+                     --idea ねらい: any (既定)、greedy (近い順では行き詰まる)、
+                     clear (先に道をあける)、few (最短の道は少ない)、
+                     first (最初の一手が見えにくい)
+  --daily [日付]     その日 (YYYY-MM-DD、既定は今日、UTC) の「今日のステージ」のコードを表示する
   --encode           解く代わりに、問題ファイル・ステージ番号 N・--stage N ごとに
                      ステージのコード (T2 で始まる短い英数字) を 1 行ずつ表示する
   --replay           解く代わりに、最少手数の手順を手順のコード (R1 で始まる) で表示する
@@ -524,6 +534,7 @@ int DecodeCode(const std::string& code, const std::optional<std::string>& out) {
 
 int Run(int argc, char** argv) {
     if (AsksToGenerate(argc, argv)) return RunGenerateCommand(argc, argv);
+    if (AsksForDaily(argc, argv)) return RunDailyCommand(argc, argv);
     Options options;
     bool stop = false;
     if (!ParseArguments(argc, argv, options, stop)) return kBadInput;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "bonus_set.h"
+
 namespace tessary {
 namespace {
 
@@ -50,6 +52,18 @@ std::string ClearedStageKey(std::string_view name, const BoardCells& board) {
     key.push_back(' ');
     key.append(digits, 8);
     return key;
+}
+
+bool HoldsClear(const std::set<std::string>& keys, std::string_view name, const BoardCells& board) {
+    const std::string key = ClearedStageKey(name, board);
+    if (keys.count(key) > 0) return true;
+    if (!BonusChapterOf(name)) return false;
+    const std::string_view hash = std::string_view(key).substr(key.size() - 8);
+    for (const std::string& held : keys) {
+        const std::size_t space = held.find(' ');
+        if (held.substr(space + 1) == hash && BonusChapterOf(held.substr(0, space))) return true;
+    }
+    return false;
 }
 
 std::set<std::string> ParseClearedStages(std::string_view bytes) {

@@ -18,6 +18,12 @@ inline constexpr std::size_t kClearedStagesMaxBytes = 64 * 1024;
 // versions never shows a new board as cleared: "bonus-07 3f2a9c01".
 std::string ClearedStageKey(std::string_view name, const BoardCells& board);
 
+// Whether `keys` hold a clear of the bonus or daily stage `name` with `board`: its own key, or
+// for a stage of the bonus set, the key of a stage of the set (of this version or an earlier
+// one) under another number with the same board, since a set that is made anew may keep a
+// board at another place. Another board under the same name was never cleared.
+bool HoldsClear(const std::set<std::string>& keys, std::string_view name, const BoardCells& board);
+
 // The keys the file holds. A file that is not exactly what FormatClearedStages writes (another
 // first line, a line that is no key, too large) reads as nothing cleared.
 std::set<std::string> ParseClearedStages(std::string_view bytes);

@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "code_text.h"
+#include "bonus_set.h"
 #include "command_line.h"
 #include "printable_text.h"
 #include "problem_file_reader.h"
@@ -71,6 +72,10 @@ GameArguments ParseGameArguments(const std::vector<std::string>& arguments) {
             parsed.bonus = true;
             continue;
         }
+        if (argument == "--daily") {
+            parsed.daily = true;
+            continue;
+        }
         if (argument == "--least-moves" && i + 1 < arguments.size()) {
             const std::optional<int> least =
                 ParseNumberIn(std::string_view(arguments[++i]), 1, 32767);
@@ -106,10 +111,10 @@ GameArguments ParseGameArguments(const std::vector<std::string>& arguments) {
         slackGiven = true;
     }
     // Left to the built-in stages it would change nothing; better to say so than to ignore it.
-    if (slackGiven && parsed.paths.empty() && !parsed.bonus) {
+    if (slackGiven && parsed.paths.empty() && !parsed.bonus && !parsed.daily) {
         parsed.error = "--slack は問題ファイルかフォルダーと一緒に指定してください。";
     }
-    if (parsed.leastMoves && (parsed.paths.size() != 1 || parsed.bonus)) {
+    if (parsed.leastMoves && (parsed.paths.size() != 1 || parsed.bonus || parsed.daily)) {
         parsed.error = "--least-moves は問題ファイルひとつと一緒に指定してください。";
     }
     return parsed;
@@ -130,12 +135,12 @@ CustomRunChecks::CustomRunChecks(const std::vector<std::string>& paths, int slac
             const auto decoded = DecodeStageCodeText(path);
             if (const auto* board = std::get_if<BoardCells>(&decoded)) {
                 entries_.push_back(
-                    {path, ShortStageCode(EncodeStageCode(*board)), -1, false, {}, *board});
+                    {path, ShortStageCode(EncodeStageCode(*board)), -1, false, {}, *board, {}});
                 continue;
             }
             const StageCodeError& refused = std::get<StageCodeError>(decoded);
             if (refused.kind != StageCodeError::Kind::NotACode) {
-                entries_.push_back({path, {}, -1, false, refused.message, {}});
+                entries_.push_back({path, {}, -1, false, refused.message, {}, {}});
                 continue;
             }
         }
@@ -143,7 +148,7 @@ CustomRunChecks::CustomRunChecks(const std::vector<std::string>& paths, int slac
             AddFolder(path, !bonusFolder.empty() && path == bonusFolder);
         } else {
             entries_.push_back(
-                {path, std::filesystem::path(path).filename().string(), -1, false, {}, {}});
+                {path, std::filesystem::path(path).filename().string(), -1, false, {}, {}, {}});
         }
     }
     // A proved count holds for one file named as such, never for what a folder happens to hold.
@@ -160,6 +165,14 @@ void CustomRunChecks::AddReplay(const std::string& code) {
     entries_.push_back(
         {code, ShortStageCode(EncodeStageCode(replay.board)), -1, false, {}, replay.board});
     replays_[Count() - 1] = std::move(replay.moves);
+}
+
+void CustomRunChecks::AddDailyStages(const CalendarDay& today, int days) {
+    for (int back = 0; back < days; ++back) {
+        const CalendarDay day = DaysBefore(today, back);
+        entries_.push_back({DailyStageName(day), DailyStageName(day), -1, true, {}, {}, day});
+    }
+    leastMoves_.reset();
 }
 
 void CustomRunChecks::AddFolder(const std::string& folder, bool bonus) {
@@ -189,6 +202,7 @@ void CustomRunChecks::AddFolder(const std::string& folder, bool bonus) {
              -1,
              false,
              error ? "フォルダーを読めません。" : "問題ファイルがひとつもありません。",
+             {},
              {}});
         return;
     }
@@ -196,7 +210,7 @@ void CustomRunChecks::AddFolder(const std::string& folder, bool bonus) {
               [](const Listed& a, const Listed& b) { return a.name < b.name; });
     const int index = static_cast<int>(folders_.size());
     for (Listed& file : files)
-        entries_.push_back({std::move(file.path), std::move(file.name), index, bonus, {}, {}});
+        entries_.push_back({std::move(file.path), std::move(file.name), index, bonus, {}, {}, {}});
     folders_.push_back({folder, Count() - 1, 0});
 }
 
@@ -205,6 +219,18 @@ CheckedFile CustomRunChecks::Check(int index, const SolveOptions& options) const
     CheckedFile checked;
     if (entry.message) {
         checked.message = Line(entry.path, *entry.message);
+        return checked;
+    }
+    if (entry.day) {
+        const BoardCells board = FindDailyStage(*entry.day).stage.board;
+        const StageCheck check = CheckStage(board, options);
+        if (!check.playable) {
+            checked.message = Line(entry.path, check.verdict + "ステージから外しました。");
+        } else {
+            checked.stage = StageOf(board, check, entry.name, slack_, false);
+            checked.stage->hint = DailyStageHint(*entry.day, check.leastMoves);
+            checked.stage->bonus = true;
+        }
         return checked;
     }
     if (entry.code) {
@@ -301,6 +327,20 @@ std::variant<CustomStage, std::string> CustomStageOfCode(std::string_view code, 
     CustomStage stage = StageOf(board, check, ShortStageCode(EncodeStageCode(board)), slack, true);
     WithReplay(stage, std::move(replay));
     return stage;
+}
+
+std::string StageListHeading(const CustomStage& stage) {
+    if (!stage.bonus) return {};
+    if (stage.name.starts_with("daily-")) return "日替わりステージ";
+    if (const auto chapter = BonusChapterOf(stage.name))
+        return "第" + std::to_string(*chapter) + "章";
+    return {};
+}
+
+std::string DailyStageHint(const CalendarDay& day, int leastMoves) {
+    return std::to_string(day.year) + "年" + std::to_string(day.month) + "月" +
+           std::to_string(day.day) + "日の「今日のステージ」です。" + std::to_string(leastMoves) +
+           " 手でクリアできます。";
 }
 
 std::string CustomStageHint(const std::string& name, int leastMoves) {

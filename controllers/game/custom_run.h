@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "daily_stage.h"
 #include "solver.h"
 #include "stage_source.h"
 
@@ -24,6 +25,8 @@ struct GameArguments {
     int slack = kDefaultSlack;
     // --bonus: the bonus stages shipped with the game, played after the paths given.
     bool bonus = false;
+    // --daily: the stage of the day, then those of the days before it, played after the rest.
+    bool daily = false;
     // --least-moves N, which only the editor gives: the least count it has just proved for the
     // one file named, so that the game need not solve the board again.
     std::optional<int> leastMoves;
@@ -68,6 +71,11 @@ public:
     const std::string& PathOf(int index) const {
         return entries_.at(static_cast<std::size_t>(index)).path;
     }
+    // Adds the stages of `days` days, `today` first and then each day before it, after the
+    // entries listed so far. Each is made by the generator only when checked; its clear is
+    // remembered beside the bonus stages', under the day's name.
+    void AddDailyStages(const CalendarDay& today, int days);
+
     // Reads file `index` (or decodes the code) and has the solver clear it: TargetsLeft is the
     // number of goal squares and MoveLimit the least count plus the slack.
     CheckedFile Check(int index, const SolveOptions& options = {}) const;
@@ -84,6 +92,7 @@ private:
         // a folder that could not be listed or was empty, or a code that was refused
         std::optional<std::string> message;
         std::optional<BoardCells> code;  // the board of a stage code, named by the code
+        std::optional<CalendarDay> day;  // the stage of that day, made when checked
     };
     struct Folder {
         std::string path;
@@ -107,8 +116,18 @@ private:
 CustomRun BuildCustomRun(const std::vector<std::string>& paths, int slack,
                          const SolveOptions& options = {});
 
+// How many days' stages --daily lists: today's and those before it.
+inline constexpr int kDailyStagesListed = 30;
+
 // The hint of a custom stage: which file it is and in how few moves it can be cleared.
 std::string CustomStageHint(const std::string& name, int leastMoves);
+
+// Where a stage stands in the stage list: 「第2章」 for a stage of the bonus set's second chapter,
+// 「日替わりステージ」 for a day's stage, nothing for any other.
+std::string StageListHeading(const CustomStage& stage);
+
+// The hint of a day's stage: which day it is and in how few moves it can be cleared.
+std::string DailyStageHint(const CalendarDay& day, int leastMoves);
 
 // A stage code as a caption names it: whole up to 12 characters, else its first 10 and "…".
 // The hint gives it whole up to 40 characters (every built-in and bonus stage), else 38 and "…".

@@ -355,7 +355,7 @@ std::set<std::string>& GameController::ClearedStages() const {
 }
 
 bool GameController::StageWasCleared(const CustomStage& stage) const {
-    return stage.bonus && ClearedStages().count(ClearedStageKey(stage.name, stage.board)) > 0;
+    return stage.bonus && HoldsClear(ClearedStages(), stage.name, stage.board);
 }
 
 void GameController::UndoMove() {
@@ -587,6 +587,7 @@ std::vector<StageListEntry> GameController::StageList() const {
         entry.leastMoves = custom->leastMoves;
         entry.board = custom->board;
         entry.cleared = StageWasCleared(*custom);
+        entry.heading = StageListHeading(*custom);
         entry.current = stage == state_.StageNo && state_.InputMode != kInputLocked;
         entries.push_back(std::move(entry));
     }

@@ -28,6 +28,9 @@ struct StageListEntry {
     BoardCells board{};
     bool cleared = false;  // a bonus stage the player has cleared, in this run or before
     bool current = false;  // the stage the run is at
+    // The part of the list it stands in, shown above the first of it: a chapter of the bonus
+    // set, the days' stages; empty for the player's own.
+    std::string heading;
 };
 
 // The rules' own port (GameWindowPort) is the controller's, drawn into its surface; the view is

@@ -35,7 +35,7 @@ struct NamedStage {
     std::string file;  // the 312 bytes of its problem file
 };
 
-// The thirteen built-in stages as the editor would write them, and the thirty bonus files as
+// The thirteen built-in stages as the editor would write them, and the forty bonus files as
 // they are committed.
 std::vector<NamedStage> ShippedStages() {
     std::vector<NamedStage> stages;
@@ -87,7 +87,7 @@ bool IsCodeCharacter(char character) {
 
 TEST(StageCode, ShippedStagesGoFileToCodeToFileByteForByteInAtMostFortyCharacters) {
     const auto stages = ShippedStages();
-    ASSERT_EQ(stages.size(), 43u);
+    ASSERT_EQ(stages.size(), 53u);
     for (const NamedStage& stage : stages) {
         SCOPED_TRACE(stage.name);
         ASSERT_EQ(stage.file.size(), static_cast<std::size_t>(kProblemFileBytes));

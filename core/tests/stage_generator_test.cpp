@@ -438,38 +438,5 @@ TEST(StageGenerator, DifficultyRisesWithTheBuiltInStageNumbers) {
     EXPECT_GT(both / spread, 0.7);
 }
 
-// The thirty bonus stages, played by a custom run in name order with the solver's least count
-// plus the default slack of 2 as their limit: each reads, clears within that limit through the
-// real play rules, keeps every quality rule, and they rise in difficulty.
-TEST(BonusStages, EachReadsAndClearsWithinItsCustomRunLimit) {
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(TESSARY_BONUS_DIR))
-        files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    ASSERT_EQ(files.size(), 30u);
-    GeneratorOptions options;
-    options.fewestMoves = 6;
-    options.mostMoves = 14;
-    double difficulty = 0;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        SCOPED_TRACE(files[i].string());
-        std::ifstream in(files[i], std::ios::binary);
-        const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-        const auto parsed = ParseProblemFile(bytes);
-        ASSERT_TRUE(std::holds_alternative<BoardCells>(parsed));
-        const BoardCells& board = std::get<BoardCells>(parsed);
-        const StageCheck check = CheckStage(board);
-        ASSERT_TRUE(check.playable) << check.verdict;
-        const int limit = check.leastMoves + 2;
-        const SolveResult solved = SolveBoard(board, check.targets, {limit});
-        ASSERT_EQ(solved.outcome, SolveOutcome::Solved);
-        ExpectClearsExactly(PlayStateOf(board, check.targets, limit), solved.solution);
-        const auto quality = JudgeStage(board, options);
-        ASSERT_TRUE(quality);
-        EXPECT_GE(quality->difficulty, difficulty);
-        difficulty = quality->difficulty;
-    }
-}
-
 }  // namespace
 }  // namespace tessary

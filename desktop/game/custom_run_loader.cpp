@@ -33,10 +33,12 @@ std::string LeftOutBoxText(std::string_view lead, const std::vector<std::string>
 }
 
 CustomRunLoader::CustomRunLoader(Mform& window, const std::vector<std::string>& paths, int slack,
-                                 std::optional<int> leastMoves, const std::string& bonusFolder)
+                                 std::optional<int> leastMoves, const std::string& bonusFolder,
+                                 std::optional<CalendarDay> dailyFrom)
     : QObject(&window),
       window_(window),
       checks_(std::make_shared<CustomRunChecks>(paths, slack, leastMoves, bonusFolder)) {
+    if (dailyFrom) checks_->AddDailyStages(*dailyFrom, kDailyStagesListed);
     auto stages = std::make_unique<CustomStages>(std::vector<CustomStage>{}, true, slack);
     stages_ = stages.get();
     window_.controller().UseStages(std::move(stages));

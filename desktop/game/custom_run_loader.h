@@ -22,9 +22,11 @@ class CustomRunLoader : public QObject {
     Q_OBJECT
 public:
     // Gives `window`'s controller the run's stages, still empty; call before Mform::OpenGame.
-    // The stages of `bonusFolder` are the bonus set's, whose clears are remembered.
+    // The stages of `bonusFolder` are the bonus set's, whose clears are remembered; with
+    // `dailyFrom`, the last days' stages from that day back follow the paths.
     CustomRunLoader(Mform& window, const std::vector<std::string>& paths, int slack,
-                    std::optional<int> leastMoves, const std::string& bonusFolder = {});
+                    std::optional<int> leastMoves, const std::string& bonusFolder = {},
+                    std::optional<CalendarDay> dailyFrom = std::nullopt);
 
     // Starts the checks; call once the window is open.
     void Start();

@@ -21,6 +21,7 @@ namespace {
 
 constexpr std::string_view kHelp = R"(使い方: tessary [オプション]
        tessary [オプション] --bonus
+       tessary [オプション] --daily
        tessary [オプション] 問題ファイル...
        tessary [オプション] フォルダー
        tessary [オプション] コード...
@@ -43,7 +44,7 @@ tessary.yen を読みも書きもせず、ふつうのゲームと同時に起�
 して読みます。問題ファイルやコードで遊んでいる間は、Ctrl+V でクリップボードの
 コードのステージを次のステージとしてすぐに遊べます。
 
-このように問題ファイルやフォルダー、コード、--bonus で遊ぶときは、得点が記録に残らない
+このように問題ファイルやフォルダー、コード、--bonus、--daily で遊ぶときは、得点が記録に残らない
 代わりに、練習のための次のキーが使えます。
   Ctrl+Z              一手戻す
   Ctrl+Shift+Z、Ctrl+Y 戻した手をもう一度指す
@@ -56,11 +57,13 @@ tessary.yen を読みも書きもせず、ふつうのゲームと同時に起�
                       Space で自動、Esc で終わり)。見たステージは得点になりません。
   Ctrl+Shift+C        手順をコピー: 最後にクリアした手順を手順のコード (R1…) にする
 手順のコードもコードと同じように並べられ、手順を見せてから遊べます。
---bonus でクリアしたステージは $XDG_DATA_HOME/tessary/bonus-cleared
+--bonus と --daily でクリアしたステージは $XDG_DATA_HOME/tessary/bonus-cleared
 (ふつうは ~/.local/share/tessary/bonus-cleared) に記録し、ステージ一覧に表示します。
 
 オプション:
-  --bonus    ゲームについてくるボーナスステージ (30 ステージ) を遊ぶ
+  --bonus    ゲームについてくるボーナスステージ (4 章 40 ステージ) を遊ぶ
+  --daily    今日のステージ (日付 (UTC) から作る、その日はだれでも同じステージ) を遊ぶ。
+             ステージ一覧には、その前の 29 日のステージも並ぶ
   --slack N  制限手数を最少手数より N 手多くする (0〜99、既定 2)
   --from-launcher
              デスクトップのメニューからの起動 (ゲームがすでに起動していれば、
@@ -111,9 +114,12 @@ int main(int argc, char* argv[]) {
     // A custom run's window comes up at once; its files are checked while it is up, and the
     // first stage can be played as soon as it is found.
     tessary::CustomRunLoader* loader = nullptr;
-    if (!paths.empty()) {
+    if (!paths.empty() || parsed.daily) {
+        // The day in UTC, so that everyone plays the same stage on one day.
+        std::optional<tessary::CalendarDay> dailyFrom;
+        if (parsed.daily) dailyFrom = tessary::UtcDayOf(std::time(nullptr));
         loader = new tessary::CustomRunLoader(window, paths, parsed.slack, parsed.leastMoves,
-                                              bonusFolder);
+                                              bonusFolder, dailyFrom);
         QObject::connect(loader, &tessary::CustomRunLoader::nothingToPlay, &application,
                          [] { QCoreApplication::exit(kBadInput); });
     }

@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "board_cells.h"
+#include "daily_stage.h"
 #include "problem_file.h"
 #include "replay_code.h"
+#include "stage_code.h"
 #include "stage_generator.h"
 
 namespace tessary {
@@ -370,6 +372,46 @@ TEST_F(SolveProgram, GeneratesStagesFromASeed) {
     EXPECT_EQ(Slurp(kept), "mine");
 }
 
+// A motif and an idea asked for are named on each stage's line; --motif patch is what the
+// generator makes without it, byte for byte.
+TEST_F(SolveProgram, GeneratesStagesOfAMotifForAnIdea) {
+    const fs::path plain = dir_ / "plain", patch = dir_ / "patch", rooms = dir_ / "rooms";
+    ASSERT_EQ(Solve({"--generate", "2", "--seed", "5", "--out", plain.string()}).status, 0);
+    const Outcome named =
+        Solve({"--generate", "2", "--seed", "5", "--motif", "patch", "--out", patch.string()});
+    ASSERT_EQ(named.status, 0) << named.err;
+    EXPECT_NE(named.out.find("形 ばらばらの床 (patch)"), std::string::npos) << named.out;
+    for (const char* name : {"gen-5-1", "gen-5-2"})
+        EXPECT_EQ(Slurp(plain / name), Slurp(patch / name));
+    const Outcome run = Solve({"--generate", "2", "--seed", "5", "--motif=rooms", "--idea=clear",
+                               "--out", rooms.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Lines(run.out), 3) << "the folder made, then the two stages";
+    const std::string line = "形 廊下でつながる部屋 (rooms)  ねらい 先に道をあける (clear)\n";
+    EXPECT_NE(run.out.find("gen-5-1: "), std::string::npos);
+    EXPECT_EQ(run.out.substr(run.out.size() - line.size()), line) << run.out;
+    const std::string help = Solve({"--help"}).out;
+    for (const MotifName& motif : kMotifNames)
+        EXPECT_NE(help.find(std::string(motif.name) + " ("), std::string::npos) << motif.name;
+    for (const IdeaName& idea : kIdeaNames)
+        EXPECT_NE(help.find(std::string(idea.name) + " ("), std::string::npos) << idea.name;
+}
+
+// The code of a day's stage, the same on every call, and solved like any code.
+TEST_F(SolveProgram, PrintsTheCodeOfADaysStage) {
+    const Outcome run = Solve({"--daily", "2027-01-03"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(Lines(run.out), 2) << run.out;
+    const std::string code = run.out.substr(0, run.out.find('\n'));
+    EXPECT_EQ(code, EncodeStageCode(FindDailyStage({2027, 1, 3}).stage.board));
+    EXPECT_NE(run.out.find("\ndaily-2027-01-03: "), std::string::npos) << run.out;
+    EXPECT_EQ(Solve({"--daily=2027-01-03"}).out, run.out);
+    EXPECT_NE(Solve({"--daily", "2027-01-04"}).out, run.out);
+    const Outcome solved = Solve({code});
+    EXPECT_EQ(solved.status, 0) << solved.err;
+    EXPECT_EQ(Lines(Solve({"--daily"}).out), 2) << "today's";
+}
+
 TEST_F(SolveProgram, AMissingOutputFolderIsMadeFirstAndSaidSo) {
     const fs::path folder = dir_ / "new" / "stages";
     const Outcome run =
@@ -393,7 +435,12 @@ TEST_F(SolveProgram, RefusesBadGeneratorOptions) {
           {"--generate", "2", "--seed", "-1"},
           {"--generate", "2", "stage-file"},
           {"--generate", "2", "--out", Write("a-file", "x")},
-          {"--generate", "2", "--out", (dir_ / "a-file" / "below").string()}}) {
+          {"--generate", "2", "--out", (dir_ / "a-file" / "below").string()},
+          {"--generate", "2", "--motif", "square"},
+          {"--generate", "2", "--idea", "hard"},
+          {"--daily", "2027-02-29"},
+          {"--daily", "2027-01-03", "--seed", "4"},
+          {"--daily=tomorrow"}}) {
         SCOPED_TRACE(arguments.back());
         const Outcome run = Solve(arguments);
         EXPECT_EQ(run.status, 2);

@@ -75,6 +75,40 @@ TEST(BonusArgument, AsksForTheBonusStagesBesideThePaths) {
     EXPECT_EQ(ParseGameArguments({"--", "--bonus"}).paths, std::vector<std::string>{"--bonus"});
 }
 
+TEST(DailyArgument, AsksForTheDaysStagesBesideThePaths) {
+    EXPECT_FALSE(ParseGameArguments({"x"}).daily);
+    const GameArguments parsed = ParseGameArguments({"--daily", "--slack=0"});
+    EXPECT_TRUE(parsed.daily);
+    EXPECT_FALSE(parsed.error) << "the slack applies to the day's stages";
+    EXPECT_TRUE(parsed.paths.empty());
+    EXPECT_TRUE(ParseGameArguments({"--daily", "--least-moves", "3", "x"}).error);
+    EXPECT_EQ(ParseGameArguments({"--", "--daily"}).paths, std::vector<std::string>{"--daily"});
+}
+
+// The days' stages follow what was named, today's first: each the generator's stage of its
+// day, named by its date, and remembered when cleared as a bonus stage is.
+TEST(DailyStages, AreTheGeneratorsStagesOfEachDayTodayFirst) {
+    const ScratchFolder folder;
+    const std::string mine = folder.Write("mine", FormatProblemFile(RedBelowGoal(5)));
+    CustomRunChecks checks({mine}, 1);
+    checks.AddDailyStages({2027, 3, 1}, 3);
+    ASSERT_EQ(checks.Count(), 4);
+    EXPECT_FALSE(checks.Check(0).stage->bonus);
+    const char* days[] = {"2027-03-01", "2027-02-28", "2027-02-27"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(days[i]);
+        const CheckedFile checked = checks.Check(i + 1);
+        ASSERT_TRUE(checked.stage) << checked.message.value_or("");
+        const CustomStage& stage = *checked.stage;
+        EXPECT_EQ(stage.name, std::string("daily-") + days[i]);
+        EXPECT_TRUE(stage.bonus);
+        EXPECT_EQ(stage.board, FindDailyStage(*ParseCalendarDay(days[i])).stage.board);
+        EXPECT_EQ(stage.moveLimit, stage.leastMoves + 1);
+        EXPECT_NE(stage.hint.find("の「今日のステージ」です。"), std::string::npos) << stage.hint;
+        EXPECT_TRUE(checks.Take(i + 1, checked).empty());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, Arguments,
     ::testing::Values(ArgumentCase{"None", {}, {}, 2, false},

@@ -164,7 +164,7 @@ TEST_F(Practice, UndoAndRedoTakeEveryMoveOfEveryBuiltInStageBackExactly) {
 
 TEST_F(Practice, HintThenEnterAloneClearsEveryBonusStageWithinItsLeastCount) {
     CustomRun run = BuildCustomRun({TESSARY_BONUS_DIR}, 0);
-    ASSERT_EQ(run.stages.size(), 30u);
+    ASSERT_EQ(run.stages.size(), 40u);
     for (CustomStage& stage : run.stages) stage.bonus = true;
     const std::size_t count = run.stages.size();
     Play(std::move(run.stages));
@@ -752,16 +752,51 @@ TEST_F(Practice, TwoRunsKeepEachOthersClearedBonusStages) {
                                      ClearedStageKey("bonus-02", boards[1])}));
 }
 
+// A set made anew keeps a clear where the stage is the same board, under whatever number it
+// now has, and drops it where the number holds another board; each stage of the set and each
+// day stands under its heading in the list.
+TEST(ClearedStagesFile, AClearOfTheFormerSetHoldsForTheSameBoardOnly) {
+    const BoardCells same = RedBelowGoal(5), changed = RedBelowGoal(2);
+    const std::set<std::string> keys = {
+        ClearedStageKey("bonus-07", same), ClearedStageKey("bonus-12", RedBelowGoal(7)),
+        ClearedStageKey("daily-2027-01-03", changed), ClearedStageKey("mine", RedBelowGoal(3))};
+    const struct {
+        const char* name;
+        BoardCells board;
+        bool cleared;
+    } cases[] = {
+        {"bonus-07", same, true},      // the same board at the same number
+        {"bonus-31", same, true},      // the same board, now at another number
+        {"bonus-12", changed, false},  // the number now holds another board
+        {"daily-2027-01-03", changed, true},
+        {"daily-2027-01-04", changed, false},  // a day is its own stage only
+        {"mine-07", same, false},              // not a stage of the set
+        {"bonus-99", same, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(HoldsClear(keys, c.name, c.board), c.cleared) << c.name;
+}
+
+TEST_F(Practice, TheListHeadsEachChapterAndTheDaysStages) {
+    Play({StageOf("mine", RedBelowGoal(5), 0, false), StageOf("bonus-10", RedBelowGoal(2), 0, true),
+          StageOf("bonus-11", RedBelowGoal(3), 0, true),
+          StageOf("daily-2027-01-03", RedBelowGoal(4), 0, true),
+          StageOf("bonus-11", RedBelowGoal(6), 0, false)});
+    const std::vector<StageListEntry> list = game.StageList();
+    ASSERT_EQ(list.size(), 5u);
+    const char* headings[] = {"", "第1章", "第2章", "日替わりステージ", ""};
+    for (std::size_t i = 0; i < list.size(); ++i) EXPECT_EQ(list[i].heading, headings[i]) << i;
+}
+
 TEST(BonusStages, AreTheStagesOfTheBonusFolderAlone) {
     testing::ScratchFolder folder;
     const std::string mine = folder.Write("mine", FormatProblemFile(RedBelowGoal(5)));
     CustomRunChecks checks({mine, TESSARY_BONUS_DIR}, 0, std::nullopt, TESSARY_BONUS_DIR);
-    ASSERT_EQ(checks.Count(), 31);
+    ASSERT_EQ(checks.Count(), 41);
     const CheckedFile first = checks.Check(0);
     ASSERT_TRUE(first.stage);
     EXPECT_FALSE(first.stage->bonus);
     EXPECT_EQ(first.stage->leastMoves, 4);
-    for (const int index : {1, 30}) {
+    for (const int index : {1, 40}) {
         const CheckedFile checked = checks.Check(index);
         ASSERT_TRUE(checked.stage) << index;
         EXPECT_TRUE(checked.stage->bonus) << index;

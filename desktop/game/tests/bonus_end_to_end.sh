@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# tessary --bonus under a virtual display: the thirty bonus stages played in the real window, one
+# tessary --bonus under a virtual display: the forty bonus stages played in the real window, one
 # after another, each cleared by the solver's least moves within its limit (least count plus 2),
 # to the score box of the whole run.
 #   bonus_end_to_end.sh <tessary> <tessary-solve> <bonus folder>
@@ -28,7 +28,7 @@ read_window_size
 menu_height=$((height - 421))
 key F5
 stages=("$bonus"/bonus-*)
-[[ ${#stages[@]} -eq 30 ]] || fail "${#stages[@]} bonus stages, not 30"
+[[ ${#stages[@]} -eq 40 ]] || fail "${#stages[@]} bonus stages, not 40"
 score=0
 for file in "${stages[@]}"; do
     number=$((10#${file##*-}))

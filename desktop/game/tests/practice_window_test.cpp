@@ -261,14 +261,17 @@ TEST_F(PracticeWindow, TheStageListShowsEveryStageAndPlaysTheOneChosen) {
         auto* dialog = qobject_cast<StageListDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         rows = dialog->list()->count();
-        EXPECT_EQ(dialog->list()->currentRow(), 0) << "the stage in play chosen";
+        // The chapter's heading first, which cannot be chosen.
+        EXPECT_EQ(dialog->list()->item(0)->text(), QStringLiteral("第1章"));
+        EXPECT_EQ(dialog->list()->item(0)->flags(), Qt::NoItemFlags);
+        EXPECT_EQ(dialog->list()->currentRow(), 1) << "the stage in play chosen";
         EXPECT_EQ(dialog->list()->iconSize(), QSize(80, 80));
-        second = dialog->list()->item(1)->text();
-        dialog->list()->setCurrentRow(1);
+        second = dialog->list()->item(2)->text();
+        dialog->list()->setCurrentRow(2);
         dialog->findChild<QPushButton*>(QStringLiteral("play"))->click();
     });
     PressKey(window.get(), Qt::Key_L, Qt::ControlModifier);
-    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(rows, 3);
     EXPECT_EQ(second, QStringLiteral("2. bonus-02\n最少 4 手"));
     EXPECT_EQ(State().StageNo, 2);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Tessary  - stage 2 / 0 point - bonus-02"));
@@ -286,7 +289,7 @@ TEST_F(PracticeWindow, TheStageListShowsEveryStageAndPlaysTheOneChosen) {
     QTimer::singleShot(50, [&] {
         auto* dialog = qobject_cast<StageListDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
-        second = dialog->list()->item(1)->text();
+        second = dialog->list()->item(2)->text();
         dialog->reject();
     });
     PressKey(window.get(), Qt::Key_L, Qt::ControlModifier);
