@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <variant>
 
-#include "code_text.h"
 #include "bonus_set.h"
+#include "code_text.h"
 #include "command_line.h"
 #include "printable_text.h"
 #include "problem_file_reader.h"
@@ -158,16 +158,17 @@ CustomRunChecks::CustomRunChecks(const std::vector<std::string>& paths, int slac
 void CustomRunChecks::AddReplay(const std::string& code) {
     auto decoded = DecodeReplayCodeText(code);
     if (const auto* refused = std::get_if<StageCodeError>(&decoded)) {
-        entries_.push_back({code, {}, -1, false, refused->message, {}});
+        entries_.push_back({code, {}, -1, false, refused->message, {}, {}});
         return;
     }
     Replay& replay = std::get<Replay>(decoded);
     entries_.push_back(
-        {code, ShortStageCode(EncodeStageCode(replay.board)), -1, false, {}, replay.board});
+        {code, ShortStageCode(EncodeStageCode(replay.board)), -1, false, {}, replay.board, {}});
     replays_[Count() - 1] = std::move(replay.moves);
 }
 
-void CustomRunChecks::AddDailyStages(const CalendarDay& today, int days) {
+void CustomRunChecks::AddDailyStages(const CalendarDay& today, int days, DailyStageFinder find) {
+    findDaily_ = find;
     for (int back = 0; back < days; ++back) {
         const CalendarDay day = DaysBefore(today, back);
         entries_.push_back({DailyStageName(day), DailyStageName(day), -1, true, {}, {}, day});
@@ -222,7 +223,7 @@ CheckedFile CustomRunChecks::Check(int index, const SolveOptions& options) const
         return checked;
     }
     if (entry.day) {
-        const BoardCells board = FindDailyStage(*entry.day).stage.board;
+        const BoardCells board = findDaily_(*entry.day).stage.board;
         const StageCheck check = CheckStage(board, options);
         if (!check.playable) {
             checked.message = Line(entry.path, check.verdict + "ステージから外しました。");

@@ -72,9 +72,12 @@ public:
         return entries_.at(static_cast<std::size_t>(index)).path;
     }
     // Adds the stages of `days` days, `today` first and then each day before it, after the
-    // entries listed so far. Each is made by the generator only when checked; its clear is
-    // remembered beside the bonus stages', under the day's name.
-    void AddDailyStages(const CalendarDay& today, int days);
+    // entries listed so far. Each is made by `find` (FindDailyStage: the generator) only when
+    // checked; its clear is remembered beside the bonus stages', under the day's name. The
+    // generator is handed in rather than called here, so that a front end without days (the
+    // page, whose size has a budget) does not carry it.
+    using DailyStageFinder = DailyStage (*)(const CalendarDay&);
+    void AddDailyStages(const CalendarDay& today, int days, DailyStageFinder find);
 
     // Reads file `index` (or decodes the code) and has the solver clear it: TargetsLeft is the
     // number of goal squares and MoveLimit the least count plus the slack.
@@ -105,6 +108,7 @@ private:
 
     int slack_;
     std::optional<int> leastMoves_;
+    DailyStageFinder findDaily_ = nullptr;
     std::vector<Entry> entries_;
     // The moves of the entries that are replay codes, by index.
     std::map<int, std::vector<BoardMove>> replays_;

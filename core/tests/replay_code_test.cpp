@@ -132,7 +132,7 @@ TEST(ReplayMoves, AreTheMovesThePlayRulesAllow) {
 // and the moves clear the stage in the least count.
 TEST(ReplayCode, ShippedStagesShortestSolutionsComeBackInAtMostEightyCharacters) {
     const auto boards = ShippedBoards();
-    ASSERT_EQ(boards.size(), 43u);
+    ASSERT_EQ(boards.size(), 53u);  // 13 built-in stages and 40 bonus stages
     std::size_t longest = 0;
     for (const NamedBoard& shipped : boards) {
         SCOPED_TRACE(shipped.name);

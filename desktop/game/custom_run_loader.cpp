@@ -38,7 +38,7 @@ CustomRunLoader::CustomRunLoader(Mform& window, const std::vector<std::string>& 
     : QObject(&window),
       window_(window),
       checks_(std::make_shared<CustomRunChecks>(paths, slack, leastMoves, bonusFolder)) {
-    if (dailyFrom) checks_->AddDailyStages(*dailyFrom, kDailyStagesListed);
+    if (dailyFrom) checks_->AddDailyStages(*dailyFrom, kDailyStagesListed, FindDailyStage);
     auto stages = std::make_unique<CustomStages>(std::vector<CustomStage>{}, true, slack);
     stages_ = stages.get();
     window_.controller().UseStages(std::move(stages));

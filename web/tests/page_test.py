@@ -637,7 +637,7 @@ class PageTest(unittest.TestCase):
         self.assertEqual(title, 'ステージ一覧')
         lines = self.driver.execute_script(
             'return [...document.querySelectorAll(".stage-line")].map((line) => line.textContent)')
-        self.assertEqual(len(lines), 30)
+        self.assertEqual(len(lines), 40)
         self.assertRegex(lines[0], r'^1\. bonus-01\n最少 \d+ 手\nクリア済み ✓$')
         self.assertRegex(lines[2], r'^3\. bonus-03\n最少 \d+ 手$')
         pictures = self.driver.execute_script(

@@ -91,7 +91,7 @@ TEST(DailyStages, AreTheGeneratorsStagesOfEachDayTodayFirst) {
     const ScratchFolder folder;
     const std::string mine = folder.Write("mine", FormatProblemFile(RedBelowGoal(5)));
     CustomRunChecks checks({mine}, 1);
-    checks.AddDailyStages({2027, 3, 1}, 3);
+    checks.AddDailyStages({2027, 3, 1}, 3, FindDailyStage);
     ASSERT_EQ(checks.Count(), 4);
     EXPECT_FALSE(checks.Check(0).stage->bonus);
     const char* days[] = {"2027-03-01", "2027-02-28", "2027-02-27"};
