@@ -28,7 +28,7 @@ struct NamedBoard {
     BoardCells board;
 };
 
-// The thirteen built-in stages and the thirty bonus stages.
+// The thirteen built-in stages and the forty bonus stages.
 std::vector<NamedBoard> ShippedBoards() {
     std::vector<NamedBoard> boards;
     BuildStageTable();
