@@ -21,16 +21,6 @@ namespace {
 
 constexpr int kCells = kBoardCells;
 
-// The difficulty counts the positions of a search that keeps every child, and a check's
-// budget is in those positions: every verdict and figure stays what it was for a seed.
-SolveOptions CountedAsEver(int mostMoves, std::uint64_t positions) {
-    SolveOptions options;
-    options.moveLimit = mostMoves;
-    options.maxPositions = positions;
-    options.keepEveryChild = true;
-    return options;
-}
-
 struct Jump {
     std::uint8_t from, to;
 };
@@ -99,7 +89,7 @@ private:
         const auto known = clears_.find({board, moves});
         if (known != clears_.end()) return known->second;
         const SolveResult result =
-            start_.SolveFrom(board, goalsLeft, CountedAsEver(moves, positions_));
+            start_.SolveFrom(board, goalsLeft, GeneratorSearchOptions(moves, positions_));
         overBudget_ = overBudget_ || result.outcome == SolveOutcome::BudgetReached;
         const bool clears = result.outcome == SolveOutcome::Solved;
         clears_.emplace(Reached{board, moves}, clears);
@@ -542,6 +532,14 @@ std::optional<int> CountWith(const SolverBoard* prepared, const BoardCells& boar
 
 }  // namespace
 
+SolveOptions GeneratorSearchOptions(int mostMoves, std::uint64_t positions) {
+    SolveOptions options;
+    options.moveLimit = mostMoves;
+    options.maxPositions = positions;
+    options.keepEveryChild = true;
+    return options;
+}
+
 BoardCells DrawCandidate(StageRandom& random) {
     BoardCells board;
     board.cells.fill(Hole);
@@ -751,7 +749,7 @@ std::optional<StageQuality> JudgeStage(const BoardCells& board, const GeneratorO
     // A problem file is cleared only when every goal is used up: each one is needed.
     const SolverBoard prepared(board);
     const SolveResult solved =
-        prepared.Solve(quality.goals, CountedAsEver(limit, options.positionsPerCheck));
+        prepared.Solve(quality.goals, GeneratorSearchOptions(limit, options.positionsPerCheck));
     if (solved.outcome != SolveOutcome::Solved || solved.moves < options.fewestMoves)
         return std::nullopt;
     quality.leastMoves = solved.moves;
@@ -788,7 +786,7 @@ std::optional<StageQuality> JudgeStage(const BoardCells& board, const GeneratorO
 
     if (limit < options.mostMoves) {
         const SolveResult full = prepared.Solve(
-            quality.goals, CountedAsEver(options.mostMoves, options.positionsPerCheck));
+            quality.goals, GeneratorSearchOptions(options.mostMoves, options.positionsPerCheck));
         if (full.outcome != SolveOutcome::Solved) return std::nullopt;
         TESSARY_PRECONDITION(full.solution == solved.solution);
         quality.positions = full.positionsStored;

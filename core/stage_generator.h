@@ -73,6 +73,11 @@ struct StageQuality {
 // nearest each other (in jumps over squares that are empty now) along that shortest way, ties
 // going to the first piece and goal in board order. The moves it takes to use up every goal, or
 // none when at some point no piece can reach any goal left.
+// The options of every search the generator and its checks make: the difficulty counts the
+// positions of a search that keeps every child, and a check's budget is in those positions, so
+// every verdict and figure stays what it was for a seed, on every machine and build.
+SolveOptions GeneratorSearchOptions(int mostMoves, std::uint64_t positions);
+
 std::optional<int> GreedyPlanMoves(const BoardCells& board);
 
 // Distinct shortest solutions (`leastMoves` long, clearing all `targetsLeft` goals), counted up

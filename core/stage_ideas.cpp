@@ -12,16 +12,6 @@ namespace {
 
 constexpr int kCells = kBoardCells;
 
-// Verdicts taken as the generator takes its own: every child kept, so that a budget is reached
-// at the same point on every machine and by every build of the solver.
-SolveOptions Within(int moves, std::uint64_t positions) {
-    SolveOptions options;
-    options.moveLimit = moves;
-    options.maxPositions = positions;
-    options.keepEveryChild = true;
-    return options;
-}
-
 // Jumps of `kind` from `from` to every square, over floor only, landing at last on the square
 // where the walk stops; -1 where it never comes.
 std::array<int, kCells> JumpsFrom(const BoardCells& board, int kind, int from) {
@@ -71,8 +61,8 @@ bool ClearsTheWay(const BoardCells& board, const StageQuality& quality, std::uin
     for (int cell : PiecesMovedAside(quality)) {
         BoardCells frozen = board;
         frozen.cells[static_cast<std::size_t>(cell)] = Hole;
-        const SolveResult result =
-            SolveBoard(frozen, quality.goals, Within(quality.leastMoves, positions));
+        const SolveResult result = SolveBoard(
+            frozen, quality.goals, GeneratorSearchOptions(quality.leastMoves, positions));
         if (result.outcome == SolveOutcome::NoSolution) return true;
     }
     return false;
@@ -89,8 +79,8 @@ bool HidesTheFirstMove(const BoardCells& board, const StageQuality& quality,
                                       after.cells[static_cast<std::size_t>(jump.to)]);
         const int left = quality.goals - (usedUp ? 1 : 0);
         if (left == 0) return false;
-        const SolveResult result =
-            prepared.SolveFrom(after, left, Within(quality.leastMoves - 1, positions));
+        const SolveResult result = prepared.SolveFrom(
+            after, left, GeneratorSearchOptions(quality.leastMoves - 1, positions));
         if (result.outcome != SolveOutcome::NoSolution) return false;
     }
     return true;
