@@ -2,6 +2,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "bonus_stages.h"
 #include "cleared_stages.h"
 #include "custom_run.h"
+#include "daily_stage.h"
 #include "game_controller.h"
 #include "page_calls.h"
 #include "pictures.h"
@@ -129,7 +131,8 @@ public:
         std::vector<StageListLine> lines;
         for (const StageListEntry& entry : entries) {
             lines.push_back({entry.stage, entry.name, entry.leastMoves, entry.cleared,
-                             entry.current, StagePicture(entry.board, atlas, kSquarePixels)});
+                             entry.current, StagePicture(entry.board, atlas, kSquarePixels),
+                             entry.heading});
         }
         if (const int stage = ChooseFromStageList(lines); stage > 0) play(stage);
     }
@@ -200,8 +203,9 @@ BoardPictures PagePictures() {
             PictureSurface(Picture::Out)};
 }
 
-// What the page plays: the built-in run, the bonus stages, or the stage of a link.
-enum class RunKind : int { BuiltIn = 0, Bonus = 1, Link = 2 };
+// What the page plays: the built-in run, the bonus stages, the stage of a link, or the days'
+// stages.
+enum class RunKind : int { BuiltIn = 0, Bonus = 1, Link = 2, Daily = 3 };
 
 struct GamePage {
     GamePageView view;
@@ -226,17 +230,12 @@ bool WriteMemoryFile(const std::string& path, const std::string& bytes) {
     return static_cast<bool>(file);
 }
 
-// The bonus stages, checked one by one aside as the desktop's --bonus checks its folder; Escape
-// plays those checked so far.
-std::unique_ptr<StageSource> BonusStages() {
-    const std::string folder = "/bonus";
-    for (const BonusStage& stage : kBonusStages) {
-        WriteMemoryFile(folder + "/" + std::string(stage.name), std::string(stage.bytes));
-    }
-    CustomRunChecks checks({folder}, kDefaultSlack, std::nullopt, folder);
+// The checked stages of `checks`, each found aside under `what` as the desktop's custom run
+// checks its files; Escape plays those checked so far.
+std::unique_ptr<StageSource> CheckedStages(std::string_view what, const CustomRunChecks& checks) {
     std::vector<CustomStage> stages;
     RunAsideOnThePage(
-        "ボーナスステージ",
+        what,
         [&](const std::atomic<bool>& cancel) {
             SolveOptions options;
             options.cancel = &cancel;
@@ -248,6 +247,24 @@ std::unique_ptr<StageSource> BonusStages() {
         [](bool) {});
     if (stages.empty()) return nullptr;
     return std::make_unique<CustomStages>(std::move(stages));
+}
+
+// The bonus stages, from files of the module's memory as the desktop's --bonus reads its folder.
+std::unique_ptr<StageSource> BonusStages() {
+    const std::string folder = "/bonus";
+    for (const BonusStage& stage : kBonusStages) {
+        WriteMemoryFile(folder + "/" + std::string(stage.name), std::string(stage.bytes));
+    }
+    return CheckedStages("ボーナスステージ",
+                         CustomRunChecks({folder}, kDefaultSlack, std::nullopt, folder));
+}
+
+// As the desktop's --daily: today's stage (the day in UTC by the browser's clock) first, then the
+// days before it, each made by the generator from its date alone.
+std::unique_ptr<StageSource> DailyStages() {
+    CustomRunChecks checks({}, kDefaultSlack);
+    checks.AddDailyStages(UtcDayOf(std::time(nullptr)), kDailyStagesListed, FindDailyStage);
+    return CheckedStages("今日のステージ", checks);
 }
 
 // The stage of a link, or why it cannot be played in the decoder's or the solver's words (no
@@ -320,6 +337,7 @@ void OpenRun() {
     std::string why;
     std::unique_ptr<StageSource> stages;
     if (page.kind == RunKind::Bonus) stages = BonusStages();
+    if (page.kind == RunKind::Daily) stages = DailyStages();
     if (page.kind == RunKind::Link) stages = LinkStages(page.code, page.provedLeast, why);
     if (stages) {
         page.controller->UseStages(std::move(stages));
@@ -358,7 +376,7 @@ using tessary::web::Controller;
 extern "C" {
 
 // kind: 0 the built-in stages, 1 the bonus stages, 2 the stage of `code`, whose least count is
-// `provedLeast` when the editor has proved it (else 0).
+// `provedLeast` when the editor has proved it (else 0), 3 the days' stages.
 EMSCRIPTEN_KEEPALIVE void game_open(int kind, const char* code, int provedLeast) {
     tessary::web::GamePage& page = tessary::web::Page();
     page.kind = static_cast<tessary::web::RunKind>(kind);

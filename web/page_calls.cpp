@@ -43,10 +43,10 @@ EM_JS(void, js_hide_busy, (), { Module.page.hideBusy(); });
 EM_ASYNC_JS(void, js_breathe, (), { await Module.page.breathe(); });
 EM_JS(void, js_stage_list_add,
       (int stage, const char* name, int nameBytes, int leastMoves, int cleared, int current,
-       const std::uint8_t* rgba, int width, int height), {
+       const std::uint8_t* rgba, int width, int height, const char* heading, int headingBytes), {
           Module.page.stageListAdd(stage, UTF8ToString(name, nameBytes), leastMoves, cleared != 0,
                                    current != 0, HEAPU8.slice(rgba, rgba + width * height * 4),
-                                   width, height);
+                                   width, height, UTF8ToString(heading, headingBytes));
       });
 EM_ASYNC_JS(int, js_stage_list_choose, (), { return await Module.page.stageListChoose(); });
 EM_JS(void, js_kept_list_add,
@@ -212,7 +212,8 @@ int ChooseFromStageList(const std::vector<StageListLine>& lines) {
     for (const StageListLine& line : lines) {
         js_stage_list_add(line.stage, line.name.data(), Bytes(line.name), line.leastMoves,
                           line.cleared ? 1 : 0, line.current ? 1 : 0, CanvasBytes(line.picture),
-                          line.picture.width(), line.picture.height());
+                          line.picture.width(), line.picture.height(), line.heading.data(),
+                          Bytes(line.heading));
     }
     return js_stage_list_choose();
 }

@@ -48,6 +48,7 @@ struct StageListLine {
     bool cleared = false;
     bool current = false;
     Surface picture;
+    std::string heading;  // the part of the list it stands in, shown above the first of it
 };
 // A modal list of `lines` to choose a stage from; the stage chosen, or 0 when it was closed.
 int ChooseFromStageList(const std::vector<StageListLine>& lines);

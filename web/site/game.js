@@ -20,6 +20,7 @@
   const kRunBuiltIn = 0;
   const kRunBonus = 1;
   const kRunLink = 2;
+  const kRunDaily = 3;
 
   const page = TessaryPage;
   const board = document.getElementById('board');
@@ -199,6 +200,7 @@
   function runOfAddress() {
     const fragment = page.decodedFragment(window.location.hash.slice(1));
     if (fragment === 'bonus') return [kRunBonus, ''];
+    if (fragment === 'daily') return [kRunDaily, ''];
     if (fragment !== '') return [kRunLink, fragment];
     return [kRunBuiltIn, ''];
   }

@@ -391,7 +391,20 @@ const TessaryPage = (() => {
       items.forEach((item, at) => item.setAttribute('aria-selected', at === index ? 'true' : 'false'));
       items[index].scrollIntoView({block: 'nearest'});
     }
-    list.append(...items);
+    // A line of its own above each part of the list (a chapter, the days' stages), which
+    // cannot be chosen.
+    let heading = '';
+    lines.forEach((line, index) => {
+      if (line.heading && line.heading !== heading) {
+        const title = document.createElement('div');
+        title.className = 'stage-heading';
+        title.setAttribute('role', 'presentation');
+        title.textContent = line.heading;
+        list.append(title);
+      }
+      heading = line.heading || '';
+      list.append(items[index]);
+    });
     list.addEventListener('keydown', (event) => {
       const step = {ArrowDown: 1, ArrowUp: -1}[event.key];
       if (step) {
@@ -413,9 +426,9 @@ const TessaryPage = (() => {
   // whether it was cleared; resolves with the stage to play, or 0.
   let listLines = [];
 
-  function stageListAdd(stage, name, leastMoves, cleared, current, rgba, width, height) {
+  function stageListAdd(stage, name, leastMoves, cleared, current, rgba, width, height, heading) {
     listLines.push({
-      data: {stage: String(stage)}, current, rgba, width, height, stage,
+      data: {stage: String(stage)}, current, rgba, width, height, stage, heading,
       words: `${stage}. ${name}\n最少 ${leastMoves} 手` + (cleared ? '\nクリア済み ✓' : ''),
     });
   }

@@ -430,6 +430,36 @@ class PageTest(unittest.TestCase):
         self.play(solver_moves(bonus))
         self.wait(lambda: self.caption().startswith('Tessary  - stage 2 /'))
 
+    def test_the_days_stages_play_as_a_run(self):
+        # The browser's own day in UTC, as the programs take it; a run across midnight tries again.
+        for _ in range(2):
+            today = self.driver.execute_script('return new Date().toISOString().slice(0, 10)')
+            self.open('index.html#daily')
+            if today == self.driver.execute_script('return new Date().toISOString().slice(0, 10)'):
+                break
+        code = subprocess.run([ARGS.solver, '--daily', today], check=True, capture_output=True,
+                              text=True).stdout.split()[0]
+        self.menu('menu_start')
+        self.assertEqual(self.caption(), f'Tessary  - stage 1 / 0 point - daily-{today}')
+        self.play(solver_moves(code))
+        self.wait(lambda: self.caption().startswith('Tessary  - stage 2 /'))
+        self.assertIn(f'daily-{today} ', self.driver.execute_script(
+            'return localStorage.getItem("bonus-cleared")'))
+        # The list: today's stage and the 29 days before it, under the heading of the days.
+        self.chord((Keys.CONTROL,), 'l', settle=False)
+        self.box()
+        lines = self.driver.execute_script(
+            'return [...document.querySelectorAll(".stage-line")].map((line) => line.textContent)')
+        self.assertEqual(len(lines), 30)
+        self.assertRegex(lines[0], rf'^1\. daily-{today}\n最少 \d+ 手\nクリア済み ✓$')
+        self.assertRegex(lines[1], r'^2\. daily-\d{4}-\d\d-\d\d\n最少 \d+ 手')
+        self.assertLess(lines[1].split()[1], f'daily-{today}')
+        self.assertEqual(self.driver.execute_script(
+            'return [...document.querySelectorAll("#stage-list > *")].map((line) => line.className)'),
+            ['stage-heading'] + ['stage-line'] * 30)
+        self.assertEqual(self.driver.find_element(By.CSS_SELECTOR, '.stage-heading').text,
+                         '日替わりステージ')
+
     def test_every_effects_last_frame_and_both_finales_match_the_desktop(self):
         # The failure: the mosaic's last frame stays through the pause, then the finale.
         self.open('index.html')
@@ -639,6 +669,12 @@ class PageTest(unittest.TestCase):
             'return [...document.querySelectorAll(".stage-line")].map((line) => line.textContent)')
         self.assertEqual(len(lines), 40)
         self.assertRegex(lines[0], r'^1\. bonus-01\n最少 \d+ 手\nクリア済み ✓$')
+        # Each chapter under its heading, above its first stage.
+        self.assertEqual(self.driver.execute_script(
+            'return [...document.querySelectorAll("#stage-list > *")].map((line) =>'
+            '  line.className === "stage-heading" ? line.textContent : line.dataset.stage)'),
+            [item for chapter in range(4) for item in
+             [f'第{chapter + 1}章'] + [str(chapter * 10 + n) for n in range(1, 11)]])
         self.assertRegex(lines[2], r'^3\. bonus-03\n最少 \d+ 手$')
         pictures = self.driver.execute_script(
             'return [...document.querySelectorAll(".stage-line canvas")].map((c) => [c.width, c.height])')
