@@ -72,46 +72,6 @@ std::string_view FailureReason(WriteFailure failure) {
     return "ファイルを最後まで書き込めませんでした。ディスクの空きを確かめてください。";
 }
 
-// The code points of strict UTF-8 text (no overlong form, no surrogate, nothing past U+10FFFF),
-// or none where a byte breaks it: such a name has no text that would name the same file again.
-std::optional<std::u32string> DecodeUtf8(std::string_view text) {
-    std::u32string decoded;
-    for (std::size_t at = 0; at < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[at]);
-        int length = 0;
-        char32_t c = 0;
-        char32_t least = 0;
-        if (lead < 0x80) {
-            length = 1;
-            c = lead;
-        } else if ((lead & 0xe0) == 0xc0) {
-            length = 2;
-            c = lead & 0x1f;
-            least = 0x80;
-        } else if ((lead & 0xf0) == 0xe0) {
-            length = 3;
-            c = lead & 0x0f;
-            least = 0x800;
-        } else if ((lead & 0xf8) == 0xf0) {
-            length = 4;
-            c = lead & 0x07;
-            least = 0x10000;
-        } else {
-            return std::nullopt;
-        }
-        if (text.size() - at < static_cast<std::size_t>(length)) return std::nullopt;
-        for (int i = 1; i < length; ++i) {
-            const auto next = static_cast<unsigned char>(text[at + static_cast<std::size_t>(i)]);
-            if ((next & 0xc0) != 0x80) return std::nullopt;
-            c = (c << 6) | (next & 0x3f);
-        }
-        if (c < least || c > 0x10ffff || (c >= 0xd800 && c <= 0xdfff)) return std::nullopt;
-        decoded.push_back(c);
-        at += static_cast<std::size_t>(length);
-    }
-    return decoded;
-}
-
 std::string FileNameOf(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -120,12 +80,6 @@ std::string FileNameOf(const std::string& path) {
 constexpr std::size_t kNameBoxLength = 8;
 
 }  // namespace
-
-bool IsInvisibleControl(char32_t c) {
-    if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return true;
-    return c == 0x00AD || c == 0x061C || c == 0x200B || c == 0x200E || c == 0x200F || c == 0x2028 ||
-           c == 0x2029 || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
-}
 
 bool NameBoxHolds(std::string_view name) {
     const std::optional<std::u32string> characters = DecodeUtf8(name);

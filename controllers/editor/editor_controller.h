@@ -11,6 +11,7 @@
 #include "cell_codes.h"
 #include "editor_view.h"
 #include "grid.h"
+#include "printable_text.h"
 #include "problem_file.h"
 #include "surface.h"
 
@@ -54,12 +55,6 @@ inline constexpr std::string_view kKeptBoardsTitle = "最近の盤面";
 inline constexpr std::size_t kUndoSteps = 100'000;
 inline constexpr std::string_view kCopyCodeTitle = "コードをコピー";
 inline constexpr std::string_view kPasteCodeTitle = "コードを貼り付け";
-
-// Characters that make a file's name differ from what a box shows: line breaks, escapes and the
-// other C0 and C1 controls, DEL, the bidirectional controls that reorder what is drawn ("abc" +
-// U+202E + "txt.exe"), the separators that break lines in a box (U+2028, U+2029), and the
-// characters nobody sees: the zero-width space and the soft hyphen.
-bool IsInvisibleControl(char32_t c);
 
 // Whether the name box can hold the file name `name` (its bytes) exactly, so that Output writes
 // that very file: UTF-8 throughout, no invisible control, no separator, at most 8 characters.
