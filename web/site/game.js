@@ -157,6 +157,18 @@
     command('game_paste', page.codeOfText(event.clipboardData.getData('text/plain')));
   });
 
+  // The practice keys as buttons, for a finger (a phone has no Ctrl+Z) as for a mouse: each
+  // does what its key does, the watch's while a solution is shown and the others otherwise.
+  for (const button of document.querySelectorAll('#practice-bar button')) {
+    button.addEventListener('click', () => {
+      if (!practising || document.querySelector('dialog[open]') ||
+          button.classList.contains('watch') !== watching()) return;
+      closeMenus(false);
+      board.focus();
+      command('game_practice', Number(button.dataset.practice));
+    });
+  }
+
   // ---- board
   board.addEventListener('contextmenu', (event) => event.preventDefault());
   board.addEventListener('pointerdown', (event) => {
@@ -239,6 +251,7 @@
     }
     practising = played !== kRunBuiltIn;
     document.getElementById('practice-keys').hidden = !practising;
+    document.getElementById('practice-bar').hidden = !practising;
     // When the start screen is up (or its first box is open), for the start-up benchmark.
     window.tessaryStartScreenAt = performance.now();
     document.body.dataset.ready = 'true';

@@ -693,10 +693,66 @@ class PageTest(unittest.TestCase):
         self.idle()
         self.assertEqual(self.caption(), f'Tessary  - stage 4 / 0 point - {code[:10]}…')
 
+    def test_the_practice_buttons_do_what_their_keys_do(self):
+        self.open('index.html#bonus')
+        self.menu('menu_start')
+        laid_out = self.pixels('board')
+
+        def tap(label):
+            button = self.driver.find_element(
+                By.XPATH, f'//div[@id="practice-bar"]/button[normalize-space()="{label}"]')
+            self.assertTrue(button.is_displayed(), label)
+            button.click()
+            self.idle()
+
+        def shown():
+            return [b.text for b in self.driver.find_elements(By.CSS_SELECTOR, '#practice-bar button')
+                    if b.is_displayed()]
+
+        self.assertEqual(shown(), ['一手戻す', '戻した手をもう一度', '最初から', 'ヒント',
+                                   '解き方を見る', '手順をコピー', 'ステージ一覧'])
+        moves = solver_moves(os.path.join(ARGS.source, 'assets', 'bonus', 'bonus-01'))
+        self.play(moves[:2])
+        played = self.pixels('board')
+        tap('一手戻す')
+        self.assertEqual(self.driver.find_element(By.ID, 'TeLab').text, '1')
+        tap('戻した手をもう一度')
+        self.assertEqual(self.driver.find_element(By.ID, 'TeLab').text, '2')
+        self.assertTrue(self.pixels('board') == played)
+        tap('最初から')
+        self.assertEqual(self.driver.find_element(By.ID, 'TeLab').text, '0')
+        self.assertTrue(self.pixels('board') == laid_out)
+        # The hint leaves the keyboard with the board: Enter plays the move it chose.
+        tap('ヒント')
+        self.wait(lambda: not self.driver.find_elements(By.ID, 'busy-box'))
+        self.idle()
+        self.keys(Keys.ENTER)
+        self.assertEqual(self.driver.find_element(By.ID, 'TeLab').text, '1')
+        # The solution: the watch's own buttons take the others' place while it is shown.
+        tap('解き方を見る')
+        self.wait(lambda: self.driver.execute_script('return document.body.dataset.watching') == 'true')
+        self.idle()
+        self.assertEqual(shown(), ['◀ 戻る', '進む ▶', '自動', '終わり'])
+        start = self.help_text()
+        tap('進む ▶')
+        self.assertNotEqual(self.help_text(), start)
+        tap('◀ 戻る')
+        self.assertEqual(self.help_text(), start)
+        tap('終わり')
+        self.assertEqual(self.driver.execute_script('return document.body.dataset.watching'), 'false')
+        self.assertEqual(self.driver.find_element(By.ID, 'TeLab').text, '1')
+        self.assertEqual(shown()[0], '一手戻す')
+        self.driver.find_element(
+            By.XPATH, '//div[@id="practice-bar"]/button[normalize-space()="ステージ一覧"]').click()
+        self.box()
+        self.assertEqual(self.driver.find_element(By.CSS_SELECTOR, 'dialog[open] .message-title').text,
+                         'ステージ一覧')
+
     def test_the_built_in_run_has_no_practice_keys(self):
         self.open('index.html')
         self.close_box()
         self.assertTrue(self.driver.find_element(By.ID, 'practice-keys').get_attribute('hidden'))
+        self.assertFalse(self.driver.find_element(By.ID, 'practice-bar').is_displayed())
         self.menu('menu_start')
         first = solver_moves('--stage', '1')[0]
         self.play([first])
