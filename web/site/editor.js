@@ -118,16 +118,9 @@
     await page.call('editor_open_file', file.name, buffer, bytes.length);
   }
 
-  // The text of a paste, read only when asked for: the browser asks the user first, and where it
-  // refuses, a box takes the code typed or pasted into it.
   async function pasteFromClipboard() {
-    let text = null;
-    try {
-      text = await navigator.clipboard.readText();
-    } catch (error) {
-      text = await page.askText('コードを貼り付け', 'コードかリンクを貼り付けてください。');
-    }
-    if (text !== null) whenReady('editor_paste', page.codeOfText(text));
+    const code = await page.pastedCode();
+    if (code !== null) whenReady('editor_paste', code);
   }
 
   // The desktop editor's commands, by name: its keys, its context menu and the buttons beside

@@ -165,7 +165,14 @@
           button.classList.contains('watch') !== watching()) return;
       closeMenus(false);
       board.focus();
-      command('game_practice', Number(button.dataset.practice));
+      if (button.id === 'practice-paste') {
+        // As Ctrl+V: the stage of the code joins the run next and is played at once.
+        page.pastedCode().then((code) => {
+          if (code !== null) command('game_paste', code);
+        });
+      } else {
+        command('game_practice', Number(button.dataset.practice));
+      }
     });
   }
 

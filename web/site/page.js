@@ -336,6 +336,19 @@ const TessaryPage = (() => {
                     [['はい', 'message-yes', true], ['いいえ', 'message-no', false]], false, 1);
   }
 
+  // The code of a paste asked for by a press, not by the paste key: the browser asks the user
+  // first, and where it refuses, a box takes the code typed or pasted into it. Null when the
+  // box was closed.
+  async function pastedCode() {
+    let text = null;
+    try {
+      text = await navigator.clipboard.readText();
+    } catch (error) {
+      text = await askText('コードを貼り付け', 'コードかリンクを貼り付けてください。');
+    }
+    return text === null ? null : codeOfText(text);
+  }
+
   // A box with a text field, for what the browser would not let the page read itself.
   async function askText(title, lead) {
     const field = document.createElement('input');
@@ -862,7 +875,7 @@ const TessaryPage = (() => {
   return {
     onTouch, windowPoint, lastPointer: () => lastPointer,
     windowScale: () => fit.scale,
-    addCanvas, call, busy, start, showMessage, askText, acquireInstance, provedLeast,
+    addCanvas, call, busy, start, showMessage, askText, pastedCode, acquireInstance, provedLeast,
     decodedFragment, codeOfText, cursorKeyOf, shortcutOf,
     setTickHandler(name) { onTick = name; },
     module: () => module,

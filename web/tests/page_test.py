@@ -710,7 +710,7 @@ class PageTest(unittest.TestCase):
                     if b.is_displayed()]
 
         self.assertEqual(shown(), ['一手戻す', '戻した手をもう一度', '最初から', 'ヒント',
-                                   '解き方を見る', '手順をコピー', 'ステージ一覧'])
+                                   '解き方を見る', '手順をコピー', 'ステージ一覧', 'コードを貼り付け'])
         moves = solver_moves(os.path.join(ARGS.source, 'assets', 'bonus', 'bonus-01'))
         self.play(moves[:2])
         played = self.pixels('board')
@@ -747,6 +747,21 @@ class PageTest(unittest.TestCase):
         self.box()
         self.assertEqual(self.driver.find_element(By.CSS_SELECTOR, 'dialog[open] .message-title').text,
                          'ステージ一覧')
+        self.driver.find_element(By.CSS_SELECTOR, 'dialog[open] .message-no').click()
+        self.idle()
+        # The paste: the browser refuses the clipboard to the page, and a box takes the link.
+        self.driver.execute_cdp_cmd('Browser.setPermission', {
+            'permission': {'name': 'clipboard-read'}, 'setting': 'denied',
+            'origin': self.root.rstrip('/')})
+        code = encode(os.path.join(ARGS.source, 'assets', 'bonus', 'bonus-03'))
+        self.driver.find_element(
+            By.XPATH, '//div[@id="practice-bar"]/button[normalize-space()="コードを貼り付け"]').click()
+        self.assertEqual(self.box(), ('コードを貼り付け', 'コードかリンクを貼り付けてください。'))
+        self.driver.find_element(By.CSS_SELECTOR, 'dialog[open] .message-field').send_keys(
+            f'{self.root}index.html#{code}')
+        self.driver.find_element(By.CSS_SELECTOR, 'dialog[open] .message-ok').click()
+        self.idle()
+        self.assertEqual(self.caption(), f'Tessary  - stage 2 / 0 point - {code[:10]}…')
 
     def test_the_built_in_run_has_no_practice_keys(self):
         self.open('index.html')
