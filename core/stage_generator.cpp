@@ -693,8 +693,11 @@ int StageRandom::Below(int bound) {
 std::optional<int> GreedyPlanMoves(const BoardCells& start) {
     BoardCells board = start;
     int moves = 0;
-    std::array<int, kCells> distance;
-    std::array<std::uint8_t, kCells> queue;
+    std::array<std::uint8_t, kCells> queue, distance;
+    // A square is seen by the current search when it holds that search's number: at most one
+    // search for each piece and goal.
+    std::array<std::uint16_t, kCells> seen{};
+    std::uint16_t search = 0;
     for (int goalsLeft = CountTargets(board); goalsLeft > 0; --goalsLeft) {
         int bestDistance = kCells + 1, bestFrom = -1, bestGoal = -1;
         for (int from = 0; from < kCells; ++from) {
@@ -703,16 +706,15 @@ std::optional<int> GreedyPlanMoves(const BoardCells& start) {
             // Breadth first, so the first goal this piece meets is its nearest, and the first
             // piece in board order keeps a tie: once a piece's next jumps cannot come nearer
             // than the best pair so far, it has no nearer pair to offer.
-            distance.fill(-1);
-            distance[static_cast<std::size_t>(from)] = 0;
+            ++search;
             std::size_t size = 0;
-            queue[size++] = static_cast<std::uint8_t>(from);
+            queue[size] = static_cast<std::uint8_t>(from);
+            distance[size++] = 0;
             for (std::size_t next = 0; next < size; ++next) {
-                const int at = queue[next];
-                const int steps = distance[static_cast<std::size_t>(at)] + 1;
+                const int steps = distance[next] + 1;
                 if (steps >= bestDistance) break;
                 bool met = false;
-                for (std::uint8_t to : kBoardJumps[PieceKind(piece)][at]) {
+                for (std::uint8_t to : kBoardJumps[PieceKind(piece)][queue[next]]) {
                     if (board.cells[to] == Target) {
                         bestDistance = steps;
                         bestFrom = from;
@@ -720,9 +722,10 @@ std::optional<int> GreedyPlanMoves(const BoardCells& start) {
                         met = true;
                         break;
                     }
-                    if (board.cells[to] != Floor || distance[to] >= 0) continue;
-                    distance[to] = steps;
-                    queue[size++] = to;
+                    if (board.cells[to] != Floor || seen[to] == search) continue;
+                    seen[to] = search;
+                    queue[size] = to;
+                    distance[size++] = static_cast<std::uint8_t>(steps);
                 }
                 if (met) break;
             }
@@ -831,10 +834,9 @@ namespace {
 // of those solved here. (A dead goal makes the solver's answer no solution at all.)
 int NearestPieceBound(const BoardCells& board) {
     constexpr int kNone = 1 << 20;
-    const auto stands = [&](int cell) {
-        const CellCode code = board.cells[static_cast<std::size_t>(cell)];
-        return code == Floor || (code >= RedPiece && code <= StarPiece);
-    };
+    // What a square holds for the searches: 0 where no piece may stand, 1 for floor, 1 + kind
+    // for a piece.
+    std::array<std::uint8_t, kCells> holds{};
     std::array<std::uint8_t, kCells> goals{}, pieces{};
     int goalCount = 0, pieceCount = 0;
     std::array<bool, kPieceKindCount + 1> present{};
@@ -842,36 +844,42 @@ int NearestPieceBound(const BoardCells& board) {
         const CellCode code = board.cells[static_cast<std::size_t>(cell)];
         if (code == Target)
             goals[static_cast<std::size_t>(goalCount++)] = static_cast<std::uint8_t>(cell);
+        if (code == Floor) holds[static_cast<std::size_t>(cell)] = 1;
         if (code >= RedPiece && code <= StarPiece) {
             pieces[static_cast<std::size_t>(pieceCount++)] = static_cast<std::uint8_t>(cell);
             present[static_cast<std::size_t>(PieceKind(code))] = true;
+            holds[static_cast<std::size_t>(cell)] = static_cast<std::uint8_t>(1 + PieceKind(code));
         }
     }
     if (pieceCount < goalCount) return kInfiniteBound;
     // nearest[goal][kind]
     std::array<std::array<int, kPieceKindCount + 1>, kCells> nearest;
     std::array<std::uint8_t, kCells> queue, steps;
+    // A square is seen by the current search when it holds that search's number.
+    std::array<std::uint16_t, kCells> seen{};
+    std::uint16_t search = 0;
     for (int g = 0; g < goalCount; ++g) {
         bool reached = false;
         for (int kind = 1; kind <= kPieceKindCount; ++kind) {
             int& found = nearest[static_cast<std::size_t>(g)][static_cast<std::size_t>(kind)];
             found = kNone;
             if (!present[static_cast<std::size_t>(kind)]) continue;
-            const CellCode code = static_cast<CellCode>(RedPiece - 1 + kind);
-            steps.fill(kNoDistance);
+            const auto piece = static_cast<std::uint8_t>(1 + kind);
+            ++search;
             std::size_t size = 0;
-            queue[size++] = goals[static_cast<std::size_t>(g)];
-            steps[queue[0]] = 0;
+            queue[size] = goals[static_cast<std::size_t>(g)];
+            steps[size++] = 0;
             for (std::size_t next = 0; next < size && found == kNone; ++next) {
-                const std::uint8_t at = queue[next];
-                for (std::uint8_t from : kBoardJumps[kind][at]) {
-                    if (steps[from] != kNoDistance || !stands(from)) continue;
-                    if (board.cells[from] == code) {
-                        found = steps[at] + 1;
+                const int step = steps[next] + 1;
+                for (std::uint8_t from : kBoardJumps[kind][queue[next]]) {
+                    if (seen[from] == search || holds[from] == 0) continue;
+                    if (holds[from] == piece) {
+                        found = step;
                         break;
                     }
-                    steps[from] = static_cast<std::uint8_t>(steps[at] + 1);
-                    queue[size++] = from;
+                    seen[from] = search;
+                    queue[size] = from;
+                    steps[size++] = static_cast<std::uint8_t>(step);
                 }
             }
             reached = reached || found != kNone;
@@ -879,12 +887,15 @@ int NearestPieceBound(const BoardCells& board) {
         if (!reached) return kInfiniteBound;
     }
     const auto cost = [&](int row, int column) {
-        const CellCode code = board.cells[pieces[static_cast<std::size_t>(column - 1)]];
         return nearest[static_cast<std::size_t>(row - 1)]
-                      [static_cast<std::size_t>(PieceKind(code))];
+                      [holds[pieces[static_cast<std::size_t>(column - 1)]] - 1u];
     };
-    std::array<int, kCells + 1> u{}, v{}, rowOfColumn{}, way{}, least{};
-    std::array<bool, kCells + 1> done{};
+    std::array<int, kCells + 1> u, v, rowOfColumn, way, least;
+    std::array<bool, kCells + 1> done;
+    const auto used = static_cast<std::ptrdiff_t>(pieceCount + 1);
+    std::fill_n(u.begin(), used, 0);
+    std::fill_n(v.begin(), used, 0);
+    std::fill_n(rowOfColumn.begin(), used, 0);
     SolveAssignment(goalCount, pieceCount, cost, std::numeric_limits<int>::max(), u, v, rowOfColumn,
                     way, least, done);
     return -v[0] >= kNone ? kInfiniteBound : -v[0];
