@@ -825,9 +825,9 @@ double StageDifficulty(const BoardCells& board, const std::vector<SolverMove>& s
 
 namespace {
 
-// A lower bound on the solver's at the start of `board` with every goal to be used up, without
-// its set-up: each goal's nearest piece of each kind, one backward search for each, stopped at
-// that piece. The solver's bound assigns distinct pieces that can move to its live goals, each
+// A lower bound on the solver's bound at the start of `board` with every goal to be used up,
+// without its set-up: each goal's nearest piece of each kind, one backward search for each, stopped
+// at that piece. The solver's bound assigns distinct pieces that can move to its live goals, each
 // at its jump distance over the squares such a piece may stand on; those squares are floor or
 // hold a piece, so every such distance is at least the nearest of that kind counted here over
 // all of them, and the solver's assignment, with its piece's kind's nearest for each goal, is one
@@ -971,6 +971,7 @@ std::optional<StageQuality> JudgeStage(const BoardCells& board, const GeneratorO
         prepared.Solve(quality.goals, GeneratorSearchOptions(limit, options.positionsPerCheck));
     if (solved.outcome != SolveOutcome::Solved || solved.moves < options.fewestMoves)
         return std::nullopt;
+    TESSARY_PRECONDITION(least.outcome != SolveOutcome::Solved || least.moves == solved.moves);
     quality.leastMoves = solved.moves;
     quality.positions = solved.positionsStored;
     quality.solution = solved.solution;
