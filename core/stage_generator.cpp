@@ -8,6 +8,7 @@
 #include <limits>
 #include <unordered_map>
 
+#include "assignment.h"
 #include "assignment_bound.h"
 #include "board_jumps.h"
 #include "contract.h"
@@ -181,9 +182,21 @@ static_assert(EveryJumpReversible(), "the distances walk the jumps backwards wit
 // solver calls.
 class ShortestWays {
 public:
-    // False when the count is left to the solver calls.
-    bool Enumerate(const BoardCells& board, int targetsLeft, int leastMoves,
-                   std::uint64_t positions);
+    // The board's goals and pieces, and b's distances: false for a board the key cannot hold,
+    // whose count is left to the solver calls.
+    bool Prepare(const BoardCells& board, int targetsLeft);
+    // T for `leastMoves` on the prepared board: false when the count is left to the solver
+    // calls.
+    bool Enumerate(int leastMoves, std::uint64_t positions);
+    // The count by a depth-first search along the moves that keep to T, within `work`
+    // positions expanded: `found` of the move lists Count counts (each one the solver calls
+    // count as well), and whether that is all of them. Quick where there are many, as on most
+    // boards whose count is asked for, and where T is small; T is then never needed whole.
+    struct Tally {
+        int found = 0;
+        bool complete = false;
+    };
+    Tally CountDepthFirst(int leastMoves, int cap, std::uint64_t work);
     int Count(int cap) const {
         if (nodes_.empty()) return 0;
         return std::min(CountFrom(0, least_, std::nullopt, cap), cap + 1);
@@ -221,7 +234,15 @@ private:
     // The three phases: the board's goals and pieces, b's distances, and T by layers of d.
     bool LayOut(const BoardCells& board, Slots& slots);
     void MeasureDistances();
-    bool Explore(const Slots& start, std::uint64_t positions);
+    bool Explore(std::uint64_t positions);
+    struct Child {
+        Slots slots;
+        std::uint32_t used;
+        int bound;
+    };
+    template <typename Visit>
+    bool ForEachWay(const Slots& slots, std::uint32_t used, int allowed,
+                    std::optional<Jump> previous, Visit&& visit);
     // Files the children of T's position `index`: false when T outgrows `positions`.
     bool Expand(std::uint32_t index, std::uint64_t positions);
     Entry* Find(std::uint64_t key);
@@ -229,6 +250,11 @@ private:
     void ComputeMovesToClear();
     int CountFrom(std::uint32_t node, int movesLeft, std::optional<Jump> previous, int cap) const;
 
+    int Descend(const Slots& slots, std::uint32_t used, int movesLeft, std::optional<Jump> previous,
+                int cap, std::int64_t& work);
+
+    bool prepared_ = false;
+    Slots start_{};
     int targetsLeft_ = 0, least_ = 0, slotCount_ = 0, goalCount_ = 0;
     std::array<std::uint8_t, kMostSlots> kindOf_{};
     std::vector<std::uint8_t> goalCells_;
@@ -242,6 +268,11 @@ private:
     std::vector<Edge> edges_;
     std::vector<Entry> table_;  // every position of T
     std::size_t entries_ = 0;
+    struct Way {
+        Jump jump;
+        Child child;
+    };
+    std::vector<Way> ways_;  // the depth-first search's moves still to try, level by level
 };
 
 std::uint64_t ShortestWays::KeyOf(const Slots& slots, std::uint32_t used) const {
@@ -301,17 +332,65 @@ ShortestWays::Entry& ShortestWays::Insert(std::uint64_t key) {
     return table_[at];
 }
 
-bool ShortestWays::Enumerate(const BoardCells& board, int targetsLeft, int leastMoves,
-                             std::uint64_t positions) {
-    if (targetsLeft < 1 || leastMoves < 1 || leastMoves >= kNeverClears) return false;
+bool ShortestWays::Prepare(const BoardCells& board, int targetsLeft) {
+    prepared_ = false;
+    if (targetsLeft < 1 || !LayOut(board, start_)) return false;
     targetsLeft_ = targetsLeft;
-    least_ = leastMoves;
-    Slots start{};
-    if (!LayOut(board, start)) return false;
     MeasureDistances();
-    if (!Explore(start, positions)) return false;
+    prepared_ = true;
+    return true;
+}
+
+bool ShortestWays::Enumerate(int leastMoves, std::uint64_t positions) {
+    if (!prepared_ || leastMoves < 1 || leastMoves >= kNeverClears) return false;
+    least_ = leastMoves;
+    if (!Explore(positions)) return false;
     ComputeMovesToClear();
     return true;
+}
+
+// A move list it counts is one of `leastMoves` legal moves, kept to the order rule, that uses
+// up the last goal with its last move; the solver calls prove that the rest of such a list
+// clears in the moves left after each of its moves, and count it. Every position on it is in T
+// (see above), so the search, which follows every move into T with the moves left, meets every
+// such list.
+//
+// When the search ends with no more than `cap` found and work to spare, it has found them all,
+// and Count would give the same: the search reaches every position Q of T. Along a shortest way
+// to Q every position P has d(P) + b(P) <= d(Q) + b(Q) <= L (b drops by at most one a move);
+// two neighbouring moves over four different squares can swap places, each order legal and
+// ending on the same board, so the order rule keeps one such way whole, every position of it in
+// T at its d. Each position it reaches costs one unit of work, so T holds at most the work
+// spent: with `work` at most the count's budget of positions, T fits in it, and the count
+// Enumerate and Count give is exactly the one found.
+ShortestWays::Tally ShortestWays::CountDepthFirst(int leastMoves, int cap, std::uint64_t work) {
+    if (!prepared_ || leastMoves < 1 || leastMoves >= kNeverClears) return {};
+    ways_.clear();
+    auto left = static_cast<std::int64_t>(work);
+    const int found = Descend(start_, 0, leastMoves, std::nullopt, cap, left);
+    return {std::min(found, cap + 1), left >= 0 && found <= cap};
+}
+
+int ShortestWays::Descend(const Slots& slots, std::uint32_t used, int movesLeft,
+                          std::optional<Jump> previous, int cap, std::int64_t& work) {
+    if (--work < 0) return 0;
+    // The moves are gathered first: the bound's assignment serves one position at a time.
+    const std::size_t begin = ways_.size();
+    int total = 0;
+    ForEachWay(slots, used, movesLeft - 1, previous, [&](Jump jump, const Child* child) {
+        if (child == nullptr) {
+            total += movesLeft == 1 ? 1 : 0;
+        } else {
+            ways_.push_back({jump, *child});
+        }
+        return total <= cap;
+    });
+    for (std::size_t next = begin; next < ways_.size() && total <= cap && work >= 0; ++next) {
+        const Way way = ways_[next];
+        total += Descend(way.child.slots, way.child.used, movesLeft - 1, way.jump, cap, work);
+    }
+    ways_.resize(begin);
+    return total;
 }
 
 // The goals, and the pieces lifted off the board into slots. False for a board the key cannot
@@ -356,7 +435,7 @@ void ShortestWays::MeasureDistances() {
     }
 }
 
-bool ShortestWays::Explore(const Slots& start, std::uint64_t positions) {
+bool ShortestWays::Explore(std::uint64_t positions) {
     nodes_.clear();
     edges_.clear();
     edgeBegin_.assign(1, 0);
@@ -364,7 +443,7 @@ bool ShortestWays::Explore(const Slots& start, std::uint64_t positions) {
     entries_ = 0;
     std::array<PieceAt, kMostSlots> pieces{};
     for (int slot = 0; slot < slotCount_; ++slot)
-        pieces[static_cast<std::size_t>(slot)] = {start[static_cast<std::size_t>(slot)],
+        pieces[static_cast<std::size_t>(slot)] = {start_[static_cast<std::size_t>(slot)],
                                                   kindOf_[static_cast<std::size_t>(slot)]};
     std::array<std::uint8_t, kMostGoals> goals{};
     for (int goal = 0; goal < goalCount_; ++goal)
@@ -372,7 +451,7 @@ bool ShortestWays::Explore(const Slots& start, std::uint64_t positions) {
     const int rootBound =
         bound_.SetParent(pieces.data(), slotCount_, goals.data(), goalCount_, targetsLeft_);
     if (rootBound > least_) return true;  // no way of L moves: T is empty
-    nodes_.push_back({KeyOf(start, 0), 0, static_cast<std::uint8_t>(rootBound)});
+    nodes_.push_back({KeyOf(start_, 0), 0, static_cast<std::uint8_t>(rootBound)});
     Insert(nodes_[0].key).node = 0;
     // By layers of d: positions are numbered in the order found, each expanded in turn.
     for (std::uint32_t index = 0; index < nodes_.size(); ++index) {
@@ -381,14 +460,14 @@ bool ShortestWays::Explore(const Slots& start, std::uint64_t positions) {
     return true;
 }
 
-bool ShortestWays::Expand(std::uint32_t index, std::uint64_t positions) {
-    const Node node = nodes_[index];
-    Slots slots{};
-    std::uint32_t used = 0;
-    Decode(node.key, slots, used);
+// Each move from the position (`slots`, `used`) that keeps to T at `allowed` moves left after
+// it, in the order of ForEachMove, but those the order rule of neighbouring moves excludes after
+// `previous`: visit(jump, child) with the child's slots, used goals and bound, or with none for
+// a move that clears the stage. False as soon as a visit is.
+template <typename Visit>
+bool ShortestWays::ForEachWay(const Slots& slots, std::uint32_t used, int allowed,
+                              std::optional<Jump> previous, Visit&& visit) {
     const int need = targetsLeft_ - std::popcount(used);
-    // A child is kept when its bound is at most `allowed`; it is within one of the parent's.
-    const int allowed = least_ - node.layer - 1;
     BoardCells at = base_;
     std::array<std::uint8_t, kMostGoals> open{};
     int openCount = 0;
@@ -417,44 +496,64 @@ bool ShortestWays::Expand(std::uint32_t index, std::uint64_t positions) {
         slotOf[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(slot);
     }
     // The solver's bound, the same assignment: each child's is the parent's repaired.
-    const int bound = bound_.SetParent(pieces.data(), live, open.data(), openCount, need);
-    TESSARY_PRECONDITION(bound == node.bound);
+    bound_.SetParent(pieces.data(), live, open.data(), openCount, need);
     for (int i = 0; i < live; ++i) {
         const int slot = slotOf[static_cast<std::size_t>(i)];
         const std::uint8_t from = pieces[static_cast<std::size_t>(i)].cell;
         for (std::uint8_t to : kBoardJumps[pieces[static_cast<std::size_t>(i)].kind][from]) {
             if (!MayLandOn(at.cells[to])) continue;
-            Slots child = slots;
-            std::uint32_t childUsed = used;
+            const Jump jump{from, to};
+            if (previous && Independent(*previous, jump) && Before(jump, *previous)) continue;
+            Child child{slots, used, 0};
             const bool usesGoal = at.cells[to] == Target;
             if (usesGoal) {
                 if (need == 1) {
-                    edges_.push_back({kClears, {from, to}});
+                    if (!visit(jump, static_cast<const Child*>(nullptr))) return false;
                     continue;
                 }
-                child[static_cast<std::size_t>(slot)] = kGone;
-                childUsed |= 1u << distances_.GoalAt(to);
+                child.slots[static_cast<std::size_t>(slot)] = kGone;
+                child.used |= 1u << distances_.GoalAt(to);
             } else {
-                child[static_cast<std::size_t>(slot)] = to;
+                child.slots[static_cast<std::size_t>(slot)] = to;
             }
             // Exact up to `allowed`; past it, only that it is past, mostly from the parent's
             // potentials alone. The same position has the same bound whichever way it is met.
-            const int childBound = bound_.Child(i, to, usesGoal, allowed + 1);
-            if (childBound > allowed) continue;
-            SortKind(child, slot);
-            const std::uint64_t key = KeyOf(child, childUsed);
+            child.bound = bound_.Child(i, to, usesGoal, allowed + 1);
+            if (child.bound > allowed) continue;
+            SortKind(child.slots, slot);
+            if (!visit(jump, &child)) return false;
+        }
+    }
+    return true;
+}
+
+bool ShortestWays::Expand(std::uint32_t index, std::uint64_t positions) {
+    const Node node = nodes_[index];
+    Slots slots{};
+    std::uint32_t used = 0;
+    Decode(node.key, slots, used);
+    // A child is kept when its bound is at most `allowed`; it is within one of the parent's.
+    const int allowed = least_ - node.layer - 1;
+    const bool kept =
+        ForEachWay(slots, used, allowed, std::nullopt, [&](Jump jump, const Child* child) {
+            if (child == nullptr) {
+                edges_.push_back({kClears, jump});
+                return true;
+            }
+            const std::uint64_t key = KeyOf(child->slots, child->used);
             if (const Entry* entry = Find(key)) {
-                edges_.push_back({entry->node, {from, to}});
-                continue;
+                edges_.push_back({entry->node, jump});
+                return true;
             }
             if (nodes_.size() >= positions) return false;
             const auto added = static_cast<std::uint32_t>(nodes_.size());
             nodes_.push_back({key, static_cast<std::uint8_t>(node.layer + 1),
-                              static_cast<std::uint8_t>(childBound)});
+                              static_cast<std::uint8_t>(child->bound)});
             Insert(key).node = added;
-            edges_.push_back({added, {from, to}});
-        }
-    }
+            edges_.push_back({added, jump});
+            return true;
+        });
+    if (!kept) return false;
     edgeBegin_.push_back(static_cast<std::uint32_t>(edges_.size()));
     return true;
 }
@@ -520,11 +619,21 @@ std::optional<int> CountBySolverCalls(const SolverBoard& prepared, const BoardCe
     return std::min(count, cap + 1);
 }
 
-// `prepared` is made from `board` when it is needed and not given.
-std::optional<int> CountWith(const SolverBoard* prepared, const BoardCells& board, int targetsLeft,
+// Positions the depth-first count may expand before the count goes on by T: at most the
+// count's budget, so that a search that ends within it gives the count exactly.
+std::uint64_t DepthFirstWork(std::uint64_t positions) {
+    return std::min<std::uint64_t>(5'000, positions);
+}
+
+// `ways` is prepared from `board` and `targetsLeft` (or could not be), and `tally` is its
+// depth-first count when that has been made; `prepared` is made from `board` when it is needed
+// and not given.
+std::optional<int> CountWith(ShortestWays& ways, std::optional<ShortestWays::Tally> tally,
+                             const SolverBoard* prepared, const BoardCells& board, int targetsLeft,
                              int leastMoves, int cap, std::uint64_t positions) {
-    ShortestWays ways;
-    if (ways.Enumerate(board, targetsLeft, leastMoves, positions)) return ways.Count(cap);
+    if (!tally) tally = ways.CountDepthFirst(leastMoves, cap, DepthFirstWork(positions));
+    if (tally->complete) return tally->found;
+    if (ways.Enumerate(leastMoves, positions)) return ways.Count(cap);
     if (prepared != nullptr)
         return CountBySolverCalls(*prepared, board, targetsLeft, leastMoves, cap, positions);
     return CountBySolverCalls(SolverBoard(board), board, targetsLeft, leastMoves, cap, positions);
@@ -584,8 +693,11 @@ int StageRandom::Below(int bound) {
 std::optional<int> GreedyPlanMoves(const BoardCells& start) {
     BoardCells board = start;
     int moves = 0;
-    std::array<int, kCells> distance;
-    std::array<std::uint8_t, kCells> queue;
+    std::array<std::uint8_t, kCells> queue, distance;
+    // A square is seen by the current search when it holds that search's number: at most one
+    // search for each piece and goal.
+    std::array<std::uint16_t, kCells> seen{};
+    std::uint16_t search = 0;
     for (int goalsLeft = CountTargets(board); goalsLeft > 0; --goalsLeft) {
         int bestDistance = kCells + 1, bestFrom = -1, bestGoal = -1;
         for (int from = 0; from < kCells; ++from) {
@@ -594,16 +706,15 @@ std::optional<int> GreedyPlanMoves(const BoardCells& start) {
             // Breadth first, so the first goal this piece meets is its nearest, and the first
             // piece in board order keeps a tie: once a piece's next jumps cannot come nearer
             // than the best pair so far, it has no nearer pair to offer.
-            distance.fill(-1);
-            distance[static_cast<std::size_t>(from)] = 0;
+            ++search;
             std::size_t size = 0;
-            queue[size++] = static_cast<std::uint8_t>(from);
+            queue[size] = static_cast<std::uint8_t>(from);
+            distance[size++] = 0;
             for (std::size_t next = 0; next < size; ++next) {
-                const int at = queue[next];
-                const int steps = distance[static_cast<std::size_t>(at)] + 1;
+                const int steps = distance[next] + 1;
                 if (steps >= bestDistance) break;
                 bool met = false;
-                for (std::uint8_t to : kBoardJumps[PieceKind(piece)][at]) {
+                for (std::uint8_t to : kBoardJumps[PieceKind(piece)][queue[next]]) {
                     if (board.cells[to] == Target) {
                         bestDistance = steps;
                         bestFrom = from;
@@ -611,9 +722,10 @@ std::optional<int> GreedyPlanMoves(const BoardCells& start) {
                         met = true;
                         break;
                     }
-                    if (board.cells[to] != Floor || distance[to] >= 0) continue;
-                    distance[to] = steps;
-                    queue[size++] = to;
+                    if (board.cells[to] != Floor || seen[to] == search) continue;
+                    seen[to] = search;
+                    queue[size] = to;
+                    distance[size++] = static_cast<std::uint8_t>(steps);
                 }
                 if (met) break;
             }
@@ -628,7 +740,9 @@ std::optional<int> GreedyPlanMoves(const BoardCells& start) {
 
 std::optional<int> CountShortestSolutions(const BoardCells& board, int targetsLeft, int leastMoves,
                                           int cap, std::uint64_t positions) {
-    return CountWith(nullptr, board, targetsLeft, leastMoves, cap, positions);
+    ShortestWays ways;
+    ways.Prepare(board, targetsLeft);
+    return CountWith(ways, std::nullopt, nullptr, board, targetsLeft, leastMoves, cap, positions);
 }
 
 std::optional<int> CountShortestSolutionsBySolverCalls(const BoardCells& board, int targetsLeft,
@@ -709,6 +823,86 @@ double StageDifficulty(const BoardCells& board, const std::vector<SolverMove>& s
            std::log2(static_cast<double>(std::max<std::uint64_t>(positions, 1)));
 }
 
+namespace {
+
+// A lower bound on the solver's bound at the start of `board` with every goal to be used up,
+// without its set-up: each goal's nearest piece of each kind, one backward search for each, stopped
+// at that piece. The solver's bound assigns distinct pieces that can move to its live goals, each
+// at its jump distance over the squares such a piece may stand on; those squares are floor or
+// hold a piece, so every such distance is at least the nearest of that kind counted here over
+// all of them, and the solver's assignment, with its piece's kind's nearest for each goal, is one
+// of those solved here. (A dead goal makes the solver's answer no solution at all.)
+int NearestPieceBound(const BoardCells& board) {
+    constexpr int kNone = 1 << 20;
+    // What a square holds for the searches: 0 where no piece may stand, 1 for floor, 1 + kind
+    // for a piece.
+    std::array<std::uint8_t, kCells> holds{};
+    std::array<std::uint8_t, kCells> goals{}, pieces{};
+    int goalCount = 0, pieceCount = 0;
+    std::array<bool, kPieceKindCount + 1> present{};
+    for (int cell = 0; cell < kCells; ++cell) {
+        const CellCode code = board.cells[static_cast<std::size_t>(cell)];
+        if (code == Target)
+            goals[static_cast<std::size_t>(goalCount++)] = static_cast<std::uint8_t>(cell);
+        if (code == Floor) holds[static_cast<std::size_t>(cell)] = 1;
+        if (code >= RedPiece && code <= StarPiece) {
+            pieces[static_cast<std::size_t>(pieceCount++)] = static_cast<std::uint8_t>(cell);
+            present[static_cast<std::size_t>(PieceKind(code))] = true;
+            holds[static_cast<std::size_t>(cell)] = static_cast<std::uint8_t>(1 + PieceKind(code));
+        }
+    }
+    if (pieceCount < goalCount) return kInfiniteBound;
+    // nearest[goal][kind]
+    std::array<std::array<int, kPieceKindCount + 1>, kCells> nearest;
+    std::array<std::uint8_t, kCells> queue, steps;
+    // A square is seen by the current search when it holds that search's number.
+    std::array<std::uint16_t, kCells> seen{};
+    std::uint16_t search = 0;
+    for (int g = 0; g < goalCount; ++g) {
+        bool reached = false;
+        for (int kind = 1; kind <= kPieceKindCount; ++kind) {
+            int& found = nearest[static_cast<std::size_t>(g)][static_cast<std::size_t>(kind)];
+            found = kNone;
+            if (!present[static_cast<std::size_t>(kind)]) continue;
+            const auto piece = static_cast<std::uint8_t>(1 + kind);
+            ++search;
+            std::size_t size = 0;
+            queue[size] = goals[static_cast<std::size_t>(g)];
+            steps[size++] = 0;
+            for (std::size_t next = 0; next < size && found == kNone; ++next) {
+                const int step = steps[next] + 1;
+                for (std::uint8_t from : kBoardJumps[kind][queue[next]]) {
+                    if (seen[from] == search || holds[from] == 0) continue;
+                    if (holds[from] == piece) {
+                        found = step;
+                        break;
+                    }
+                    seen[from] = search;
+                    queue[size] = from;
+                    steps[size++] = static_cast<std::uint8_t>(step);
+                }
+            }
+            reached = reached || found != kNone;
+        }
+        if (!reached) return kInfiniteBound;
+    }
+    const auto cost = [&](int row, int column) {
+        return nearest[static_cast<std::size_t>(row - 1)]
+                      [holds[pieces[static_cast<std::size_t>(column - 1)]] - 1u];
+    };
+    std::array<int, kCells + 1> u, v, rowOfColumn, way, least;
+    std::array<bool, kCells + 1> done;
+    const auto used = static_cast<std::ptrdiff_t>(pieceCount + 1);
+    std::fill_n(u.begin(), used, 0);
+    std::fill_n(v.begin(), used, 0);
+    std::fill_n(rowOfColumn.begin(), used, 0);
+    SolveAssignment(goalCount, pieceCount, cost, std::numeric_limits<int>::max(), u, v, rowOfColumn,
+                    way, least, done);
+    return -v[0] >= kNone ? kInfiniteBound : -v[0];
+}
+
+}  // namespace
+
 // The rules in the order that costs least, each verdict the one of the rules as stated (every
 // rule must hold; which one fails first changes nothing).
 //
@@ -746,12 +940,38 @@ std::optional<StageQuality> JudgeStage(const BoardCells& board, const GeneratorO
         if (*quality.greedyMoves < options.fewestMoves + 2) return std::nullopt;
         limit = std::min(limit, *quality.greedyMoves - 2);
     }
+    // Where even this bound lies beyond the limit, so does the solver's, which then proves no
+    // solution within it (or none at all) before keeping a single position: most boards drawn
+    // would pay the solver's set-up only to hear that.
+    if (quality.goals > 0 && NearestPieceBound(board) > limit) return std::nullopt;
     // A problem file is cleared only when every goal is used up: each one is needed.
     const SolverBoard prepared(board);
+    // The least count first by the solver's quicker search, which sets children aside: it is
+    // as exact, and where it proves no solution within the limit or a least count below the
+    // range, the search that keeps every child fails too, or reaches its budget. Only that one's
+    // solution and positions go into a stage kept. The count of shortest solutions depends on
+    // the least count alone, so a stage with too many fails before that search.
+    SolveOptions quick = GeneratorSearchOptions(limit, options.positionsPerCheck);
+    quick.keepEveryChild = false;
+    const SolveResult least = prepared.Solve(quality.goals, quick);
+    if (least.outcome == SolveOutcome::NoSolution ||
+        (least.outcome == SolveOutcome::Solved && least.moves < options.fewestMoves))
+        return std::nullopt;
+    // More than the cap found is a failure whatever the rest: the count is then over the cap
+    // too, or the solver calls it falls back on reach their budget.
+    ShortestWays ways;
+    ways.Prepare(board, quality.goals);
+    std::optional<ShortestWays::Tally> tally;
+    if (least.outcome == SolveOutcome::Solved) {
+        tally = ways.CountDepthFirst(least.moves, kMostShortestSolutions,
+                                     DepthFirstWork(options.positionsPerCheck));
+        if (tally->found > kMostShortestSolutions) return std::nullopt;
+    }
     const SolveResult solved =
         prepared.Solve(quality.goals, GeneratorSearchOptions(limit, options.positionsPerCheck));
     if (solved.outcome != SolveOutcome::Solved || solved.moves < options.fewestMoves)
         return std::nullopt;
+    TESSARY_PRECONDITION(least.outcome != SolveOutcome::Solved || least.moves == solved.moves);
     quality.leastMoves = solved.moves;
     quality.positions = solved.positionsStored;
     quality.solution = solved.solution;
@@ -779,7 +999,7 @@ std::optional<StageQuality> JudgeStage(const BoardCells& board, const GeneratorO
     // Holds by the limit searched to; the rule as the stage must keep it.
     if (quality.greedyMoves && *quality.greedyMoves < quality.leastMoves + 2) return std::nullopt;
 
-    const auto count = CountWith(&prepared, board, quality.goals, quality.leastMoves,
+    const auto count = CountWith(ways, tally, &prepared, board, quality.goals, quality.leastMoves,
                                  kMostShortestSolutions, options.positionsPerCheck);
     if (!count || *count > kMostShortestSolutions) return std::nullopt;
     quality.shortestSolutions = *count;
