@@ -593,6 +593,60 @@ TEST(Solver, AgreesWithThePlainSearchOnManyGoalsAndCrowdedBoards) {
     }
 }
 
+// Crowded little blocks whose every goal (or all but one) is wanted, as on the boards a stage
+// maker paints full of goals: the search tries a goal move only where the next move lands on the
+// square it leaves, or among the goal moves that end the list, and must still find every least
+// count the plain search finds, and prove every count it proves impossible. The boards must
+// need goal moves that make room (used up in the middle of the least list, not at its end).
+TEST(Solver, AgreesWithThePlainSearchWhereGoalMovesMakeRoom) {
+    std::mt19937 random(20270103);
+    // No star: it lands nearly anywhere, and a board with one seldom needs to make room.
+    std::uniform_int_distribution<int> kind(RedPiece, YellowPiece);
+    int solved = 0, unsolved = 0, finished = 0, keptSolved = 0, keptUnsolved = 0, makingRoom = 0;
+    BoundAudit audit;
+    for (int trial = 0; trial < 240; ++trial) {
+        const int width = 5 + trial % 2, height = 4 + trial / 2 % 2;
+        BoardCells board;
+        board.cells.fill(Hole);
+        std::vector<int> squares;
+        for (int row = 0; row < height; ++row) {
+            for (int column = 0; column < width; ++column)
+                squares.push_back(BoardCells::IndexOf(column + 2, row + 3));
+        }
+        std::shuffle(squares.begin(), squares.end(), random);
+        const int goals = 4 + trial % 4, empty = 1 + trial / 4 % 2, holes = trial / 8 % 2;
+        auto next = squares.begin();
+        for (int i = 0; i < goals; ++i) board.cells[static_cast<std::size_t>(*next++)] = Target;
+        for (int i = 0; i < empty; ++i) board.cells[static_cast<std::size_t>(*next++)] = Floor;
+        for (int i = 0; i < holes; ++i) board.cells[static_cast<std::size_t>(*next++)] = Hole;
+        for (; next != squares.end(); ++next)
+            board.cells[static_cast<std::size_t>(*next)] = static_cast<CellCode>(kind(random));
+        const int targetsLeft = goals - trial / 3 % 2;
+        const int limit = targetsLeft + trial % 5;
+        const SolveResult plain = SolveBoardBreadthFirst(board, targetsLeft, {limit, 400'000});
+        if (plain.outcome == SolveOutcome::BudgetReached) continue;
+        ++finished;
+        SCOPED_TRACE("trial " + std::to_string(trial) + "\n" + FormatProblemFile(board));
+        const SolveResult result = SolveBoardAuditingBound(board, targetsLeft, {limit}, audit);
+        const SolveResult kept =
+            SolveBoardAuditingBound(board, targetsLeft, KeepingEveryChild(limit), audit);
+        ASSERT_EQ(audit.differences, 0u);
+        ExpectSameAnswer(board, targetsLeft, limit, plain, result, solved, unsolved);
+        ExpectSameAnswer(board, targetsLeft, limit, plain, kept, keptSolved, keptUnsolved);
+        if (HasFatalFailure()) return;
+        for (std::size_t at = 0; at + 1 < result.solution.size(); ++at) {
+            if (result.solution[at].usesUpTarget && !result.solution[at + 1].usesUpTarget) {
+                ++makingRoom;
+                break;
+            }
+        }
+    }
+    EXPECT_GT(finished, 200);
+    EXPECT_GT(solved, 60);
+    EXPECT_GT(unsolved, 20);
+    EXPECT_GT(makingRoom, 20) << "of " << solved << " solved";
+}
+
 // A set-up made once answers every position played from its board exactly as a set-up of the
 // position's own: the same count, move list, proof and positions kept. The positions are the
 // little boards after a few random moves (some shut a piece in for good, which the set-up of
