@@ -506,6 +506,8 @@ private:
     // The position being expanded.
     Key key_{};
     int vacated_ = -1;  // the square its last move left if that move used up a goal, else -1
+    // Its moves that use up no goal, as piece index and square, while its goal moves go first.
+    std::vector<Move> waiting_;
     Cells cells_{};
     std::array<PieceAt, kCells> pieces_{};
     int pieceCount_ = 0;
@@ -542,7 +544,8 @@ Search<Words>::Search(const BoardFacts& facts, const Cells& start, int targetsLe
 
 template <int Words>
 std::uint64_t Search<Words>::Held() const {
-    return fixedBytes_ + nodes_.bytes() + table_.capacity() * sizeof(table_[0]) + openBytes_;
+    return fixedBytes_ + nodes_.bytes() + table_.capacity() * sizeof(table_[0]) + openBytes_ +
+           waiting_.capacity() * sizeof(waiting_[0]);
 }
 
 // Counted with what a growth holds for a moment: the new block beside the old one.
@@ -928,24 +931,30 @@ typename Search<Words>::Step Search<Words>::Expand(std::uint32_t index) {
     const int mustLandOn = bound == need ? -1 : vacated_;
     later_ = kInfinite;
     // Goal moves first, so that their children come off the open list last: the goal moves can
-    // wait, and a board whose pieces walk to their goals is then searched straight down.
-    for (int pass = goalsWait ? 0 : 1; pass < 2; ++pass) {
-        for (int p = 0; p < pieceCount_; ++p) {
-            const PieceAt piece = pieces_[static_cast<std::size_t>(p)];
-            for (std::uint8_t to : kBoardJumps[piece.kind][piece.cell]) {
-                if (!MayLandOn(cells_[to]) || (mustLandOn >= 0 && to != mustLandOn)) continue;
-                const bool usesGoal = cells_[to] == Target;
-                if (goalsWait && usesGoal != (pass == 0)) continue;
-                // A goal move onto whose square no piece can land at once leads nowhere when
-                // more than goal moves are left (the child's bound is at least the parent's less
-                // one, above the goals it needs), unless it clears the board.
-                if (goalsWait && usesGoal && bound != need && used_ + 1 < targetsLeft_ &&
-                    !SomePieceLandsOn(facts_, cells_, piece.cell))
-                    continue;
-                const Step step = TryMove(index, p, to);
-                if (step != Step::Go) return step;
+    // wait, and a board whose pieces walk to their goals is then searched straight down. The
+    // other moves wait in a list meanwhile.
+    waiting_.clear();
+    for (int p = 0; p < pieceCount_; ++p) {
+        const PieceAt piece = pieces_[static_cast<std::size_t>(p)];
+        for (std::uint8_t to : kBoardJumps[piece.kind][piece.cell]) {
+            if (!MayLandOn(cells_[to]) || (mustLandOn >= 0 && to != mustLandOn)) continue;
+            if (goalsWait && cells_[to] != Target) {
+                waiting_.push_back({static_cast<std::uint8_t>(p), to});
+                continue;
             }
+            // A goal move onto whose square no piece can land at once leads nowhere when more
+            // than goal moves are left (the child's bound is at least the parent's less one,
+            // above the goals it needs), unless it clears the board.
+            if (goalsWait && bound != need && used_ + 1 < targetsLeft_ &&
+                !SomePieceLandsOn(facts_, cells_, piece.cell))
+                continue;
+            const Step step = TryMove(index, p, to);
+            if (step != Step::Go) return step;
         }
+    }
+    for (const Move move : waiting_) {
+        const Step step = TryMove(index, move.from, move.to);
+        if (step != Step::Go) return step;
     }
     // Looked at again when the search reaches the least f it set aside. Its move count is its
     // least by then, so the children it sets aside now are exactly those of later levels.
