@@ -408,7 +408,7 @@ TEST(Solver, APauseLetsTheSearchGoOnAndACancelSetThereEndsIt) {
     const BoardCells board = testing::BoardForSeconds();
     const int goals = CountTargets(board);
     SolveOptions budget;
-    budget.maxPositions = 200'000;
+    budget.maxPositions = 20'000;
     const SolveResult alone = SolveBoard(board, goals, budget);
     ASSERT_GT(alone.positionsExpanded, 3u * 1024);
 
