@@ -390,8 +390,9 @@ std::vector<SolverMove> Replay(const Cells& start, const std::vector<Move>& move
 // easily the other way round, each goal used up as soon as its piece stands beside it: at the
 // start, or right after the piece's last jump. A goal move can always come sooner than a move
 // that does not land on its square: its piece stands there already, nobody else lands on its
-// goal, and every later move finds its square empty as before, or emptier.
-void UseGoalsAtOnce(std::vector<Move>& moves, const Cells& start) {
+// goal, and every later move finds its square empty as before, or emptier. Out of line: one
+// copy for every length of key.
+[[gnu::noinline]] void UseGoalsAtOnce(std::vector<Move>& moves, const Cells& start) {
     Cells cells = start;
     for (std::size_t at = 0; at < moves.size(); ++at) {
         const Move move = moves[at];
