@@ -25,6 +25,9 @@ constexpr int kInfinite = kInfiniteBound;
 // A node keeps its move count in 16 bits; no board gets near it within any budget a machine
 // can hold, and a search that would is stopped as if by its budget.
 constexpr int kMostMoves = std::numeric_limits<std::uint16_t>::max() - 1;
+// A search that sets children aside keeps, past the board's own key, the square the last move
+// left when it used up a goal (its number plus one; 0 after any other move): see Expand.
+constexpr int kVacatedBits = 7;
 
 using Cells = std::array<std::int8_t, kCells>;
 
@@ -241,6 +244,17 @@ void BoardFacts::MeasureDistances(const Reach& reach) {
     }
 }
 
+// Whether some piece of `cells` can jump onto `cell`. Out of line: one copy serves every length
+// of key, where the page counts every byte.
+[[gnu::noinline]] bool SomePieceLandsOn(const BoardFacts& facts, const Cells& cells, int cell) {
+    for (int kind = 1; kind <= kPieceKindCount; ++kind) {
+        if (!facts.present[kind]) continue;
+        for (std::uint8_t from : kBoardJumps[kind][cell])
+            if (cells[from] == RedPiece - 1 + kind) return true;
+    }
+    return false;
+}
+
 // Positions live in blocks that never move, so memory grows by one block at a time and never
 // holds an old and a new copy at once.
 template <typename T>
@@ -372,6 +386,28 @@ std::vector<SolverMove> Replay(const Cells& start, const std::vector<Move>& move
     return steps;
 }
 
+// The search finds goal moves as late as they can wait (see Expand); a person reads a list more
+// easily the other way round, each goal used up as soon as its piece stands beside it: at the
+// start, or right after the piece's last jump. A goal move can always come sooner than a move
+// that does not land on its square: its piece stands there already, nobody else lands on its
+// goal, and every later move finds its square empty as before, or emptier. Out of line: one
+// copy for every length of key.
+[[gnu::noinline]] void UseGoalsAtOnce(std::vector<Move>& moves, const Cells& start) {
+    Cells cells = start;
+    for (std::size_t at = 0; at < moves.size(); ++at) {
+        const Move move = moves[at];
+        if (cells[move.to] == Target) {
+            std::size_t to = at;
+            while (to > 0 && moves[to - 1].to != move.from) {
+                moves[to] = moves[to - 1];
+                --to;
+            }
+            moves[to] = move;
+        }
+        ApplyJump(cells[move.from], cells[move.to]);
+    }
+}
+
 template <int Words>
 class Search {
 public:
@@ -466,8 +502,13 @@ private:
     std::uint64_t positionsLookedAt_ = 0;
     int later_ = kInfinite;  // the least f past level_ among the children looked at and set aside
 
+    // Where the key keeps the square a goal move left, or -1 when it keeps none.
+    int vacatedOffset_ = -1;
     // The position being expanded.
     Key key_{};
+    int vacated_ = -1;  // the square its last move left if that move used up a goal, else -1
+    // Its moves that use up no goal, as piece index and square, while its goal moves go first.
+    std::vector<Move> waiting_;
     Cells cells_{};
     std::array<PieceAt, kCells> pieces_{};
     int pieceCount_ = 0;
@@ -493,6 +534,7 @@ Search<Words>::Search(const BoardFacts& facts, const Cells& start, int targetsLe
       cancel_(options.cancel),
       bound_(facts.distances),
       keepEveryChild_(options.keepEveryChild) {
+    if (!keepEveryChild_) vacatedOffset_ = facts.keyBits;
     if (options.timeLimit) deadline_ = std::chrono::steady_clock::now() + *options.timeLimit;
     // The bound's scratch grows with the goals and pieces of the board: a few rows of ints.
     const std::size_t squares = facts.goals.size() + kCells;
@@ -503,7 +545,8 @@ Search<Words>::Search(const BoardFacts& facts, const Cells& start, int targetsLe
 
 template <int Words>
 std::uint64_t Search<Words>::Held() const {
-    return fixedBytes_ + nodes_.bytes() + table_.capacity() * sizeof(table_[0]) + openBytes_;
+    return fixedBytes_ + nodes_.bytes() + table_.capacity() * sizeof(table_[0]) + openBytes_ +
+           waiting_.capacity() * sizeof(waiting_[0]);
 }
 
 // Counted with what a growth holds for a moment: the new block beside the old one.
@@ -570,6 +613,9 @@ void Search<Words>::Decode(const Key& key) {
             pieces_[static_cast<std::size_t>(at)] = pieces_[static_cast<std::size_t>(at - 1)];
         pieces_[static_cast<std::size_t>(at)] = {cell, static_cast<std::uint8_t>(kind)};
     }
+    vacated_ = vacatedOffset_ < 0
+                   ? -1
+                   : static_cast<int>(ReadBits<Words>(key, vacatedOffset_, kVacatedBits)) - 1;
     const int goalBase = facts_.keyBits - static_cast<int>(facts_.goals.size());
     openGoalCount_ = 0;
     used_ = 0;
@@ -760,6 +806,10 @@ typename Search<Words>::Key Search<Words>::ChildKey(const PieceAt& piece, std::u
         const auto [takenOffset, takenValue] = facts_.fieldOf[to][piece.kind];
         FlipBits<Words>(key, takenOffset, takenValue);
     }
+    if (vacatedOffset_ >= 0) {
+        const auto vacated = static_cast<std::uint64_t>(usesGoal ? piece.cell + 1 : 0);
+        FlipBits<Words>(key, vacatedOffset_, static_cast<std::uint64_t>(vacated_ + 1) ^ vacated);
+    }
     return key;
 }
 
@@ -785,6 +835,7 @@ typename Search<Words>::Step Search<Words>::TryMove(std::uint32_t index, int pie
         for (std::uint32_t at = index; at != 0; at = nodes_[at].parent)
             path.push_back(nodes_[at].move);
         std::reverse(path.begin(), path.end());
+        if (!keepEveryChild_) UseGoalsAtOnce(path, start_);
         solved_.outcome = SolveOutcome::Solved;
         solved_.moves = moves;
         solved_.provedImpossibleUpTo = moves - 1;
@@ -866,16 +917,45 @@ template <int Words>
 typename Search<Words>::Step Search<Words>::Expand(std::uint32_t index) {
     key_ = nodes_[index].key;
     Decode(key_);
-    bound_.SetParent(pieces_.data(), pieceCount_, openGoals_.data(), openGoalCount_,
-                     targetsLeft_ - used_);
+    const int need = targetsLeft_ - used_;
+    const int bound =
+        bound_.SetParent(pieces_.data(), pieceCount_, openGoals_.data(), openGoalCount_, need);
+    // Goal moves wait (with children set aside; the generator keeps every child and tries every
+    // move). A goal move can always be made later: the moves it passes neither need its square
+    // empty (unless they land there) nor land on its goal, and it still finds its piece and goal
+    // where they were. Pushed as late as it goes, each stops right before the first move that
+    // lands on its square, or joins the goal moves that end the list; so some least list does
+    // that, and after a goal move only a move onto the square it left is tried, unless the bound
+    // says only goal moves are left (each goal wanted one jump from a piece of its own). The
+    // square is part of the key, so the rule is the position's and the table stays exact.
+    const bool goalsWait = vacatedOffset_ >= 0;
+    const int mustLandOn = bound == need ? -1 : vacated_;
     later_ = kInfinite;
+    // Goal moves first, so that their children come off the open list last: the goal moves can
+    // wait, and a board whose pieces walk to their goals is then searched straight down. The
+    // other moves wait in a list meanwhile.
+    waiting_.clear();
     for (int p = 0; p < pieceCount_; ++p) {
         const PieceAt piece = pieces_[static_cast<std::size_t>(p)];
         for (std::uint8_t to : kBoardJumps[piece.kind][piece.cell]) {
-            if (!MayLandOn(cells_[to])) continue;
+            if (!MayLandOn(cells_[to]) || (mustLandOn >= 0 && to != mustLandOn)) continue;
+            if (goalsWait && cells_[to] != Target) {
+                waiting_.push_back({static_cast<std::uint8_t>(p), to});
+                continue;
+            }
+            // A goal move onto whose square no piece can land at once leads nowhere when more
+            // than goal moves are left (the child's bound is at least the parent's less one,
+            // above the goals it needs), unless it clears the board.
+            if (goalsWait && bound != need && used_ + 1 < targetsLeft_ &&
+                !SomePieceLandsOn(facts_, cells_, piece.cell))
+                continue;
             const Step step = TryMove(index, p, to);
             if (step != Step::Go) return step;
         }
+    }
+    for (const Move move : waiting_) {
+        const Step step = TryMove(index, move.from, move.to);
+        if (step != Step::Go) return step;
     }
     // Looked at again when the search reaches the least f it set aside. Its move count is its
     // least by then, so the children it sets aside now are exactly those of later levels.
@@ -998,7 +1078,7 @@ SolveResult SolveWith(const BoardFacts& facts, const Cells& start, int targetsLe
     int open = 0;
     for (std::uint8_t goal : facts.goals) open += start[goal] == Target ? 1 : 0;
     if (targetsLeft > open) return Unsolvable(limit);
-    switch ((facts.keyBits + 63) / 64) {
+    switch ((facts.keyBits + (options.keepEveryChild ? 0 : kVacatedBits) + 63) / 64) {
         case 0:
         case 1:
             return SearchWith<1>(facts, start, targetsLeft, options, audit);

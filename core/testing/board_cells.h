@@ -21,11 +21,12 @@ inline BoardCells FilledBoard(CellCode ground, std::initializer_list<PlacedCell>
     return board;
 }
 
-// Twelve goals among eighteen pieces: the solver runs through its whole budget, seconds of work,
-// for the tests and benchmarks of windows that must not wait for it.
+// Twenty goals on a board packed with pieces around twelve empty squares: the solver works on it
+// for over a minute at its default budget (35 moves, after 84 s and 700 MB on the machine this
+// was measured on), for the tests and benchmarks of windows that must not wait for it.
 inline BoardCells BoardForSeconds() {
-    const char* rows[] = {"1003001003", "0130003010", "0301143003", "0a8101034a", "81100333aa",
-                          "4308080003", "3030081018", "0800308300", "104a000003", "0301030004"};
+    const char* rows[] = {"1111111111", "1111111111", "0547406674", "9544554060", "6569065757",
+                          "4996450007", "4554546695", "9554579649", "7444669940", "5069640045"};
     BoardCells board;
     for (int row = 0; row < kBoardSize; ++row) {
         for (int column = 0; column < kBoardSize; ++column) {

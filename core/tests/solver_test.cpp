@@ -408,7 +408,7 @@ TEST(Solver, APauseLetsTheSearchGoOnAndACancelSetThereEndsIt) {
     const BoardCells board = testing::BoardForSeconds();
     const int goals = CountTargets(board);
     SolveOptions budget;
-    budget.maxPositions = 200'000;
+    budget.maxPositions = 20'000;
     const SolveResult alone = SolveBoard(board, goals, budget);
     ASSERT_GT(alone.positionsExpanded, 3u * 1024);
 
@@ -460,6 +460,30 @@ SolveOptions KeepingEveryChild(int limit) {
     options.keepEveryChild = true;
     return options;
 }
+
+// Boards solved both ways of keeping children, every bound audited, beside the plain search
+// within a limit; a board the plain search gives up on compares nothing.
+struct CrossCheck {
+    BoundAudit audit;
+    int finished = 0, solved = 0, unsolved = 0, keptSolved = 0, keptUnsolved = 0;
+    std::uint64_t setAside = 0, keptAtOnce = 0;
+
+    // The search that sets children aside in `result`, when compared.
+    void Check(const BoardCells& board, int targetsLeft, int limit, SolveResult& result) {
+        const SolveResult plain = SolveBoardBreadthFirst(board, targetsLeft, {limit, 400'000});
+        if (plain.outcome == SolveOutcome::BudgetReached) return;
+        ++finished;
+        SCOPED_TRACE(FormatProblemFile(board));
+        result = SolveBoardAuditingBound(board, targetsLeft, {limit}, audit);
+        const SolveResult kept =
+            SolveBoardAuditingBound(board, targetsLeft, KeepingEveryChild(limit), audit);
+        ASSERT_EQ(audit.differences, 0u);
+        ExpectSameAnswer(board, targetsLeft, limit, plain, result, solved, unsolved);
+        ExpectSameAnswer(board, targetsLeft, limit, plain, kept, keptSolved, keptUnsolved);
+        setAside += result.positionsStored;
+        keptAtOnce += kept.positionsStored;
+    }
+};
 
 // The 300 little boards of the cross-check below.
 std::vector<std::pair<BoardCells, int>> LittleBoards() {
@@ -539,11 +563,9 @@ TEST(Solver, AgreesWithThePlainSearchOnManyGoalsAndCrowdedBoards) {
     };
     std::mt19937 random(20261220);
     std::uniform_int_distribution<int> kind(RedPiece, StarPiece);
-    BoundAudit audit;
     for (const Family& family : families) {
         SCOPED_TRACE(family.name);
-        int solved = 0, unsolved = 0, finished = 0, keptSolved = 0, keptUnsolved = 0;
-        std::uint64_t setAside = 0, keptAtOnce = 0;
+        CrossCheck check;
         for (int trial = 0; trial < family.trials; ++trial) {
             BoardCells board;
             board.cells.fill(Hole);
@@ -568,29 +590,66 @@ TEST(Solver, AgreesWithThePlainSearchOnManyGoalsAndCrowdedBoards) {
             for (int i = 0; i < family.holes; ++i)
                 board.cells[static_cast<std::size_t>(*next++)] = Hole;
             const int targetsLeft = 1 + trial % std::min(goals, 4);
-            const int limit = targetsLeft + trial % 5;
-            const SolveResult plain = SolveBoardBreadthFirst(board, targetsLeft, {limit, 400'000});
-            if (plain.outcome == SolveOutcome::BudgetReached) continue;
-            ++finished;
-            SCOPED_TRACE("trial " + std::to_string(trial) + "\n" + FormatProblemFile(board));
-            const SolveResult result = SolveBoardAuditingBound(board, targetsLeft, {limit}, audit);
-            const SolveResult kept =
-                SolveBoardAuditingBound(board, targetsLeft, KeepingEveryChild(limit), audit);
-            ASSERT_EQ(audit.differences, 0u);
-            ExpectSameAnswer(board, targetsLeft, limit, plain, result, solved, unsolved);
-            ExpectSameAnswer(board, targetsLeft, limit, plain, kept, keptSolved, keptUnsolved);
+            SCOPED_TRACE("trial " + std::to_string(trial));
+            SolveResult result;
+            check.Check(board, targetsLeft, targetsLeft + trial % 5, result);
             if (HasFatalFailure()) return;
-            setAside += result.positionsStored;
-            keptAtOnce += kept.positionsStored;
         }
-        EXPECT_GT(finished, family.trials * 9 / 10);
-        EXPECT_GT(solved, family.trials / 3);
-        EXPECT_GT(unsolved, 0) << solved << " solved of " << finished;
+        EXPECT_GT(check.finished, family.trials * 9 / 10);
+        EXPECT_GT(check.solved, family.trials / 3);
+        EXPECT_GT(check.unsolved, 0) << check.solved << " solved of " << check.finished;
         // Many children are never expanded: setting them aside must keep at least a third fewer
         // positions for the same answers (on the crowded boards of the benchmark, some thirty
         // times fewer).
-        EXPECT_LT(setAside * 3, keptAtOnce * 2) << setAside << " against " << keptAtOnce;
+        EXPECT_LT(check.setAside * 3, check.keptAtOnce * 2)
+            << check.setAside << " against " << check.keptAtOnce;
     }
+}
+
+// Crowded little blocks whose every goal (or all but one) is wanted, as on the boards a stage
+// maker paints full of goals: the search tries a goal move only where the next move lands on the
+// square it leaves, or among the goal moves that end the list, and must still find every least
+// count the plain search finds, and prove every count it proves impossible. The boards must
+// need goal moves that make room (used up in the middle of the least list, not at its end).
+TEST(Solver, AgreesWithThePlainSearchWhereGoalMovesMakeRoom) {
+    std::mt19937 random(20270103);
+    // No star: it lands nearly anywhere, and a board with one seldom needs to make room.
+    std::uniform_int_distribution<int> kind(RedPiece, YellowPiece);
+    CrossCheck check;
+    int makingRoom = 0;
+    for (int trial = 0; trial < 240; ++trial) {
+        const int width = 5 + trial % 2, height = 4 + trial / 2 % 2;
+        BoardCells board;
+        board.cells.fill(Hole);
+        std::vector<int> squares;
+        for (int row = 0; row < height; ++row) {
+            for (int column = 0; column < width; ++column)
+                squares.push_back(BoardCells::IndexOf(column + 2, row + 3));
+        }
+        std::shuffle(squares.begin(), squares.end(), random);
+        const int goals = 4 + trial % 4, empty = 1 + trial / 4 % 2, holes = trial / 8 % 2;
+        auto next = squares.begin();
+        for (int i = 0; i < goals; ++i) board.cells[static_cast<std::size_t>(*next++)] = Target;
+        for (int i = 0; i < empty; ++i) board.cells[static_cast<std::size_t>(*next++)] = Floor;
+        for (int i = 0; i < holes; ++i) board.cells[static_cast<std::size_t>(*next++)] = Hole;
+        for (; next != squares.end(); ++next)
+            board.cells[static_cast<std::size_t>(*next)] = static_cast<CellCode>(kind(random));
+        const int targetsLeft = goals - trial / 3 % 2;
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        SolveResult result;
+        check.Check(board, targetsLeft, targetsLeft + trial % 5, result);
+        if (HasFatalFailure()) return;
+        for (std::size_t at = 0; at + 1 < result.solution.size(); ++at) {
+            if (result.solution[at].usesUpTarget && !result.solution[at + 1].usesUpTarget) {
+                ++makingRoom;
+                break;
+            }
+        }
+    }
+    EXPECT_GT(check.finished, 200);
+    EXPECT_GT(check.solved, 60);
+    EXPECT_GT(check.unsolved, 20);
+    EXPECT_GT(makingRoom, 20) << "of " << check.solved << " solved";
 }
 
 // A set-up made once answers every position played from its board exactly as a set-up of the

@@ -411,7 +411,10 @@ TEST(StageGenerator, DifficultyRisesWithTheBuiltInStageNumbers) {
     for (int number = 1; number <= kStageCount; ++number) {
         const BuiltInStageBoard stage = BuiltInStageBoardOf(number);
         const BoardCells& board = stage.board;
-        const SolveResult solved = SolveBoard(board, stage.targetsLeft);
+        // Searched as the generator searches, whose positions and move list the figure counts.
+        SolveOptions asGenerated;
+        asGenerated.keepEveryChild = true;
+        const SolveResult solved = SolveBoard(board, stage.targetsLeft, asGenerated);
         const auto count =
             CountShortestSolutions(board, stage.targetsLeft, solved.moves, 1000, 1'000'000);
         ASSERT_TRUE(count);

@@ -88,9 +88,10 @@ def write_problem_file(path, rows):
                            for row, cells in enumerate(rows)).encode() + b'\r\n')
 
 
-# Sixteen goals over a board packed with pieces: the solver works on it for seconds.
-PACKED_ROWS = ['1111111111', '1111116946', '5064760444', '6796640466', '9564997456',
-               '4969006499', '4944467544', '6445404564', '9746465497', '5777546449']
+# Twenty goals over a board packed with pieces around twelve empty squares: the solver works on
+# it for a minute and more (the core's tests take the same board for seconds of work).
+PACKED_ROWS = ['1111111111', '1111111111', '0547406674', '9544554060', '6569065757',
+               '4996450007', '4554546695', '9554579649', '7444669940', '5069640045']
 # One goal and no piece: no number of moves clears it.
 LONE_GOAL_ROWS = ['1000000000'] + ['0000000000'] * 9
 # The replay code of that board with no moves: no tool writes one, as it clears nothing.
