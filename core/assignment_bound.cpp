@@ -85,13 +85,21 @@ int AssignmentBound::SetParent(const PieceAt* pieces, int pieceCount, const std:
     // the goals left over need a path; on most boards they are few.
     for (int row = 1; row <= goalCount; ++row) {
         const int* line = &cost_[static_cast<std::size_t>((row - 1) * size_)];
+        // Of the columns at the row's least cost, a free one where there is one: distances are
+        // small numbers and many pieces stand as near, and each goal matched here is one path
+        // fewer.
         int best = 0;
+        bool bestFree = false;
         for (int column = 1; column <= size_; ++column) {
-            if (best == 0 || line[column - 1] < line[best - 1]) best = column;
+            const bool free = parent_.rowOfColumn[static_cast<std::size_t>(column)] == 0;
+            if (best == 0 || line[column - 1] < line[best - 1] ||
+                (line[column - 1] == line[best - 1] && free && !bestFree)) {
+                best = column;
+                bestFree = free;
+            }
         }
         parent_.rowPotential[static_cast<std::size_t>(row)] = line[best - 1];
-        if (parent_.rowOfColumn[static_cast<std::size_t>(best)] == 0)
-            parent_.rowOfColumn[static_cast<std::size_t>(best)] = row;
+        if (bestFree) parent_.rowOfColumn[static_cast<std::size_t>(best)] = row;
     }
     std::vector<char>& matched = marked_;
     matched.assign(static_cast<std::size_t>(goalCount + 1), 0);
