@@ -22,7 +22,7 @@ inline BoardCells FilledBoard(CellCode ground, std::initializer_list<PlacedCell>
 }
 
 // Twenty goals on a board packed with pieces around twelve empty squares: the solver works on it
-// for over a minute at its default budget (35 moves, after 84 s and 700 MB on the machine this
+// for over a minute at its default budget (35 moves, after 76 s and 700 MB on the machine this
 // was measured on), for the tests and benchmarks of windows that must not wait for it.
 inline BoardCells BoardForSeconds() {
     const char* rows[] = {"1111111111", "1111111111", "0547406674", "9544554060", "6569065757",
